@@ -1,0 +1,135 @@
+#include "engine/director/Director.h"
+
+#include <cmath>
+
+#include "engine/base/Ref.h"
+#include "engine/director/Transition.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/RenderDevice.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Pictures.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/Texture.h"
+
+namespace eng {
+
+Director& Director::instance()
+{
+    // Never destroyed: nodes may still die during static destruction.
+    static Director* director = new Director();
+    return *director;
+}
+
+Director::Director() : scheduler_(new Scheduler()), actionManager_(new ActionManager()) {}
+
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy)
+{
+    designSize_ = {width, height};
+    float scale = frameSize_.width / width;
+    winSize_ = {width, std::ceil(frameSize_.height / scale)};
+    (void)height;
+}
+
+float Director::getPointsToPixels() const
+{
+    return winSize_.width > 0 ? frameSize_.width / winSize_.width : 1.0f;
+}
+
+void Director::runWithScene(Scene* scene)
+{
+    if (!scene) return;
+    if (running_) {
+        replaceScene(scene);
+        return;
+    }
+    next_ = scene;
+    setNextScene();
+}
+
+void Director::replaceScene(Scene* scene)
+{
+    if (scene) next_ = scene;
+}
+
+void Director::setNextScene()
+{
+    RefPtr<Scene> incoming = next_;
+    next_.reset();
+    auto* incomingTransition = dynamic_cast<TransitionScene*>(incoming.get());
+    auto* outgoingTransition = dynamic_cast<TransitionScene*>(running_.get());
+
+    // A transition takes the outgoing scene's exit into its own hands; a
+    // finished transition hands over an incoming scene that has already entered.
+    if (running_ && !incomingTransition) {
+        if (!outgoingTransition) running_->onExitTransitionDidStart();
+        running_->onExit();
+        running_->cleanup();
+    }
+    running_ = incoming;
+    if (!outgoingTransition || outgoingTransition->getInScene() != incoming.get()) {
+        running_->onEnter();
+        running_->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::pause()
+{
+    paused_ = true;
+}
+
+void Director::resume()
+{
+    paused_ = false;
+}
+
+void Director::mainLoop(float dt)
+{
+    if (!animating_) return;
+    if (!paused_) {
+        actionManager_->update(dt);
+        scheduler_->update(dt);
+        totalTime_ += dt;
+    }
+    if (next_) setNextScene();
+    ++frames_;
+    if (platform_ && platform_->drawsEveryFrame()) {
+        RenderDevice& device = platform_->renderDevice();
+        drawFrame(&device);
+    }
+    AutoreleasePool::current().drain();
+}
+
+FrameStats Director::drawFrame(RenderDevice* device)
+{
+    RenderContext context(device, getPointsToPixels(), frameSize_.height);
+    if (device) device->beginFrame();
+    if (running_) running_->visit(context, AffineTransform());
+    context.flush();
+    if (device) device->endFrame();
+    lastStats_ = context.stats();
+    return lastStats_;
+}
+
+void Director::end()
+{
+    next_.reset();
+    if (running_) {
+        running_->onExitTransitionDidStart();
+        running_->onExit();
+        running_->cleanup();
+        running_.reset();
+    }
+    touchDispatcher_.removeAllDelegates();
+    AutoreleasePool::current().drain();
+    purgeCaches();
+}
+
+void Director::purgeCaches()
+{
+    SpriteFrameCache::instance().removeSpriteFrames();
+    Pictures::purge();
+    TextureCache::instance().removeAllTextures();
+    AutoreleasePool::current().drain();
+}
+
+}  // namespace eng

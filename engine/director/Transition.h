@@ -1,0 +1,45 @@
+// Scene transitions: a scene that shows the outgoing scene, then the
+// incoming one, and hands over to the incoming scene when it is done.
+// Touches are off while it runs.
+#pragma once
+
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Layer.h"
+
+namespace eng {
+
+class TransitionScene : public Scene {
+public:
+    Scene* getInScene() const { return in_.get(); }
+    Scene* getOutScene() const { return out_.get(); }
+    void onEnter() override;
+    void onExit() override;
+    void cleanup() override;
+
+    // Hands the stage to the incoming scene.
+    void finish();
+
+protected:
+    bool initWithScenes(float duration, Scene* in);
+    float duration_ = 0;
+    RefPtr<Scene> in_;
+    RefPtr<Scene> out_;
+};
+
+// Fades to a colour over the first half, then from it over the second.
+class TransitionFade : public TransitionScene {
+public:
+    static TransitionFade* create(float duration, Scene* scene, const Color3B& color = {0, 0, 0});
+    bool init(float duration, Scene* scene, const Color3B& color);
+    const char* getClassName() const override { return "TransitionFade"; }
+    void onEnter() override;
+    void visit(RenderContext& context, const AffineTransform& parentTransform) override;
+
+private:
+    void showIncoming();
+    Color3B color_;
+    bool showingIncoming_ = false;
+    RefPtr<LayerColor> curtain_;
+};
+
+}  // namespace eng

@@ -1,0 +1,67 @@
+// Targeted touch dispatch. Handlers are asked in priority order, lower
+// first; among equal priorities the most recently registered is asked
+// first. A handler that claims a touch receives its moves and end; a
+// claimer that swallows stops the touch for every handler after it.
+// Registrations changed while a touch is being dispatched take effect
+// after that dispatch.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+#include "engine/input/Touch.h"
+
+namespace eng {
+
+class TouchDispatcher {
+public:
+    void addTargetedDelegate(TouchHandler* handler, int priority, bool swallowsTouches);
+    void removeDelegate(TouchHandler* handler);
+    void removeAllDelegates();
+    void setPriority(int priority, TouchHandler* handler);
+    bool isRegistered(TouchHandler* handler) const;
+    std::size_t handlerCount() const { return handlers_.size(); }
+
+    // Off while a scene transition runs.
+    void setDispatchEvents(bool enabled) { enabled_ = enabled; }
+    bool isDispatchingEvents() const { return enabled_; }
+
+    // Window points, origin bottom left.
+    void touchBegan(int id, Vec2 location);
+    void touchMoved(int id, Vec2 location);
+    void touchEnded(int id, Vec2 location);
+    void touchCancelled(int id, Vec2 location);
+
+    // Handlers in the order they are asked.
+    std::vector<TouchHandler*> orderedHandlers() const;
+
+private:
+    struct Entry {
+        TouchHandler* handler;
+        int priority;
+        uint64_t sequence;
+        bool swallows;
+    };
+    struct ActiveTouch {
+        RefPtr<Touch> touch;
+        std::vector<TouchHandler*> claimers;
+    };
+    enum class Phase { Moved, Ended, Cancelled };
+
+    void deliver(int id, Vec2 location, Phase phase);
+    void applyPending();
+    void sort();
+
+    std::vector<Entry> handlers_;
+    std::vector<Entry> pendingAdds_;
+    std::vector<TouchHandler*> pendingRemoves_;
+    std::map<int, ActiveTouch> active_;
+    uint64_t nextSequence_ = 0;
+    int dispatching_ = 0;
+    bool enabled_ = true;
+};
+
+}  // namespace eng

@@ -1,0 +1,38 @@
+// Frames of the loaded sprite sheets, by frame name. Sheets are plist
+// atlases (format 2): a "frames" dictionary of frame rectangles, offsets,
+// rotation and original sizes, and "metadata" naming the texture file,
+// which lies beside the plist.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/base/RefPtr.h"
+#include "engine/scene/SpriteFrame.h"
+
+namespace eng {
+
+class Dictionary;
+
+class SpriteFrameCache {
+public:
+    static SpriteFrameCache& instance();
+
+    // Loads a sheet once (found through the search paths); false with a log
+    // line when the plist or its texture cannot be read.
+    bool addSpriteFramesWithFile(const std::string& plistName);
+    // The same from an atlas already parsed, with its texture.
+    bool addSpriteFramesWithDictionary(Dictionary* atlas, Texture* texture, const std::string& source);
+    SpriteFrame* spriteFrameByName(const std::string& name) const;
+    void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+    bool isSheetLoaded(const std::string& plistName) const { return loadedSheets_.count(plistName) > 0; }
+    void removeSpriteFrames();
+    std::size_t count() const { return frames_.size(); }
+
+private:
+    std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;
+    std::unordered_set<std::string> loadedSheets_;
+};
+
+}  // namespace eng

@@ -1,0 +1,433 @@
+#include "engine/storage/SettingsStore.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <iomanip>
+#include <sstream>
+
+#include "engine/base/Log.h"
+#include "engine/storage/FileUtils.h"
+
+namespace eng {
+
+namespace {
+constexpr const char* kTag = "SettingsStore";
+constexpr int kBusyTimeoutMs = 1000;
+constexpr const char* kInMemory = ":memory:";
+
+int primaryCode(int rc)
+{
+    return rc & 0xff;
+}
+
+// Errors that say nothing about the file itself: try again another time
+// rather than move a healthy store aside.
+bool isTransient(int rc)
+{
+    int code = primaryCode(rc);
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_NOMEM || code == SQLITE_INTERRUPT;
+}
+
+// Runs a statement that takes no parameters to its end; the first column
+// of its first row goes to firstColumn.
+int runOnce(sqlite3* db, const char* sql, std::string* firstColumn = nullptr)
+{
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW && firstColumn) {
+        const unsigned char* text = sqlite3_column_text(statement, 0);
+        *firstColumn = text ? reinterpret_cast<const char*>(text) : "";
+    }
+    while (rc == SQLITE_ROW) rc = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int stepAndReset(sqlite3_stmt* statement)
+{
+    int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return rc;
+}
+
+bool pathExists(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string timestamp()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::ostringstream text;
+    text << std::put_time(&local, "%Y%m%d-%H%M%S");
+    return text.str();
+}
+
+// Moves the store file and its journal out of the way, keeping them for a
+// post-mortem. Returns the new name of the file, or "" when it stays.
+std::string moveAside(const std::string& path)
+{
+    std::string base = path + ".damaged-" + timestamp();
+    std::string target = base;
+    for (int n = 2; pathExists(target); ++n) target = base + "-" + std::to_string(n);
+    if (std::rename(path.c_str(), target.c_str()) != 0) return "";
+    // A journal left beside the new store would be played back into it.
+    for (const char* suffix : {"-journal", "-wal"}) {
+        if (pathExists(path + suffix)) std::rename((path + suffix).c_str(), (target + suffix).c_str());
+    }
+    ::unlink((path + "-shm").c_str());
+    return target;
+}
+
+std::string withTrailingSlash(std::string path)
+{
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+// Resets the select statement when a read is done, so no read transaction
+// stays open between calls.
+class RowReader {
+public:
+    explicit RowReader(sqlite3_stmt* row) : row_(row) {}
+    ~RowReader()
+    {
+        if (row_) {
+            sqlite3_reset(row_);
+            sqlite3_clear_bindings(row_);
+        }
+    }
+    RowReader(const RowReader&) = delete;
+    RowReader& operator=(const RowReader&) = delete;
+
+    explicit operator bool() const { return row_ != nullptr; }
+    int type() const { return sqlite3_column_type(row_, 0); }
+    sqlite3_int64 integer() const { return sqlite3_column_int64(row_, 0); }
+    double real() const { return sqlite3_column_double(row_, 0); }
+    std::string text() const
+    {
+        const unsigned char* text = sqlite3_column_text(row_, 0);
+        int size = sqlite3_column_bytes(row_, 0);
+        return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)) : "";
+    }
+
+private:
+    sqlite3_stmt* row_;
+};
+
+const char* typeName(int type)
+{
+    switch (type) {
+    case SQLITE_INTEGER: return "an integer";
+    case SQLITE_FLOAT: return "a real";
+    case SQLITE_TEXT: return "a text";
+    case SQLITE_BLOB: return "a blob";
+    default: return "a null";
+    }
+}
+
+void warnType(const std::string& key, int type, const char* wanted)
+{
+    ENG_LOGW(kTag, "key \"%s\" holds %s value, not %s; using the default", key.c_str(), typeName(type), wanted);
+}
+}  // namespace
+
+SettingsStore& SettingsStore::instance()
+{
+    static SettingsStore store;
+    return store;
+}
+
+SettingsStore::SettingsStore(std::string directory) : directory_(std::move(directory)) {}
+
+SettingsStore::~SettingsStore()
+{
+    close();
+}
+
+void SettingsStore::setDirectory(const std::string& directory)
+{
+    close();
+    directory_ = directory;
+}
+
+void SettingsStore::close()
+{
+    if (db_ && inTransaction_) {
+        if (batchDepth_ > 0) ENG_LOGW(kTag, "closing inside a batch; committing what it holds so far");
+        commit();
+    }
+    closeHandle();
+}
+
+std::string SettingsStore::path()
+{
+    ensureOpen();
+    return path_;
+}
+
+void SettingsStore::closeHandle()
+{
+    for (sqlite3_stmt** statement : {&select_, &upsert_, &begin_, &commit_, &rollback_}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+    inTransaction_ = false;
+}
+
+bool SettingsStore::ensureOpen()
+{
+    if (db_) return true;
+    std::string directory =
+        directory_.empty() ? FileUtils::instance().getWritablePath() : withTrailingSlash(directory_);
+    path_ = directory + kFileName;
+
+    std::string reason;
+    OpenResult result = openFile(path_, reason);
+    if (result == OpenResult::Damaged) {
+        std::string movedTo = moveAside(path_);
+        if (movedTo.empty()) {
+            ENG_LOGE(kTag, "%s is damaged (%s) and cannot be moved aside (%s)", path_.c_str(), reason.c_str(),
+                     std::strerror(errno));
+        } else {
+            ENG_LOGE(kTag, "%s is damaged (%s); moved it aside to %s and starting a fresh store with defaults",
+                     path_.c_str(), reason.c_str(), movedTo.c_str());
+            result = openFile(path_, reason);
+        }
+    }
+    if (result != OpenResult::Ok) {
+        ENG_LOGE(kTag, "cannot open %s (%s); settings changed in this run will not be kept", path_.c_str(),
+                 reason.c_str());
+        if (openFile(kInMemory, reason) != OpenResult::Ok) {
+            ENG_LOGE(kTag, "no settings store at all (%s)", reason.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+SettingsStore::OpenResult SettingsStore::openFile(const std::string& file, std::string& reason)
+{
+    closeHandle();
+    auto failure = [this, &reason](int rc, const char* step) {
+        reason = std::string(step) + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        closeHandle();
+        return isTransient(rc) ? OpenResult::Unavailable : OpenResult::Damaged;
+    };
+
+    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return failure(rc, "open");
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+    std::string verdict;
+    rc = runOnce(db_, "PRAGMA quick_check(1)", &verdict);
+    if (rc != SQLITE_OK) return failure(rc, "quick check");
+    if (verdict != "ok") {
+        reason = "quick check: " + verdict;
+        closeHandle();
+        return OpenResult::Damaged;
+    }
+    rc = runOnce(db_, "PRAGMA journal_mode=DELETE");
+    if (rc == SQLITE_OK) rc = runOnce(db_, "PRAGMA synchronous=FULL");
+    if (rc != SQLITE_OK) return failure(rc, "journal set-up");
+    rc = runOnce(db_, "CREATE TABLE IF NOT EXISTS user_default(key TEXT PRIMARY KEY, value)");
+    if (rc != SQLITE_OK) return failure(rc, "table user_default");
+    if (!prepareStatements(reason)) {
+        closeHandle();
+        return OpenResult::Damaged;
+    }
+    return OpenResult::Ok;
+}
+
+bool SettingsStore::prepareStatements(std::string& reason)
+{
+    struct Wanted {
+        sqlite3_stmt** statement;
+        const char* sql;
+    };
+    const Wanted wanted[] = {
+        {&select_, "SELECT value FROM user_default WHERE key = ?1"},
+        {&upsert_,
+         "INSERT INTO user_default(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&commit_, "COMMIT"},
+        {&rollback_, "ROLLBACK"},
+    };
+    for (const Wanted& w : wanted) {
+        if (sqlite3_prepare_v2(db_, w.sql, -1, w.statement, nullptr) != SQLITE_OK) {
+            reason = std::string("table user_default unusable: ") + sqlite3_errmsg(db_);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SettingsStore::beginIfNeeded()
+{
+    if (batchBroken_) return false;
+    if (inTransaction_) return true;
+    int rc = stepAndReset(begin_);
+    if (rc != SQLITE_DONE) {
+        ENG_LOGE(kTag, "cannot start a transaction on %s: %s", path_.c_str(), sqlite3_errmsg(db_));
+        if (batchDepth_ > 0) abandonBatch();
+        return false;
+    }
+    inTransaction_ = true;
+    return true;
+}
+
+bool SettingsStore::commit()
+{
+    int rc = stepAndReset(commit_);
+    if (rc == SQLITE_DONE) {
+        inTransaction_ = false;
+        return true;
+    }
+    if (sqlite3_get_autocommit(db_)) {
+        ENG_LOGE(kTag, "commit to %s failed (%s); its changes are lost", path_.c_str(), sqlite3_errmsg(db_));
+        inTransaction_ = false;
+        return false;
+    }
+    if (primaryCode(rc) == SQLITE_BUSY) {
+        ENG_LOGW(kTag, "%s is busy; the commit waits for the next flush", path_.c_str());
+        return false;
+    }
+    ENG_LOGE(kTag, "commit to %s failed (%s); its changes are rolled back", path_.c_str(), sqlite3_errmsg(db_));
+    stepAndReset(rollback_);
+    inTransaction_ = false;
+    return false;
+}
+
+void SettingsStore::abandonBatch()
+{
+    if (inTransaction_ && !sqlite3_get_autocommit(db_)) stepAndReset(rollback_);
+    inTransaction_ = false;
+    batchBroken_ = true;
+    ENG_LOGE(kTag, "a write of the current batch failed; none of the batch is kept");
+}
+
+sqlite3_stmt* SettingsStore::findValue(const std::string& key)
+{
+    if (!ensureOpen()) return nullptr;
+    sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(select_);
+    if (rc == SQLITE_ROW) return select_;
+    if (rc != SQLITE_DONE) ENG_LOGW(kTag, "cannot read key \"%s\": %s", key.c_str(), sqlite3_errmsg(db_));
+    sqlite3_reset(select_);
+    sqlite3_clear_bindings(select_);
+    return nullptr;
+}
+
+bool SettingsStore::getBool(const std::string& key, bool defaultValue)
+{
+    RowReader row(findValue(key));
+    if (!row) return defaultValue;
+    switch (row.type()) {
+    case SQLITE_INTEGER: return row.integer() != 0;
+    case SQLITE_FLOAT: return row.real() != 0.0;
+    default: warnType(key, row.type(), "a bool"); return defaultValue;
+    }
+}
+
+int SettingsStore::getInt(const std::string& key, int defaultValue)
+{
+    RowReader row(findValue(key));
+    if (!row) return defaultValue;
+    if (row.type() == SQLITE_INTEGER) {
+        sqlite3_int64 value = row.integer();
+        if (value >= INT_MIN && value <= INT_MAX) return static_cast<int>(value);
+        ENG_LOGW(kTag, "key \"%s\" holds %lld, out of the int range; using the default", key.c_str(),
+                 static_cast<long long>(value));
+        return defaultValue;
+    }
+    if (row.type() == SQLITE_FLOAT) {
+        double value = row.real();
+        if (value >= INT_MIN && value <= INT_MAX) return static_cast<int>(value);
+    }
+    warnType(key, row.type(), "an int");
+    return defaultValue;
+}
+
+std::string SettingsStore::getString(const std::string& key, const std::string& defaultValue)
+{
+    RowReader row(findValue(key));
+    if (!row) return defaultValue;
+    if (row.type() == SQLITE_NULL) return defaultValue;
+    if (row.type() == SQLITE_BLOB) {
+        warnType(key, row.type(), "a string");
+        return defaultValue;
+    }
+    return row.text();
+}
+
+void SettingsStore::setBool(const std::string& key, bool value)
+{
+    setInt(key, value ? 1 : 0);
+}
+
+void SettingsStore::setInt(const std::string& key, int value)
+{
+    if (!ensureOpen() || !beginIfNeeded()) return;
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(upsert_, 2, value);
+    finishWrite(key);
+}
+
+void SettingsStore::setString(const std::string& key, const std::string& value)
+{
+    if (!ensureOpen() || !beginIfNeeded()) return;
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(upsert_, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    finishWrite(key);
+}
+
+void SettingsStore::finishWrite(const std::string& key)
+{
+    int rc = stepAndReset(upsert_);
+    if (rc == SQLITE_DONE) return;
+    ENG_LOGE(kTag, "cannot store key \"%s\" in %s: %s", key.c_str(), path_.c_str(), sqlite3_errmsg(db_));
+    if (batchDepth_ > 0) {
+        abandonBatch();
+    } else if (sqlite3_get_autocommit(db_)) {
+        ENG_LOGE(kTag, "unflushed settings before \"%s\" are lost", key.c_str());
+        inTransaction_ = false;
+    }
+}
+
+bool SettingsStore::flush()
+{
+    if (batchDepth_ > 0) return true;
+    if (!db_ || !inTransaction_) return true;
+    return commit();
+}
+
+SettingsStore::Batch::Batch(SettingsStore& store) : store_(store)
+{
+    // Earlier unflushed sets are not the batch's: commit them on their own.
+    if (store_.batchDepth_ == 0) store_.flush();
+    ++store_.batchDepth_;
+}
+
+SettingsStore::Batch::~Batch()
+{
+    if (--store_.batchDepth_ > 0) return;
+    store_.batchBroken_ = false;
+    store_.flush();
+}
+
+}  // namespace eng

@@ -1,0 +1,105 @@
+// The engine's key-value settings store: one SQLite database,
+// "UserDefault.sqlite" in the writable directory, table
+// user_default(key TEXT PRIMARY KEY, value), bools as 0/1 integers, ints as
+// integers, strings as text. Any SQLite client can read it.
+//
+// Sets go into an open transaction that flush() commits; a Batch holds the
+// commit back until the outermost batch ends, so its sets land together or
+// not at all. The rollback journal (synchronous=FULL) makes a commit atomic
+// and durable: a process killed mid-batch leaves the store as it was before
+// the batch.
+//
+// The file is opened on first use. A file that is not a usable store
+// (not a database, failing SQLite's quick check, or with a user_default
+// table we cannot use) is moved aside to "UserDefault.sqlite.damaged-<time>"
+// with an E/SettingsStore line, and the game starts on a fresh store.
+// Main thread only.
+#pragma once
+
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace eng {
+
+class SettingsStore {
+public:
+    static constexpr const char* kFileName = "UserDefault.sqlite";
+
+    // The game's store, in FileUtils' writable directory.
+    static SettingsStore& instance();
+
+    // A store in `directory`; empty means FileUtils' writable directory,
+    // asked when the file is opened.
+    explicit SettingsStore(std::string directory = "");
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // Commits, closes, and opens in `directory` on the next access.
+    void setDirectory(const std::string& directory);
+    // Commits and closes; the next access opens the file again.
+    void close();
+    // The database file (opening the store if needed).
+    std::string path();
+
+    // Missing keys, and values of another type, give the default.
+    bool getBool(const std::string& key, bool defaultValue);
+    int getInt(const std::string& key, int defaultValue);
+    std::string getString(const std::string& key, const std::string& defaultValue);
+
+    void setBool(const std::string& key, bool value);
+    void setInt(const std::string& key, int value);
+    void setString(const std::string& key, const std::string& value);
+
+    // Commits every set so far. Inside a batch it does nothing: the
+    // outermost batch commits when it ends. False when the commit failed.
+    bool flush();
+
+    bool isInBatch() const { return batchDepth_ > 0; }
+
+    // Sets made while a Batch lives are committed as one transaction when
+    // the outermost Batch ends. Batches nest.
+    class Batch {
+    public:
+        explicit Batch(SettingsStore& store = SettingsStore::instance());
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SettingsStore& store_;
+    };
+
+private:
+    enum class OpenResult { Ok, Damaged, Unavailable };
+
+    bool ensureOpen();
+    OpenResult openFile(const std::string& file, std::string& reason);
+    void closeHandle();
+    bool prepareStatements(std::string& reason);
+    bool beginIfNeeded();
+    bool commit();
+    // A write inside a batch failed: roll the batch back and refuse the
+    // rest of it, so it stays all or nothing.
+    void abandonBatch();
+    // Prepared "SELECT value ... WHERE key = ?", stepped to its row; null
+    // when the key is absent or the store cannot be read.
+    sqlite3_stmt* findValue(const std::string& key);
+    void finishWrite(const std::string& key);
+
+    std::string directory_;
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
+    bool inTransaction_ = false;
+    int batchDepth_ = 0;
+    bool batchBroken_ = false;
+};
+
+}  // namespace eng

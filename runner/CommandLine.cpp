@@ -1,0 +1,80 @@
+#include "runner/CommandLine.h"
+
+#include <charconv>
+
+namespace sw::runner {
+
+namespace {
+template <class T>
+bool parseNumber(const std::string& text, T& value)
+{
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool parseFrame(const std::string& text, int& width, int& height)
+{
+    auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    return parseNumber(text.substr(0, x), width) && parseNumber(text.substr(x + 1), height) && width > 0 &&
+           height > 0 && width <= 8192 && height <= 8192;
+}
+}  // namespace
+
+std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error)
+{
+    Options options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        if (flag == "--headless") {
+            options.headless = true;
+            continue;
+        }
+        if (flag.rfind("--", 0) != 0) {
+            error = "unexpected argument '" + flag + "'";
+            return std::nullopt;
+        }
+        static const char* const kValued[] = {"--script", "--assets", "--writable-dir", "--resource-url", "--frame",
+                                              "--weekday", "--seed", "--log", "--record"};
+        bool known = false;
+        for (const char* name : kValued) known = known || flag == name;
+        if (!known) {
+            error = "unknown flag '" + flag + "'";
+            return std::nullopt;
+        }
+        if (i + 1 >= args.size()) {
+            error = "flag " + flag + " needs a value";
+            return std::nullopt;
+        }
+        const std::string& value = args[++i];
+        if (flag == "--script") options.scriptPath = value;
+        else if (flag == "--assets") options.assetsDir = value;
+        else if (flag == "--writable-dir") options.writableDir = value;
+        else if (flag == "--resource-url") options.resourceUrl = value;
+        else if (flag == "--log") options.logPath = value;
+        else if (flag == "--record") options.recordPath = value;
+        else if (flag == "--frame") {
+            if (!parseFrame(value, options.frameWidth, options.frameHeight)) {
+                error = "--frame wants WIDTHxHEIGHT in pixels, got '" + value + "'";
+                return std::nullopt;
+            }
+        } else if (flag == "--weekday") {
+            int day = -1;
+            if (!parseNumber(value, day) || day < 0 || day > 6) {
+                error = "--weekday wants 0 (Monday) to 6 (Sunday), got '" + value + "'";
+                return std::nullopt;
+            }
+            options.weekday = day;
+        } else if (flag == "--seed") {
+            unsigned long seed = 0;
+            if (!parseNumber(value, seed)) {
+                error = "--seed wants a non-negative integer, got '" + value + "'";
+                return std::nullopt;
+            }
+            options.seed = seed;
+        }
+    }
+    return options;
+}
+
+}  // namespace sw::runner

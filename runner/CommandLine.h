@@ -1,0 +1,27 @@
+// The game binary's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sw::runner {
+
+struct Options {
+    bool headless = false;
+    std::string scriptPath;
+    std::string assetsDir = "build/assets/app";
+    std::string writableDir;
+    std::string resourceUrl;
+    int frameWidth = 640;
+    int frameHeight = 960;
+    std::optional<int> weekday;
+    std::optional<unsigned long> seed;
+    std::string logPath;
+    std::string recordPath;
+};
+
+// Parses argv; on a bad flag fills `error` with a one-line message.
+std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error);
+
+}  // namespace sw::runner

@@ -1,0 +1,213 @@
+#include "download/FileDownload.h"
+
+#include "engine/base/Log.h"
+
+#include <curl/curl.h>
+#include <pthread.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <system_error>
+
+namespace {
+
+constexpr const char* kTag = "FileDownload";
+
+std::atomic<bool> g_running{false};
+std::atomic<bool> g_success{false};
+std::atomic<long> g_lowSpeedLimit{FileDownload::kDefaultLowSpeedLimit};
+std::atomic<long> g_lowSpeedTime{FileDownload::kDefaultLowSpeedTime};
+
+// Everything one worker needs, copied when the download starts and owned by
+// the worker from then on.
+struct Job {
+    std::string path;
+    std::string url;
+    std::string user;
+    std::string password;
+    double expectedSize = 0;
+    long lowSpeedLimit = 0;
+    long lowSpeedTime = 0;
+    std::shared_ptr<std::atomic<int>> progress;
+};
+
+// Credentials never reach the log, not even those written into the URL.
+std::string urlForLog(const std::string& url)
+{
+    std::string result = "(unparsable address)";
+    CURLU* parsed = curl_url();
+    if (!parsed) return result;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        curl_url_set(parsed, CURLUPART_USER, nullptr, 0);
+        curl_url_set(parsed, CURLUPART_PASSWORD, nullptr, 0);
+        char* text = nullptr;
+        if (curl_url_get(parsed, CURLUPART_URL, &text, 0) == CURLUE_OK && text) {
+            result = text;
+            curl_free(text);
+        }
+    }
+    curl_url_cleanup(parsed);
+    return result;
+}
+
+int onTransferProgress(void* data, curl_off_t /*downloadTotal*/, curl_off_t downloadNow,
+                       curl_off_t /*uploadTotal*/, curl_off_t /*uploadNow*/)
+{
+    // The server's total is ignored on purpose: the caller's size is the base.
+    const Job* job = static_cast<const Job*>(data);
+    job->progress->store(FileDownload::percentOf(static_cast<double>(downloadNow), job->expectedSize),
+                         std::memory_order_relaxed);
+    return 0;
+}
+
+bool runTransfer(Job& job)
+{
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        ENG_LOGW(kTag, "cannot create a transfer handle");
+        return false;
+    }
+    FILE* file = std::fopen(job.path.c_str(), "wb");
+    if (!file) {
+        const int error = errno;
+        ENG_LOGW(kTag, "cannot open %s for writing: %s", job.path.c_str(),
+                 std::generic_category().message(error).c_str());
+        curl_easy_cleanup(curl);
+        return false;
+    }
+
+    curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onTransferProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &job);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, job.lowSpeedLimit);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, job.lowSpeedTime);
+    std::string credentials;
+    if (!job.user.empty() && !job.password.empty()) {
+        credentials = job.user + ":" + job.password;
+        curl_easy_setopt(curl, CURLOPT_USERPWD, credentials.c_str());
+    }
+    // libcurl's rule for handles used off the main thread: no signals.
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+
+    const CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    // Buffered bytes are written here; losing them loses the file's tail.
+    const bool closed = std::fclose(file) == 0;
+
+    if (code != CURLE_OK) {
+        ENG_LOGW(kTag, "download of %s failed: %s", urlForLog(job.url).c_str(), curl_easy_strerror(code));
+        return false;
+    }
+    if (!closed) {
+        ENG_LOGW(kTag, "cannot finish writing %s", job.path.c_str());
+        return false;
+    }
+    if (status >= 400) {
+        // Not a failure here: the body is kept, and unpacking it will fail.
+        ENG_LOGW(kTag, "%s answered HTTP %ld", urlForLog(job.url).c_str(), status);
+    }
+    return true;
+}
+
+void* workerMain(void* argument)
+{
+    {
+        std::unique_ptr<Job> job(static_cast<Job*>(argument));
+        if (runTransfer(*job)) g_success.store(true);
+    }
+    // Last, so a poll that sees the worker stopped also sees its outcome.
+    g_running.store(false);
+    return nullptr;
+}
+
+// libcurl's global set-up is not safe to race with a transfer; do it on the
+// caller's thread before the first worker starts.
+void initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) ENG_LOGE(kTag, "libcurl set-up failed");
+    });
+}
+
+}  // namespace
+
+std::unique_ptr<FileDownload> FileDownload::create()
+{
+    return std::unique_ptr<FileDownload>(new FileDownload());
+}
+
+void FileDownload::download(const char* path, const char* url, double size)
+{
+    download(path, url, size, "", "");
+}
+
+void FileDownload::download(const char* path, const char* url, double size, const char* user,
+                            const char* password)
+{
+    bool idle = false;
+    if (!g_running.compare_exchange_strong(idle, true)) return;
+    g_success.store(false);
+    if (!path || !url) {
+        ENG_LOGW(kTag, "download needs a path and an address");
+        g_running.store(false);
+        return;
+    }
+    initCurlOnce();
+
+    auto job = std::make_unique<Job>();
+    job->path = path;
+    job->url = url;
+    job->user = user ? user : "";
+    job->password = password ? password : "";
+    job->expectedSize = size;
+    job->lowSpeedLimit = g_lowSpeedLimit.load();
+    job->lowSpeedTime = g_lowSpeedTime.load();
+    job->progress = progress_;
+
+    pthread_t thread;
+    const int error = pthread_create(&thread, nullptr, workerMain, job.get());
+    if (error != 0) {
+        ENG_LOGW(kTag, "cannot start the download thread: %s", std::generic_category().message(error).c_str());
+        g_running.store(false);
+        return;
+    }
+    job.release();  // the worker owns it now
+    pthread_detach(thread);
+}
+
+bool FileDownload::isWorkThread()
+{
+    return g_running.load();
+}
+
+bool FileDownload::isWorkSuccess()
+{
+    return g_success.load();
+}
+
+void FileDownload::setLowSpeedLimit(long bytesPerSecond, long seconds)
+{
+    g_lowSpeedLimit.store(bytesPerSecond);
+    g_lowSpeedTime.store(seconds);
+}
+
+void FileDownload::resetLowSpeedLimit()
+{
+    setLowSpeedLimit(kDefaultLowSpeedLimit, kDefaultLowSpeedTime);
+}
+
+int FileDownload::percentOf(double received, double expected)
+{
+    if (!(expected > 0) || !(received > 0)) return 0;
+    const double percent = received / expected * 100.0;
+    if (!(percent < static_cast<double>(INT_MAX))) return INT_MAX;
+    return static_cast<int>(percent);
+}

@@ -1,0 +1,41 @@
+// File-system helpers of the resource download: directories, tree removal
+// and counting, and unpacking a zip archive.
+//
+// Tree walks never follow a symbolic link, not even one given as the top
+// path: a link is an entry of its own (counted as a file, unlinked, never
+// walked). Unpacking treats the archive as outside input: no entry can write
+// anywhere but below the destination folder.
+#pragma once
+
+class PrivateFileUtil {
+public:
+    PrivateFileUtil() = delete;
+
+    // Creates one directory (not its parents) with mode 0700. True when it
+    // was created or a directory is already there.
+    static bool createDirectory(const char* path);
+
+    // Unlinks every entry that is not a directory, in path and below it;
+    // the directories stay.
+    static void delete_file(const char* path);
+    // Removes the (by now empty) directories below path, deepest first, then
+    // path itself.
+    static void delete_dir(const char* path);
+    // Removes the whole tree. A missing tree is no error.
+    static void removeDir(const char* path);
+
+    // Unpacks zipPath into destDir (created if missing; its parent must
+    // exist). Folders are created only from the archive's own directory
+    // entries. Fails on the first entry that cannot be written safely:
+    // an absolute name, a ".." component, a name of 512 bytes or more, a
+    // symbolic link on disk in its way, a missing parent folder, unreadable
+    // data or a failed CRC check. Entries written before a failure stay; the
+    // failing entry leaves no file. Always removes destDir's "__MACOSX"
+    // folder; unlinks the archive when deleteZip is set and all went well.
+    static bool unzipFileToDir(const char* zipPath, const char* destDir, bool deleteZip);
+
+    // Files in the tree below path (symbolic links count as files, ".DS_Store"
+    // does not); 0 when path is not a directory.
+    static int count_file(const char* path);
+    static int countFile(const char* path);
+};

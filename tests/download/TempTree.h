@@ -1,0 +1,120 @@
+// Temporary folders under /tmp and a picture of a whole tree, for checking
+// exactly what an operation left on disk.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace swtest {
+
+// A fresh folder under /tmp, removed with everything in it (links are
+// removed, never followed) when the object dies.
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = "/tmp/sw-download-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (::mkdtemp(buffer.data())) path_ = buffer.data();
+        EXPECT_FALSE(path_.empty()) << "mkdtemp failed";
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    // path() + "/" + relative
+    std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
+
+private:
+    std::string path_;
+};
+
+inline bool writeFile(const std::string& path, const std::string& contents)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << contents;
+    return static_cast<bool>(out);
+}
+
+inline std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+inline bool pathExists(const std::string& path)
+{
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+inline bool isDirectory(const std::string& path)
+{
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Deterministic bytes of every value, so chunk boundaries show up in compares.
+inline std::string patternBytes(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    unsigned value = 12345;
+    for (char& byte : bytes) {
+        value = value * 1103515245u + 12345u;
+        byte = static_cast<char>(value >> 16);
+    }
+    return bytes;
+}
+
+// Every entry below root by relative path: "dir", "link -> target" or
+// "file:" + contents. Links are described, never followed.
+using TreePicture = std::map<std::string, std::string>;
+
+inline TreePicture pictureOf(const std::string& root)
+{
+    TreePicture picture;
+    std::error_code error;
+    namespace fs = std::filesystem;
+    for (fs::recursive_directory_iterator it(root, fs::directory_options::none, error), end; it != end;
+         it.increment(error)) {
+        const std::string relative = fs::relative(it->path(), root).string();
+        const fs::file_status status = it->symlink_status();
+        if (fs::is_symlink(status))
+            picture[relative] = "link -> " + fs::read_symlink(it->path()).string();
+        else if (fs::is_directory(status))
+            picture[relative] = "dir";
+        else
+            picture[relative] = "file:" + readFile(it->path().string());
+    }
+    return picture;
+}
+
+// The part of a picture that lies outside the folder prefix (relative to
+// the picture's root, no trailing slash).
+inline TreePicture outsideOf(const TreePicture& picture, const std::string& prefix)
+{
+    TreePicture outside;
+    for (const auto& [path, what] : picture)
+        if (path != prefix && path.rfind(prefix + "/", 0) != 0) outside[path] = what;
+    return outside;
+}
+
+}  // namespace swtest
