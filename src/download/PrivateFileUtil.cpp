@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -178,6 +179,34 @@ bool writeAll(int fd, const char* data, size_t size)
     return true;
 }
 
+// minizip reads missing bytes at the end of the file as zeros, so an archive
+// cut inside its end record opens (as an empty archive, for some cuts). Its
+// reader takes the last end-record signature; that record and its comment
+// must be wholly in the file.
+bool hasCompleteEndRecord(const char* zipPath)
+{
+    constexpr size_t kRecordSize = 22;
+    constexpr size_t kMaxComment = 0xffff;
+    UniqueFd fd(::open(zipPath, O_RDONLY | O_CLOEXEC));
+    struct stat status;
+    if (!fd.valid() || ::fstat(fd.get(), &status) != 0 || status.st_size < static_cast<off_t>(kRecordSize))
+        return false;
+    const size_t fileSize = static_cast<size_t>(status.st_size);
+    const size_t tailSize = std::min(fileSize, kRecordSize + kMaxComment);
+    std::vector<unsigned char> tail(tailSize);
+    if (::pread(fd.get(), tail.data(), tailSize, static_cast<off_t>(fileSize - tailSize)) !=
+        static_cast<ssize_t>(tailSize))
+        return false;
+    for (size_t pos = tailSize - 4;; --pos) {
+        if (tail[pos] == 'P' && tail[pos + 1] == 'K' && tail[pos + 2] == 5 && tail[pos + 3] == 6) {
+            if (pos + kRecordSize > tailSize) return false;
+            const size_t commentSize = tail[pos + 20] | (static_cast<size_t>(tail[pos + 21]) << 8);
+            return pos + kRecordSize + commentSize <= tailSize;
+        }
+        if (pos == 0) return false;
+    }
+}
+
 class ArchiveExtractor {
 public:
     ArchiveExtractor(unzFile archive, int rootFd, std::string destDir)
@@ -314,7 +343,7 @@ bool PrivateFileUtil::unzipFileToDir(const char* zipPath, const char* destDir, b
         ENG_LOGW(kTag, "cannot create %s: %s", destDir, errnoText().c_str());
         return false;
     }
-    unzFile archive = unzOpen64(zipPath);
+    unzFile archive = hasCompleteEndRecord(zipPath) ? unzOpen64(zipPath) : nullptr;
     if (!archive) {
         ENG_LOGW(kTag, "%s is not a readable zip archive", zipPath);
         return false;

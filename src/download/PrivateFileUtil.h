@@ -29,7 +29,9 @@ public:
     // entries. Fails on the first entry that cannot be written safely:
     // an absolute name, a ".." component, a name of 512 bytes or more, a
     // symbolic link on disk in its way, a missing parent folder, unreadable
-    // data or a failed CRC check. Entries written before a failure stay; the
+    // data or a failed CRC check. A file already at an entry's place is
+    // replaced, never written through. An archive cut short fails before
+    // anything is written. Entries written before a failure stay; the
     // failing entry leaves no file. Always removes destDir's "__MACOSX"
     // folder; unlinks the archive when deleteZip is set and all went well.
     static bool unzipFileToDir(const char* zipPath, const char* destDir, bool deleteZip);

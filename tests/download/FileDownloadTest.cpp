@@ -1,13 +1,16 @@
 #include "download/FileDownload.h"
+#include "download/PrivateFileUtil.h"
 
 #include "TempTree.h"
 #include "engine/base/Log.h"
 #include "support/HttpTestServer.h"
+#include "support/ZipBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <climits>
+#include <sys/stat.h>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -259,6 +262,23 @@ TEST_F(FileDownloadTest, FileAddressesWork)
     EXPECT_TRUE(FileDownload::isWorkSuccess());
     EXPECT_EQ(download->getProgress(), 100);
     EXPECT_TRUE(swtest::readFile(temp / "copy.zip") == body);
+}
+
+TEST_F(FileDownloadTest, FetchedArchiveUnpacksAndAnErrorPageDoesNot)
+{
+    ASSERT_EQ(::mkdir((temp / "served").c_str(), 0755), 0);
+    ASSERT_TRUE(swtest::ZipBuilder().folder("chara").file("chara/a.png", "a").writeTo(temp / "served/chara.zip"));
+    server.serveDirectory(temp / "served");
+    const std::string resource = temp / "resource/";
+
+    fetch(temp / "chara.zip", server.url("/chara.zip"), 1000);
+    ASSERT_TRUE(FileDownload::isWorkSuccess());
+    EXPECT_TRUE(PrivateFileUtil::unzipFileToDir((temp / "chara.zip").c_str(), resource.c_str(), false));
+    EXPECT_EQ(PrivateFileUtil::countFile((resource + "chara").c_str()), 1);
+
+    fetch(temp / "back.zip", server.url("/back.zip"), 1000);
+    ASSERT_TRUE(FileDownload::isWorkSuccess());
+    EXPECT_FALSE(PrivateFileUtil::unzipFileToDir((temp / "back.zip").c_str(), resource.c_str(), false));
 }
 
 class LogCapture {

@@ -95,7 +95,7 @@ inline TreePicture pictureOf(const std::string& root)
     namespace fs = std::filesystem;
     for (fs::recursive_directory_iterator it(root, fs::directory_options::none, error), end; it != end;
          it.increment(error)) {
-        const std::string relative = fs::relative(it->path(), root).string();
+        const std::string relative = it->path().lexically_relative(root).string();
         const fs::file_status status = it->symlink_status();
         if (fs::is_symlink(status))
             picture[relative] = "link -> " + fs::read_symlink(it->path()).string();

@@ -216,7 +216,10 @@ TEST_F(UnzipTest, TruncatedArchivesFailAndWriteNothing)
     struct stat status;
     ASSERT_EQ(::stat(archive().c_str(), &status), 0);
     const std::size_t size = static_cast<std::size_t>(status.st_size);
-    for (std::size_t kept : {std::size_t{0}, std::size_t{22}, size / 2, size - 1}) {
+    // From nothing left to a cut inside the end record, down to its last byte.
+    for (std::size_t cut : {size, size - 22, size / 2, std::size_t{22}, std::size_t{18}, std::size_t{14},
+                            std::size_t{2}, std::size_t{1}}) {
+        const std::size_t kept = size - cut;
         SCOPED_TRACE(kept);
         PrivateFileUtil::removeDir(dest().c_str());
         ASSERT_TRUE(zip.writeTo(archive()));

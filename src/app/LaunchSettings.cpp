@@ -1,0 +1,7 @@
+#include "app/LaunchSettings.h"
+
+LaunchSettings& LaunchSettings::current()
+{
+    static LaunchSettings settings;
+    return settings;
+}
