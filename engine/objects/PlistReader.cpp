@@ -29,6 +29,16 @@ bool isSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// A short, single-line piece of input for an error message.
+std::string excerpt(const std::string& text)
+{
+    std::string piece = text.substr(0, 40);
+    for (char& c : piece) {
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    }
+    return piece;
+}
+
 std::string_view trimmed(std::string_view text)
 {
     while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
@@ -51,7 +61,7 @@ private:
     }
 
     // Text of an element that may hold only text and CDATA.
-    bool textOf(const pugi::xml_node& element, std::string& text)
+    bool elementText(const pugi::xml_node& element, std::string& text)
     {
         text.clear();
         for (pugi::xml_node child : element.children()) {
@@ -75,16 +85,17 @@ private:
         if (std::strcmp(name, "true") == 0) return adopt(makeBool(true));
         if (std::strcmp(name, "false") == 0) return adopt(makeBool(false));
 
+        bool isString = std::strcmp(name, "string") == 0;
+        bool isInteger = std::strcmp(name, "integer") == 0;
+        bool isReal = std::strcmp(name, "real") == 0;
+        if (!isString && !isInteger && !isReal) return fail(std::string("unsupported element <") + name + ">");
         std::string text;
-        if (!textOf(element, text)) return nullptr;
-        if (std::strcmp(name, "string") == 0) {
-            auto* string = new String();
-            string->init(std::move(text));
-            return adopt(string);
-        }
-        if (std::strcmp(name, "integer") == 0) return integer(text);
-        if (std::strcmp(name, "real") == 0) return real(text);
-        return fail(std::string("unsupported element <") + name + ">");
+        if (!elementText(element, text)) return nullptr;
+        if (isInteger) return integer(text);
+        if (isReal) return real(text);
+        auto* string = new String();
+        string->init(std::move(text));
+        return adopt(string);
     }
 
     static Bool* makeBool(bool value)
@@ -108,7 +119,7 @@ private:
         int number = 0;
         auto result = std::from_chars(digits.data(), digits.data() + digits.size(), number);
         if (digits.empty() || result.ec != std::errc() || result.ptr != digits.data() + digits.size()) {
-            return fail("bad <integer> \"" + text.substr(0, 40) + "\"");
+            return fail("bad <integer> \"" + excerpt(text) + "\"");
         }
         auto* object = new Integer();
         object->init(number);
@@ -121,7 +132,7 @@ private:
         double number = 0;
         auto result = std::from_chars(digits.data(), digits.data() + digits.size(), number);
         if (digits.empty() || result.ec != std::errc() || result.ptr != digits.data() + digits.size()) {
-            return fail("bad <real> \"" + text.substr(0, 40) + "\"");
+            return fail("bad <real> \"" + excerpt(text) + "\"");
         }
         auto* object = new Real();
         object->init(number);
@@ -145,8 +156,8 @@ private:
         for (pugi::xml_node child : element.children()) {
             if (child.type() != pugi::node_element) continue;
             if (std::strcmp(child.name(), "key") == 0) {
-                if (haveKey) return fail("<key>" + key.substr(0, 40) + "</key> without a value");
-                if (!textOf(child, key)) return nullptr;
+                if (haveKey) return fail("<key>" + excerpt(key) + "</key> without a value");
+                if (!elementText(child, key)) return nullptr;
                 haveKey = true;
                 continue;
             }
@@ -156,7 +167,7 @@ private:
             dict->setObject(item.get(), key);
             haveKey = false;
         }
-        if (haveKey) return fail("<key>" + key.substr(0, 40) + "</key> without a value");
+        if (haveKey) return fail("<key>" + excerpt(key) + "</key> without a value");
         return owned;
     }
 

@@ -2,6 +2,8 @@
 // <array> to Array, <string> to String, <integer> to Integer (32-bit),
 // <real> to Real, <true/>/<false/> to Bool. Results are autoreleased.
 //
+// A key given twice keeps its first place and takes its last value.
+//
 // Input is untrusted: anything that is not a well-formed plist, nests
 // deeper than kMaxDepth containers, or holds an element we do not read
 // (<data>, <date>, unknown names) gives null and one E/Plist line naming

@@ -199,6 +199,9 @@ bool SettingsStore::ensureOpen()
 
     std::string reason;
     OpenResult result = openFile(path_, reason);
+    // Only a file that is there can be damaged; a place where none can be
+    // made is merely unusable.
+    if (result == OpenResult::Damaged && !pathExists(path_)) result = OpenResult::Unavailable;
     if (result == OpenResult::Damaged) {
         std::string movedTo = moveAside(path_);
         if (movedTo.empty()) {
@@ -238,6 +241,10 @@ SettingsStore::OpenResult SettingsStore::openFile(const std::string& file, std::
     rc = runOnce(db_, "PRAGMA quick_check(1)", &verdict);
     if (rc != SQLITE_OK) return failure(rc, "quick check");
     if (verdict != "ok") {
+        // Its report spans lines; the log line must not.
+        for (char& c : verdict) {
+            if (c == '\n') c = ' ';
+        }
         reason = "quick check: " + verdict;
         closeHandle();
         return OpenResult::Damaged;
