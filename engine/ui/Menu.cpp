@@ -37,6 +37,18 @@ void Menu::removeChild(Node* child, bool cleanup)
     Layer::removeChild(child, cleanup);
 }
 
+void Menu::setOpacity(uint8_t opacity)
+{
+    Layer::setOpacity(opacity);
+    for (Node* child : getChildren()) child->setOpacity(opacity);
+}
+
+void Menu::setColor(const Color3B& color)
+{
+    Layer::setColor(color);
+    for (Node* child : getChildren()) child->setColor(color);
+}
+
 void Menu::alignItemsHorizontallyWithPadding(float padding)
 {
     float width = -padding;

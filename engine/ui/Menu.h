@@ -25,6 +25,10 @@ public:
     using Node::addChild;
     void removeChild(Node* child, bool cleanup = true) override;
 
+    // A menu's opacity and colour are its items' (fading a menu fades its buttons).
+    void setOpacity(uint8_t opacity) override;
+    void setColor(const Color3B& color) override;
+
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
     // Alias of setTouchPriority, as menus are usually configured.

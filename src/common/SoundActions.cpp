@@ -1,0 +1,227 @@
+#include "common/SoundActions.h"
+
+#include <utility>
+
+#include "common/CommonFunction.h"
+
+namespace {
+
+// Exactly 0 and exactly 1 give the end volumes themselves, so a fade ends
+// on volumeTo without rounding.
+float fadeInVolume(float from, float to, float t)
+{
+    if (t == 0.0f) return from;
+    if (t == 1.0f) return to;
+    return from + (to - from) * t;
+}
+
+float fadeOutVolume(float from, float to, float t)
+{
+    if (t == 0.0f) return from;
+    if (t == 1.0f) return to;
+    return from - (from - to) * t;
+}
+
+constexpr float kFullVolume = 1.0f;
+
+}  // namespace
+
+// --- PlayBgmAction
+
+PlayBgmAction* PlayBgmAction::create(std::string sound, bool loop)
+{
+    return eng::createAutoreleased<PlayBgmAction>(std::move(sound), loop);
+}
+
+bool PlayBgmAction::init(std::string sound, bool loop)
+{
+    sound_ = std::move(sound);
+    loop_ = loop;
+    return true;
+}
+
+void PlayBgmAction::update(float)
+{
+    CommonFunction::myBackgroundMusicPlayWithFile(getSound().c_str(), isLoop());
+}
+
+PlayBgmAction* PlayBgmAction::clone() const
+{
+    return create(sound_, loop_);
+}
+
+// --- PlaySeAction
+
+PlaySeAction* PlaySeAction::create(std::string sound, bool loop)
+{
+    return create(std::move(sound), loop, 1.0f, 0.0f, 1.0f);
+}
+
+PlaySeAction* PlaySeAction::create(std::string sound, bool loop, float gain, float pan, float pitch)
+{
+    return eng::createAutoreleased<PlaySeAction>(std::move(sound), loop, gain, pan, pitch);
+}
+
+bool PlaySeAction::init(std::string sound, bool loop, float gain, float pan, float pitch)
+{
+    sound_ = std::move(sound);
+    loop_ = loop;
+    gain_ = gain;
+    pan_ = pan;
+    pitch_ = pitch;
+    return true;
+}
+
+void PlaySeAction::update(float)
+{
+    CommonFunction::myEffectPlayWithFile(getSound().c_str(), isLoop(), getGain(), getPan(), getPitch());
+}
+
+PlaySeAction* PlaySeAction::clone() const
+{
+    return create(sound_, loop_, gain_, pan_, pitch_);
+}
+
+// --- FadeInBgmAction
+
+FadeInBgmAction* FadeInBgmAction::create(float duration)
+{
+    return create(duration, 0.0f, 1.0f);
+}
+
+FadeInBgmAction* FadeInBgmAction::create(float duration, float from, float to)
+{
+    return eng::createAutoreleased<FadeInBgmAction>(duration, from, to);
+}
+
+bool FadeInBgmAction::init(float duration, float from, float to)
+{
+    setDuration(duration);
+    volumeFrom_ = from;
+    volumeTo_ = to;
+    return true;
+}
+
+void FadeInBgmAction::update(float t)
+{
+    if (!getTarget()) return;
+    CommonFunction::myBackgroundMusicSetVolume(fadeInVolume(getVolumeFrom(), getVolumeTo(), t));
+}
+
+FadeInBgmAction* FadeInBgmAction::clone() const
+{
+    return create(getDuration(), volumeFrom_, volumeTo_);
+}
+
+// --- FadeInSeAction
+
+FadeInSeAction* FadeInSeAction::create(float duration)
+{
+    return create(duration, 0.0f, 1.0f);
+}
+
+FadeInSeAction* FadeInSeAction::create(float duration, float from, float to)
+{
+    return eng::createAutoreleased<FadeInSeAction>(duration, from, to);
+}
+
+bool FadeInSeAction::init(float duration, float from, float to)
+{
+    setDuration(duration);
+    volumeFrom_ = from;
+    volumeTo_ = to;
+    return true;
+}
+
+void FadeInSeAction::update(float t)
+{
+    if (!getTarget()) return;
+    CommonFunction::myEffectSetVolume(fadeInVolume(getVolumeFrom(), getVolumeTo(), t));
+}
+
+FadeInSeAction* FadeInSeAction::clone() const
+{
+    return create(getDuration(), volumeFrom_, volumeTo_);
+}
+
+// --- FadeOutBgmAction
+
+FadeOutBgmAction* FadeOutBgmAction::create(float duration)
+{
+    return create(duration, false);
+}
+
+FadeOutBgmAction* FadeOutBgmAction::create(float duration, bool stop)
+{
+    return create(duration, stop, 1.0f, 0.0f);
+}
+
+FadeOutBgmAction* FadeOutBgmAction::create(float duration, bool stop, float from, float to)
+{
+    return eng::createAutoreleased<FadeOutBgmAction>(duration, stop, from, to);
+}
+
+bool FadeOutBgmAction::init(float duration, bool stop, float from, float to)
+{
+    setDuration(duration);
+    stop_ = stop;
+    volumeFrom_ = from;
+    volumeTo_ = to;
+    return true;
+}
+
+void FadeOutBgmAction::update(float t)
+{
+    if (!getTarget()) return;
+    CommonFunction::myBackgroundMusicSetVolume(fadeOutVolume(getVolumeFrom(), getVolumeTo(), t));
+    if (t == 1.0f && isStop()) {
+        CommonFunction::stopBackPlayMusic();
+        CommonFunction::myBackgroundMusicSetVolume(kFullVolume);
+    }
+}
+
+FadeOutBgmAction* FadeOutBgmAction::clone() const
+{
+    return create(getDuration(), stop_, volumeFrom_, volumeTo_);
+}
+
+// --- FadeOutSeAction
+
+FadeOutSeAction* FadeOutSeAction::create(float duration)
+{
+    return create(duration, false);
+}
+
+FadeOutSeAction* FadeOutSeAction::create(float duration, bool stop)
+{
+    return create(duration, stop, 1.0f, 0.0f);
+}
+
+FadeOutSeAction* FadeOutSeAction::create(float duration, bool stop, float from, float to)
+{
+    return eng::createAutoreleased<FadeOutSeAction>(duration, stop, from, to);
+}
+
+bool FadeOutSeAction::init(float duration, bool stop, float from, float to)
+{
+    setDuration(duration);
+    stop_ = stop;
+    volumeFrom_ = from;
+    volumeTo_ = to;
+    return true;
+}
+
+void FadeOutSeAction::update(float t)
+{
+    if (!getTarget()) return;
+    CommonFunction::myEffectSetVolume(fadeOutVolume(getVolumeFrom(), getVolumeTo(), t));
+    if (t == 1.0f && isStop()) {
+        CommonFunction::stopAllMyEffects();
+        CommonFunction::myEffectSetVolume(kFullVolume);
+    }
+}
+
+FadeOutSeAction* FadeOutSeAction::clone() const
+{
+    return create(getDuration(), stop_, volumeFrom_, volumeTo_);
+}
