@@ -1,7 +1,6 @@
 #include "engine/scene/Sprite.h"
 
-#include <utility>
-
+#include "engine/director/Director.h"
 #include "engine/render/RenderContext.h"
 #include "engine/scene/Pictures.h"
 
@@ -48,55 +47,59 @@ void Sprite::setDisplayFrame(SpriteFrame* frame)
     setContentSize(frame ? frame->getOriginalSize() : Size());
 }
 
+Rect Sprite::getPictureRect() const
+{
+    if (!frame_) return {};
+    Rect picture = framePictureRect(*frame_);
+    Size original = frame_->getOriginalSize();
+    if (flipX_) picture.origin.x = original.width - picture.maxX();
+    if (flipY_) picture.origin.y = original.height - picture.maxY();
+    return picture;
+}
+
 void Sprite::draw(RenderContext& context, const AffineTransform& world)
 {
     if (!frame_ || !frame_->getTexture()) return;
-    Texture* texture = frame_->getTexture();
-    const Rect& px = frame_->getRectInPixels();
-    Rect trimmed = frame_->getRect();
-    Vec2 offset = frame_->getOffset();
-    Size original = frame_->getOriginalSize();
-    // The trimmed picture sits inside the original size, moved by the offset.
-    float x = (original.width - trimmed.size.width) / 2 + offset.x;
-    float y = (original.height - trimmed.size.height) / 2 + offset.y;
-    if (flipX_) x = original.width - x - trimmed.size.width;
-    if (flipY_) y = original.height - y - trimmed.size.height;
+    Rect picture = getPictureRect();
+    Quad quad = makeQuad(world, picture, {0, 0}, {1, 1}, {color_.r, color_.g, color_.b, opacity_});
+    setFrameTexCoords(quad, *frame_, Rect(0, 0, picture.size.width, picture.size.height), flipX_, flipY_);
+    context.drawQuad(frame_->getTexture()->getId(), quad);
+}
 
+Rect framePictureRect(const SpriteFrame& frame)
+{
+    Rect trimmed = frame.getRect();
+    Vec2 offset = frame.getOffset();
+    Size original = frame.getOriginalSize();
+    // Centred in the original size, then moved by the offset.
+    return {(original.width - trimmed.size.width) / 2 + offset.x, (original.height - trimmed.size.height) / 2 + offset.y,
+            trimmed.size.width, trimmed.size.height};
+}
+
+void setFrameTexCoords(Quad& quad, const SpriteFrame& frame, const Rect& part, bool flipX, bool flipY)
+{
+    const Texture* texture = frame.getTexture();
+    if (!texture || texture->getPixelWidth() <= 0 || texture->getPixelHeight() <= 0) return;
     const float tw = static_cast<float>(texture->getPixelWidth());
     const float th = static_cast<float>(texture->getPixelHeight());
-    Quad quad = makeQuad(world, Rect(x, y, trimmed.size.width, trimmed.size.height), {0, 0}, {1, 1},
-                         {color_.r, color_.g, color_.b, opacity_});
-    // Texture corners for the sprite's bottom-left, bottom-right, top-left, top-right.
-    Vec2 bl, br, tl, tr;
-    if (frame_->isRotated()) {
-        // Stored turned a quarter clockwise: the region is h wide and w tall.
-        float left = px.origin.x / tw, top = px.origin.y / th;
-        float right = (px.origin.x + px.size.height) / tw, bottom = (px.origin.y + px.size.width) / th;
-        tl = {right, top};
-        tr = {right, bottom};
-        bl = {left, top};
-        br = {left, bottom};
-    } else {
-        float left = px.origin.x / tw, top = px.origin.y / th;
-        float right = (px.origin.x + px.size.width) / tw, bottom = (px.origin.y + px.size.height) / th;
-        bl = {left, bottom};
-        br = {right, bottom};
-        tl = {left, top};
-        tr = {right, top};
-    }
-    if (flipX_) {
-        std::swap(bl, br);
-        std::swap(tl, tr);
-    }
-    if (flipY_) {
-        std::swap(bl, tl);
-        std::swap(br, tr);
-    }
-    quad.uvs[0] = bl;
-    quad.uvs[1] = br;
-    quad.uvs[2] = tl;
-    quad.uvs[3] = tr;
-    context.drawQuad(texture->getId(), quad);
+    const float scale = Director::instance().getContentScaleFactor();
+    const Rect& px = frame.getRectInPixels();
+    const Size picture = frame.getRect().size;
+
+    // A point of the picture (points, y up) to its place in the texture.
+    auto texCoord = [&](Vec2 point) -> Vec2 {
+        if (flipX) point.x = picture.width - point.x;
+        if (flipY) point.y = picture.height - point.y;
+        Vec2 pixel = point * scale;
+        // Stored turned a quarter clockwise: the picture's x runs down the
+        // sheet and its y to the right.
+        if (frame.isRotated()) return {(px.origin.x + pixel.y) / tw, (px.origin.y + pixel.x) / th};
+        return {(px.origin.x + pixel.x) / tw, (px.origin.y + px.size.height - pixel.y) / th};
+    };
+    quad.uvs[0] = texCoord({part.minX(), part.minY()});
+    quad.uvs[1] = texCoord({part.maxX(), part.minY()});
+    quad.uvs[2] = texCoord({part.minX(), part.maxY()});
+    quad.uvs[3] = texCoord({part.maxX(), part.maxY()});
 }
 
 }  // namespace eng

@@ -9,6 +9,16 @@
 
 namespace eng {
 
+struct Quad;
+
+// Sets the texture coordinates of `quad` to those of `part`, a rectangle of
+// the frame's trimmed picture in points (origin at its bottom left, y up),
+// mirrored when flipped. Frames stored rotated in their sheet are handled,
+// so widgets that show part of a frame need not know how sheets are packed.
+void setFrameTexCoords(Quad& quad, const SpriteFrame& frame, const Rect& part, bool flipX, bool flipY);
+// Where the frame's trimmed picture sits inside its original size (points).
+Rect framePictureRect(const SpriteFrame& frame);
+
 class Sprite : public Node {
 public:
     // A picture by name, file first then sheet frame; null when missing.
@@ -34,6 +44,10 @@ public:
     bool isFlipY() const { return flipY_; }
     void setFlipX(bool flip) { flipX_ = flip; }
     void setFlipY(bool flip) { flipY_ = flip; }
+
+    // Where the frame's trimmed picture sits inside the content size
+    // (after flips); empty without a frame.
+    Rect getPictureRect() const;
 
     void draw(RenderContext& context, const AffineTransform& world) override;
 
