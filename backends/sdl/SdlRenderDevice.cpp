@@ -2,9 +2,20 @@
 
 #include <SDL_image.h>
 
+#include <atomic>
+
 #include "engine/base/Log.h"
 
 namespace sw::backends {
+
+namespace {
+eng::TextureId nextTextureId()
+{
+    static std::atomic<eng::TextureId> next{1};
+    eng::TextureId id = next++;
+    return id == eng::kNoTexture ? next++ : id;
+}
+}  // namespace
 
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, int width, int height)
     : renderer_(renderer), width_(width), height_(height)
@@ -14,12 +25,22 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, int width, int height)
 SdlRenderDevice::~SdlRenderDevice()
 {
     for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture);
+    if (frameTarget_) SDL_DestroyTexture(frameTarget_);
+}
+
+void SdlRenderDevice::setPresents(bool presents)
+{
+    presents_ = presents;
+    if (!presents_ || frameTarget_) return;
+    if (SDL_RenderTargetSupported(renderer_))
+        frameTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    if (!frameTarget_) ENG_LOGW("Render", "no offscreen frame (%s): screenshots may be empty", SDL_GetError());
 }
 
 eng::TextureId SdlRenderDevice::adopt(SDL_Texture* texture)
 {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    eng::TextureId id = nextId_++;
+    eng::TextureId id = nextTextureId();
     textures_[id] = texture;
     return id;
 }
@@ -44,7 +65,9 @@ eng::TextureId SdlRenderDevice::loadTexture(const std::string& fullPath, int& wi
 
 eng::TextureId SdlRenderDevice::createTexture(const eng::Image& image)
 {
-    if (image.width <= 0 || image.height <= 0) return eng::kNoTexture;
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() < static_cast<std::size_t>(image.width) * image.height * 4)
+        return eng::kNoTexture;
     SDL_Texture* texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (!texture) {
@@ -65,6 +88,7 @@ void SdlRenderDevice::destroyTexture(eng::TextureId id)
 
 void SdlRenderDevice::beginFrame()
 {
+    if (frameTarget_) SDL_SetRenderTarget(renderer_, frameTarget_);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
 }
@@ -88,7 +112,12 @@ void SdlRenderDevice::drawTriangles(eng::TextureId id, const eng::Vertex* vertic
 
 void SdlRenderDevice::endFrame()
 {
-    if (presents_) SDL_RenderPresent(renderer_);
+    if (!presents_) return;
+    if (frameTarget_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, frameTarget_, nullptr, nullptr);
+    }
+    SDL_RenderPresent(renderer_);
 }
 
 bool SdlRenderDevice::readFrame(eng::Image& out)
@@ -96,11 +125,21 @@ bool SdlRenderDevice::readFrame(eng::Image& out)
     out.width = width_;
     out.height = height_;
     out.pixels.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
-    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, out.pixels.data(), width_ * 4) == 0;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (frameTarget_) SDL_SetRenderTarget(renderer_, frameTarget_);
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, out.pixels.data(), width_ * 4) == 0;
+    if (frameTarget_) SDL_SetRenderTarget(renderer_, previous);
+    if (!ok) ENG_LOGE("Render", "cannot read the frame: %s", SDL_GetError());
+    return ok;
 }
 
 bool SdlRenderDevice::savePng(const eng::Image& image, const std::string& path)
 {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() < static_cast<std::size_t>(image.width) * image.height * 4) {
+        ENG_LOGE("Render", "no picture to write to %s", path.c_str());
+        return false;
+    }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
                                                               image.height, 32, image.width * 4,
                                                               SDL_PIXELFORMAT_ABGR8888);

@@ -1,11 +1,14 @@
 // The render device over an SDL renderer: a window's accelerated renderer
 // or a software renderer drawing into an offscreen surface. Quads go out
-// through SDL_RenderGeometry, one call per batch.
+// through SDL_RenderGeometry, one call per batch. Texture ids are unique
+// across devices, so a texture that outlives its device never names
+// another device's texture.
 #pragma once
 
 #include <SDL.h>
 
 #include <unordered_map>
+#include <vector>
 
 #include "engine/platform/RenderDevice.h"
 
@@ -30,8 +33,10 @@ public:
     int frameWidth() const override { return width_; }
     int frameHeight() const override { return height_; }
 
-    // Presents after each frame (a window) or keeps the frame for reading.
-    void setPresents(bool presents) { presents_ = presents; }
+    // A window: frames are drawn into an offscreen target that is copied
+    // to the window and presented, so the last frame can still be read.
+    // Otherwise (a surface) the frame stays where it was drawn.
+    void setPresents(bool presents);
     std::size_t textureCount() const { return textures_.size(); }
 
 private:
@@ -40,7 +45,7 @@ private:
     SDL_Renderer* renderer_;
     int width_, height_;
     bool presents_ = false;
-    eng::TextureId nextId_ = 1;
+    SDL_Texture* frameTarget_ = nullptr;  // owned; windows only
     std::unordered_map<eng::TextureId, SDL_Texture*> textures_;
     std::vector<SDL_Vertex> scratch_;
 };

@@ -1,0 +1,46 @@
+#include "backends/sdl/SdlInput.h"
+
+namespace sw::backends {
+
+namespace {
+constexpr int kMouseFinger = 0;
+
+eng::Vec2 toPixels(int x, int y)
+{
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+}  // namespace
+
+void SdlInput::handle(const SDL_Event& event, eng::InputSink& sink)
+{
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button != SDL_BUTTON_LEFT || fingerDown_) return;
+        fingerDown_ = true;
+        sink.touchDown(kMouseFinger, toPixels(event.button.x, event.button.y));
+        return;
+    case SDL_MOUSEMOTION:
+        if (fingerDown_) sink.touchMove(kMouseFinger, toPixels(event.motion.x, event.motion.y));
+        return;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_LEFT || !fingerDown_) return;
+        fingerDown_ = false;
+        sink.touchUp(kMouseFinger, toPixels(event.button.x, event.button.y));
+        return;
+    case SDL_KEYDOWN:
+        if (event.key.repeat) return;
+        switch (event.key.keysym.sym) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: sink.keyBack(); return;
+        case SDLK_MENU: sink.keyMenu(); return;
+        case SDLK_F1: sink.debugKey(eng::DebugKey::FrameStats); return;
+        case SDLK_F2: sink.debugKey(eng::DebugKey::TouchTargets); return;
+        case SDLK_F12: sink.debugKey(eng::DebugKey::Screenshot); return;
+        default: return;
+        }
+    case SDL_QUIT: sink.quit(); return;
+    default: return;
+    }
+}
+
+}  // namespace sw::backends

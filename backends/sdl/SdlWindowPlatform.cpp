@@ -1,0 +1,105 @@
+#include "backends/sdl/SdlWindowPlatform.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "engine/base/Log.h"
+
+namespace sw::backends {
+
+namespace {
+// SDL falls back to its windowless drivers when there is no display; they
+// count as a display only when asked for by name.
+bool isDisplay(const char* driver)
+{
+    if (!driver) return false;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && std::strstr(asked, driver);
+}
+}  // namespace
+
+std::unique_ptr<SdlWindowPlatform> SdlWindowPlatform::create(int frameWidth, int frameHeight, const std::string& title)
+{
+    std::unique_ptr<SdlWindowPlatform> platform(new SdlWindowPlatform());
+    if (!platform->open(frameWidth, frameHeight, title)) return nullptr;
+    return platform;
+}
+
+bool SdlWindowPlatform::open(int frameWidth, int frameHeight, const std::string& title)
+{
+    if (frameWidth <= 0 || frameHeight <= 0) {
+        ENG_LOGE("Platform", "bad frame size %dx%d", frameWidth, frameHeight);
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        ENG_LOGE("Platform", "no display: %s", SDL_GetError());
+        return false;
+    }
+    videoStarted_ = true;
+    if (!isDisplay(SDL_GetCurrentVideoDriver())) {
+        ENG_LOGE("Platform", "no display (SDL video driver %s)", SDL_GetCurrentVideoDriver());
+        return false;
+    }
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frameWidth, frameHeight,
+                               SDL_WINDOW_SHOWN);
+    if (!window_) {
+        ENG_LOGE("Platform", "cannot open a window: %s", SDL_GetError());
+        return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) {
+        ENG_LOGW("Platform", "no accelerated renderer (%s), drawing in software", SDL_GetError());
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        software_ = true;
+    }
+    if (!renderer_) {
+        ENG_LOGE("Platform", "cannot create a renderer: %s", SDL_GetError());
+        return false;
+    }
+    int outputWidth = frameWidth, outputHeight = frameHeight;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    // The frame keeps its size in pixels where the window's differs (a small
+    // screen, a high-density one); SDL then reports the mouse in frame pixels.
+    SDL_RenderSetLogicalSize(renderer_, frameWidth, frameHeight);
+    device_ = std::make_unique<SdlRenderDevice>(renderer_, frameWidth, frameHeight);
+    device_->setPresents(true);
+    audio_.open();
+    start_ = frameStart_ = Clock::now();
+    ENG_LOGI("Platform", "window %dx%d (output %dx%d)", frameWidth, frameHeight, outputWidth, outputHeight);
+    return true;
+}
+
+SdlWindowPlatform::~SdlWindowPlatform()
+{
+    device_.reset();  // its textures go before their renderer
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlWindowPlatform::pollEvents(eng::InputSink& sink)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) input_.handle(event, sink);
+}
+
+double SdlWindowPlatform::now() const
+{
+    return std::chrono::duration<double>(Clock::now() - start_).count();
+}
+
+void SdlWindowPlatform::waitForFrame(double seconds)
+{
+    const auto target = frameStart_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto current = Clock::now();
+    if (current < target) {
+        std::this_thread::sleep_until(target);
+        frameStart_ = target;
+    } else {
+        frameStart_ = current;
+    }
+}
+
+}  // namespace sw::backends

@@ -1,0 +1,63 @@
+// The desktop platform: an SDL window of the frame size with an
+// accelerated renderer (software when there is none), SDL2_ttf text,
+// SDL2_mixer audio (silent when there is no audio device), mouse and
+// keyboard as touches and Android keys, and the real clock.
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "backends/sdl/SdlAudioEngine.h"
+#include "backends/sdl/SdlInput.h"
+#include "backends/sdl/SdlRenderDevice.h"
+#include "backends/sdl/SdlTextRenderer.h"
+#include "engine/platform/Platform.h"
+
+namespace sw::backends {
+
+class SdlWindowPlatform : public eng::Platform {
+public:
+    // Null, logged, when no window can be opened: no display, or only SDL's
+    // windowless drivers, unless SDL_VIDEODRIVER names one of them.
+    static std::unique_ptr<SdlWindowPlatform> create(int frameWidth = 640, int frameHeight = 960,
+                                                     const std::string& title = "Sablewick");
+    ~SdlWindowPlatform() override;
+    SdlWindowPlatform(const SdlWindowPlatform&) = delete;
+    SdlWindowPlatform& operator=(const SdlWindowPlatform&) = delete;
+
+    eng::RenderDevice& renderDevice() override { return *device_; }
+    eng::TextRenderer& textRenderer() override { return text_; }
+    eng::AudioEngine& audio() override { return audio_; }
+    bool drawsEveryFrame() const override { return true; }
+    void pollEvents(eng::InputSink& sink) override;
+    double now() const override;
+    // Sleeps until `seconds` after the previous frame began; a frame that
+    // ran late starts the count afresh instead of hurrying the next ones.
+    void waitForFrame(double seconds) override;
+    bool isHeadless() const override { return false; }
+
+    SDL_Window* window() const { return window_; }
+    SdlAudioEngine& sdlAudio() { return audio_; }
+    bool isSoftwareRenderer() const { return software_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    SdlWindowPlatform() = default;
+    bool open(int frameWidth, int frameHeight, const std::string& title);
+
+    bool videoStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool software_ = false;
+    std::unique_ptr<SdlRenderDevice> device_;
+    SdlTextRenderer text_;
+    SdlAudioEngine audio_;
+    SdlInput input_;
+    Clock::time_point start_ = Clock::now();
+    Clock::time_point frameStart_ = start_;
+};
+
+}  // namespace sw::backends

@@ -1,0 +1,176 @@
+#include "backends/headless/HeadlessPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include "BackendTestSupport.h"
+#include "engine/director/Director.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/render/RenderContext.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Label.h"
+#include "support/HeadlessFixture.h"
+
+namespace {
+
+using eng::Color4B;
+
+class HeadlessPlatformTest : public swtest::HeadlessFixture {
+protected:
+    void SetUp() override
+    {
+        HeadlessFixture::SetUp();
+        ASSERT_TRUE(swtest::writePng(folder.file("red.png"), 20, 20, 255, 0, 0));
+        ASSERT_TRUE(swtest::writePng(folder.file("white.png"), 20, 20, 255, 255, 255));
+    }
+
+    // A scene on a colour background, running.
+    eng::Scene* runScene(Color4B background)
+    {
+        eng::Scene* scene = eng::Scene::create();
+        scene->addChild(eng::LayerColor::create(background));
+        eng::Director::instance().runWithScene(scene);
+        return scene;
+    }
+
+    // Pixels inside the rectangle (frame pixels) whose colour passes `test`.
+    static int countPixels(const eng::Image& frame, int x0, int y0, int x1, int y1, bool (*test)(Color4B))
+    {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) count += test(pixelAt(frame, x, y)) ? 1 : 0;
+        return count;
+    }
+
+    swtest::TempFolder folder;
+    swtest::SearchPathGuard searchPath{folder.path()};
+};
+
+TEST_F(HeadlessPlatformTest, DrawsLayerAndSpritesIntoTheOffscreenFrame)
+{
+    eng::Scene* scene = runScene({0, 0, 255, 255});
+    eng::Sprite* red = eng::Sprite::create("red.png");
+    ASSERT_NE(red, nullptr);
+    red->setPosition(100, 100);  // 10 x 10 points around it: frame pixels x 190..210, y 750..770
+    scene->addChild(red);
+    eng::Sprite* tinted = eng::Sprite::create("white.png");
+    ASSERT_NE(tinted, nullptr);
+    tinted->setColor({0, 255, 0});
+    tinted->setPosition(200, 300);  // frame pixels x 390..410, y 350..370
+    scene->addChild(tinted);
+
+    eng::Image frame = renderFrame();
+    ASSERT_EQ(frame.width, 640);
+    ASSERT_EQ(frame.height, 960);
+    EXPECT_EQ(pixelAt(frame, 200, 760), (Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(frame, 192, 752), (Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(frame, 186, 760), (Color4B{0, 0, 255, 255}));
+    EXPECT_EQ(pixelAt(frame, 400, 360), (Color4B{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(frame, 20, 20), (Color4B{0, 0, 255, 255}));
+    EXPECT_EQ(pixelAt(frame, 639, 959), (Color4B{0, 0, 255, 255}));
+}
+
+TEST_F(HeadlessPlatformTest, FrameCanBeSavedAsPng)
+{
+    runScene({10, 200, 30, 255});
+    eng::Image frame = renderFrame();
+    const std::string path = folder.file("shot.png");
+    ASSERT_TRUE(platform().renderDevice().savePng(frame, path));
+    SDL_Surface* saved = IMG_Load(path.c_str());
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->w, 640);
+    EXPECT_EQ(saved->h, 960);
+    SDL_FreeSurface(saved);
+}
+
+TEST_F(HeadlessPlatformTest, ChineseLabelDrawsTintedText)
+{
+    eng::Scene* scene = runScene({0, 0, 0, 255});
+    eng::Label* label = eng::Label::create("侦探事务所", "", 20);
+    ASSERT_NE(label, nullptr);
+    label->setColor({255, 255, 0});
+    label->setAnchorPoint({0, 0});
+    label->setPosition(50, 200);
+    scene->addChild(label);
+    const eng::Size size = label->getContentSize();
+    EXPECT_GT(size.width, 5 * 18);  // five characters of about 20 points
+    EXPECT_GT(size.height, 18);
+
+    eng::Image frame = renderFrame();
+    // The label's box in frame pixels.
+    const int x0 = 100, x1 = 100 + static_cast<int>(size.width * 2);
+    const int y1 = 960 - 400, y0 = y1 - static_cast<int>(size.height * 2);
+    auto yellow = [](Color4B c) { return c.r > 200 && c.g > 200 && c.b < 60; };
+    auto background = [](Color4B c) { return c == Color4B{0, 0, 0, 255}; };
+    EXPECT_GT(countPixels(frame, x0, y0, x1, y1, yellow), 200);
+    EXPECT_EQ(countPixels(frame, 0, 0, 640, y0 - 1, background), 640 * (y0 - 1));
+    EXPECT_EQ(countPixels(frame, 0, y1 + 1, 640, 960, background), 640 * (960 - y1 - 1));
+}
+
+TEST_F(HeadlessPlatformTest, LabelSizeFollowsTextBoxAndStroke)
+{
+    eng::Label* label = eng::Label::create("侦探", "", 20);
+    const eng::Size plain = label->getContentSize();
+    label->enableStroke({255, 255, 255}, 2);
+    const eng::Size stroked = label->getContentSize();
+    EXPECT_FLOAT_EQ(stroked.width, plain.width + 4);
+    EXPECT_FLOAT_EQ(stroked.height, plain.height + 4);
+
+    label->setString("侦探侦探");
+    EXPECT_GT(label->getContentSize().width, stroked.width + 30);
+
+    label->setDimensions({100, 0});
+    label->setString("今天是星期一，侦探开始调查这个奇怪的案件。");
+    EXPECT_FLOAT_EQ(label->getContentSize().width, 100);
+    EXPECT_GT(label->getContentSize().height, 3 * plain.height);
+
+    label->setDimensions({120, 40});
+    EXPECT_EQ(label->getContentSize(), (eng::Size{120, 40}));
+}
+
+TEST_F(HeadlessPlatformTest, LabelFontNameGoesThroughTheSearchPaths)
+{
+    // A file that is found but is no font draws nothing; a name that is
+    // found nowhere falls back to the default font.
+    eng::Label* notAFont = eng::Label::create("侦探", "red.png", 20);
+    EXPECT_EQ(notAFont->getContentSize(), eng::Size());
+    eng::Label* missing = eng::Label::create("侦探", "fonts/none.ttf", 20);
+    EXPECT_GT(missing->getContentSize().width, 30);
+}
+
+TEST_F(HeadlessPlatformTest, VirtualClockMovesOnlyWhenAdvanced)
+{
+    EXPECT_DOUBLE_EQ(platform().now(), 0);
+    platform().waitForFrame(1);
+    EXPECT_DOUBLE_EQ(platform().now(), 0);
+    const double directorTime = eng::Director::instance().getTotalTime();
+    advanceFrames(30);
+    EXPECT_NEAR(platform().now(), 0.5, 1e-9);
+    EXPECT_NEAR(eng::Director::instance().getTotalTime() - directorTime, 0.5, 1e-4);
+    EXPECT_FALSE(platform().drawsEveryFrame());
+    EXPECT_TRUE(platform().isHeadless());
+}
+
+TEST_F(HeadlessPlatformTest, FixtureInstallsTheRecordingAudio)
+{
+    EXPECT_EQ(eng::audioEngine().playEffect("SE_Item.mp3", false, 1, 0, 1), 1u);
+    ASSERT_EQ(audio().callTexts(), std::vector<std::string>{"playEffect(SE_Item.mp3, false, 1, 0, 1)"});
+}
+
+TEST(LabelWithoutPlatform, HasNoSizeAndDrawsNothing)
+{
+    ASSERT_EQ(eng::Director::instance().getPlatform(), nullptr);
+    eng::RefPtr<eng::Label> label = eng::Label::create("侦探", "", 20, {100, 50}, eng::TextAlignment::Center);
+    ASSERT_TRUE(label);
+    label->setString("另一个");
+    label->enableStroke({0, 0, 0}, 1);
+    EXPECT_EQ(label->getContentSize(), eng::Size());
+    eng::RenderContext context(nullptr, 2, 960);
+    label->visit(context, eng::AffineTransform());
+    context.flush();
+    EXPECT_EQ(context.stats().quads, 0u);
+    label.reset();
+    eng::AutoreleasePool::current().drain();
+}
+
+}  // namespace
