@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libcurl4-openssl-dev zlib1g-dev libminizip-dev libpugixml-dev
-  libsqlite3-dev sqlite3 fonts-wqy-microhei
+  libsqlite3-dev sqlite3 fonts-wqy-microhei fonts-dejavu-core
   openjdk-17-jdk-headless
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pil lame unzip curl

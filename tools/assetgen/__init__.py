@@ -1,0 +1,1 @@
+"""Placeholder asset pack generator (see README.md)."""
