@@ -30,12 +30,16 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             options.headless = true;
             continue;
         }
+        if (flag == "--help" || flag == "-h") {
+            options.help = true;
+            continue;
+        }
         if (flag.rfind("--", 0) != 0) {
             error = "unexpected argument '" + flag + "'";
             return std::nullopt;
         }
-        static const char* const kValued[] = {"--script", "--assets", "--writable-dir", "--resource-url", "--frame",
-                                              "--weekday", "--seed", "--log", "--record"};
+        static const char* const kValued[] = {"--script",  "--assets", "--writable-dir", "--resource-url", "--frame",
+                                              "--weekday", "--seed",   "--log",          "--record"};
         bool known = false;
         for (const char* name : kValued) known = known || flag == name;
         if (!known) {
@@ -47,12 +51,23 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             return std::nullopt;
         }
         const std::string& value = args[++i];
-        if (flag == "--script") options.scriptPath = value;
-        else if (flag == "--assets") options.assetsDir = value;
-        else if (flag == "--writable-dir") options.writableDir = value;
-        else if (flag == "--resource-url") options.resourceUrl = value;
-        else if (flag == "--log") options.logPath = value;
-        else if (flag == "--record") options.recordPath = value;
+        if (flag == "--script")
+            options.scriptPath = value;
+        else if (flag == "--assets")
+            options.assetsDir = value;
+        else if (flag == "--writable-dir")
+            options.writableDir = value;
+        else if (flag == "--resource-url") {
+            const std::string suffix = "zipgames/";
+            if (value.size() < suffix.size() || value.compare(value.size() - suffix.size(), suffix.size(), suffix)) {
+                error = "--resource-url wants an address ending in zipgames/, got '" + value + "'";
+                return std::nullopt;
+            }
+            options.resourceUrl = value;
+        } else if (flag == "--log")
+            options.logPath = value;
+        else if (flag == "--record")
+            options.recordPath = value;
         else if (flag == "--frame") {
             if (!parseFrame(value, options.frameWidth, options.frameHeight)) {
                 error = "--frame wants WIDTHxHEIGHT in pixels, got '" + value + "'";
@@ -75,6 +90,22 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
         }
     }
     return options;
+}
+
+std::string usage()
+{
+    return "usage: sablewick [flags]\n"
+           "  --headless           no window, no audio device; a virtual clock in 1/60 s frames\n"
+           "  --script FILE        run the script (also in a window, then in real time)\n"
+           "  --assets DIR         packaged asset root (default build/assets/app)\n"
+           "  --writable-dir DIR   the engine's writable directory (default: the user's data directory)\n"
+           "  --resource-url URL   the resource server's base address, ending in zipgames/\n"
+           "  --frame WxH          surface size in pixels (default 640x960)\n"
+           "  --weekday N          the device's weekday, 0 Monday .. 6 Sunday (default: the real one)\n"
+           "  --seed N             seed of the random source\n"
+           "  --log FILE           where log lines go (default standard error)\n"
+           "  --record FILE        write what the player does as a script that --script replays\n"
+           "In a window: F1 frame statistics, F2 touch targets, F12 screenshot, Escape the back key.\n";
 }
 
 }  // namespace sw::runner

@@ -8,6 +8,7 @@
 namespace sw::runner {
 
 struct Options {
+    bool help = false;
     bool headless = false;
     std::string scriptPath;
     std::string assetsDir = "build/assets/app";
@@ -21,7 +22,11 @@ struct Options {
     std::string recordPath;
 };
 
-// Parses argv; on a bad flag fills `error` with a one-line message.
+// Parses the arguments after the program name; on a bad flag fills
+// `error` with a one-line message.
 std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error);
+
+// What --help prints.
+std::string usage();
 
 }  // namespace sw::runner

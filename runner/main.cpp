@@ -1,1 +1,9 @@
-int main() { return 0; }
+// The game binary: the runner with the game's application.
+#include "runner/ApplicationFactory.h"
+#include "runner/Launcher.h"
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return sw::runner::runCommandLine(args, createGameApplication);
+}

@@ -1,0 +1,40 @@
+#include "runner/Backend.h"
+
+#include <cstdlib>
+
+#include "backends/headless/HeadlessPlatform.h"
+#include "backends/sdl/SdlWindowPlatform.h"
+
+namespace sw::runner {
+
+bool hasDisplay()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+Backend openBackend(bool headless, int width, int height, std::string& note)
+{
+    Backend backend;
+    note.clear();
+    if (!headless && !hasDisplay())
+        note = "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+    else if (!headless) {
+        if (auto window = backends::SdlWindowPlatform::create(width, height)) {
+            backend.platform = std::move(window);
+            return backend;
+        }
+        note = "no window could be opened";
+    }
+    std::unique_ptr<backends::HeadlessPlatform> platform = backends::HeadlessPlatform::create(width, height);
+    if (!platform) return backend;
+    backends::HeadlessPlatform* clock = platform.get();
+    backend.advanceClock = [clock](double seconds) { clock->advance(seconds); };
+    backend.platform = std::move(platform);
+    return backend;
+}
+
+}  // namespace sw::runner

@@ -1,0 +1,149 @@
+#include "runner/DebugOverlay.h"
+
+#include <cstdio>
+
+#include "engine/director/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
+#include "runner/BitmapFont.h"
+
+namespace sw::runner {
+
+namespace {
+
+eng::Rect worldBox(const eng::Node& node)
+{
+    const eng::Size& size = node.getContentSize();
+    return node.nodeToWorldTransform().applyToRect(eng::Rect(0, 0, size.width, size.height));
+}
+
+void collectTargets(eng::Node* node, std::vector<TouchTarget>& out)
+{
+    node->sortAllChildren();
+    auto* layer = dynamic_cast<eng::Layer*>(node);
+    const bool registered = layer && eng::Director::instance().getTouchDispatcher().isRegistered(layer);
+    if (auto* menu = dynamic_cast<eng::Menu*>(node); menu && registered) {
+        for (eng::Node* child : menu->getChildren()) {
+            auto* item = dynamic_cast<eng::MenuItem*>(child);
+            if (item && item->isVisibleInTree()) out.push_back({worldBox(*item), item->getTag(), true});
+        }
+    } else if (registered) {
+        out.push_back({worldBox(*layer), layer->getTag(), false});
+    }
+    for (eng::Node* child : node->getChildren()) collectTargets(child, out);
+}
+
+std::string format(const char* pattern, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+}  // namespace
+
+std::vector<TouchTarget> touchTargets(eng::Node* scene)
+{
+    std::vector<TouchTarget> targets;
+    if (scene) collectTargets(scene, targets);
+    return targets;
+}
+
+void DebugOverlay::toggleFrameStats()
+{
+    eng::Director& director = eng::Director::instance();
+    director.setDisplayStats(!director.isDisplayStats());
+}
+
+void DebugOverlay::draw(eng::RenderDevice& device) const
+{
+    eng::Director& director = eng::Director::instance();
+    QuadBatch batch;
+    const float scale = director.getPointsToPixels();
+    const float frameHeight = static_cast<float>(device.frameHeight());
+    if (touchTargets_) {
+        constexpr float kLine = 2, kCell = 2;
+        for (const TouchTarget& target : touchTargets(director.getRunningScene())) {
+            const float x = target.box.minX() * scale;
+            const float y = frameHeight - target.box.maxY() * scale;
+            const uint8_t red = target.menuItem ? 40 : 255, green = target.menuItem ? 255 : 160;
+            batch.frame(x, y, target.box.size.width * scale, target.box.size.height * scale, kLine, red, green, 40,
+                        255);
+            const std::string tag = std::to_string(target.tag);
+            batch.rect(x, y, BitmapFont::width(tag, kCell) + 2 * kCell, (BitmapFont::kGlyphHeight + 2) * kCell, 0, 0, 0,
+                       200);
+            BitmapFont::text(batch, tag, x + kCell, y + kCell, kCell, red, green, 40);
+        }
+    }
+    if (director.isDisplayStats()) {
+        const eng::FrameStats& stats = director.getLastFrameStats();
+        const double fps = timing_ ? timing_->framesPerSecond : 0;
+        const double work = timing_ ? timing_->lastFrameWorkSeconds * 1000 : 0;
+        const std::vector<std::string> lines = {
+            format("FPS %.1f", fps),
+            format("FRAME %.2f MS", work),
+            "DRAW CALLS " + std::to_string(stats.drawCalls),
+            "QUADS " + std::to_string(stats.quads),
+            "NODES " + std::to_string(stats.nodesVisited),
+        };
+        constexpr float kCell = 3;
+        const float lineHeight = (BitmapFont::kGlyphHeight + 2) * kCell;
+        float width = 0;
+        for (const std::string& line : lines) width = std::max(width, BitmapFont::width(line, kCell));
+        const float top = frameHeight - lines.size() * lineHeight - 2 * kCell;
+        batch.rect(0, top, width + 3 * kCell, frameHeight - top, 0, 0, 0, 170);
+        float y = top + 2 * kCell;
+        for (const std::string& line : lines) {
+            BitmapFont::text(batch, line, 2 * kCell, y, kCell, 255, 255, 255);
+            y += lineHeight;
+        }
+    }
+    batch.draw(device);
+}
+
+class OverlayPlatform::Device : public eng::RenderDevice {
+public:
+    Device(eng::Platform& inner, const DebugOverlay& overlay) : inner_(inner), overlay_(overlay) {}
+
+    eng::TextureId loadTexture(const std::string& fullPath, int& width, int& height) override
+    {
+        return device().loadTexture(fullPath, width, height);
+    }
+    eng::TextureId createTexture(const eng::Image& image) override { return device().createTexture(image); }
+    void destroyTexture(eng::TextureId texture) override { device().destroyTexture(texture); }
+    void beginFrame() override { device().beginFrame(); }
+    void drawTriangles(eng::TextureId texture, const eng::Vertex* vertices, int vertexCount, const int* indices,
+                       int indexCount) override
+    {
+        device().drawTriangles(texture, vertices, vertexCount, indices, indexCount);
+    }
+    void endFrame() override
+    {
+        overlay_.draw(device());
+        device().endFrame();
+    }
+    bool readFrame(eng::Image& out) override { return device().readFrame(out); }
+    bool savePng(const eng::Image& image, const std::string& path) override { return device().savePng(image, path); }
+    int frameWidth() const override { return inner_.renderDevice().frameWidth(); }
+    int frameHeight() const override { return inner_.renderDevice().frameHeight(); }
+
+private:
+    eng::RenderDevice& device() { return inner_.renderDevice(); }
+    eng::Platform& inner_;
+    const DebugOverlay& overlay_;
+};
+
+OverlayPlatform::OverlayPlatform(eng::Platform& inner, const DebugOverlay& overlay)
+    : inner_(inner), device_(std::make_unique<Device>(inner, overlay))
+{
+}
+
+OverlayPlatform::~OverlayPlatform() = default;
+
+eng::RenderDevice& OverlayPlatform::renderDevice()
+{
+    return *device_;
+}
+
+}  // namespace sw::runner

@@ -1,0 +1,71 @@
+#include "runner/FrameLoop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "engine/director/Director.h"
+
+namespace sw::runner {
+
+uint64_t framesIn(double seconds)
+{
+    return seconds > 0 ? static_cast<uint64_t>(std::llround(seconds / kHeadlessFrameSeconds)) : 0;
+}
+
+FrameLoop::FrameLoop(eng::Platform& platform, InputRouter& input, std::function<void(double)> advanceClock)
+    : platform_(platform),
+      input_(input),
+      advanceClock_(std::move(advanceClock)),
+      headless_(platform.isHeadless()),
+      fixedStep_(headless_)
+{
+}
+
+void FrameLoop::tick()
+{
+    using Clock = std::chrono::steady_clock;
+    const auto workStart = Clock::now();
+    const double start = platform_.now();
+    platform_.pollEvents(input_);
+
+    double dt = kHeadlessFrameSeconds;
+    if (!fixedStep_ && lastStart_ >= 0) dt = std::clamp(start - lastStart_, 0.0, kLongestWindowFrameSeconds);
+    lastStart_ = start;
+    eng::Director& director = eng::Director::instance();
+    director.mainLoop(static_cast<float>(dt));
+    ++frames_;
+
+    timing_.lastFrameWorkSeconds = std::chrono::duration<double>(Clock::now() - workStart).count();
+    if (fpsWindowStart_ < 0) fpsWindowStart_ = start;
+    ++fpsFrames_;
+    if (start - fpsWindowStart_ >= 1.0) {
+        timing_.framesPerSecond = fpsFrames_ / (start - fpsWindowStart_);
+        fpsWindowStart_ = start;
+        fpsFrames_ = 0;
+    }
+
+    if (advanceClock_) advanceClock_(kHeadlessFrameSeconds);
+    platform_.waitForFrame(director.getAnimationInterval());
+}
+
+bool FrameLoop::runFor(double seconds, const std::function<bool()>& done)
+{
+    if (headless_) {
+        const uint64_t count = framesIn(seconds);
+        for (uint64_t i = 0; i < count; ++i) {
+            if (done && done()) return true;
+            tick();
+        }
+        return done && done();
+    }
+    const double end = platform_.now() + seconds;
+    while (!quitRequested()) {
+        if (done && done()) return true;
+        if (platform_.now() >= end) break;
+        tick();
+    }
+    return done && done();
+}
+
+}  // namespace sw::runner

@@ -1,0 +1,60 @@
+// The runner's frame: deliver pending input, run one director frame,
+// wait for the next. Headless every frame is 1/60 s of a virtual clock;
+// in a window dt is the real time since the last frame, capped so that a
+// stall does not leap the game ahead, unless the window is recording: then
+// every frame is 1/60 s too, so that the recording replays headless to the
+// same scene graph. The runner keeps ticking while the director is stopped
+// (in the background).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "runner/InputRouter.h"
+
+namespace sw::runner {
+
+constexpr double kHeadlessFrameSeconds = 1.0 / 60;
+constexpr double kLongestWindowFrameSeconds = 0.1;
+
+// Frames of the headless clock in `seconds`, rounded to the nearest.
+uint64_t framesIn(double seconds);
+
+struct FrameTiming {
+    double framesPerSecond = 0;
+    double lastFrameWorkSeconds = 0;  // input and director frame, without the wait
+};
+
+class FrameLoop {
+public:
+    // `advanceClock` moves the headless backend's virtual clock; empty in a window.
+    FrameLoop(eng::Platform& platform, InputRouter& input, std::function<void(double)> advanceClock);
+
+    void tick();
+    // Frames of the game clock: exact frames headless, real time in a
+    // window. Stops early when `done` says so (asked before each frame) or
+    // the window closes; true when `done` held.
+    bool runFor(double seconds, const std::function<bool()>& done = {});
+
+    uint64_t frames() const { return frames_; }
+    bool isHeadless() const { return headless_; }
+    // Every frame 1/60 s of game time, whatever the clock says.
+    void setFixedStep(bool fixed) { fixedStep_ = fixed; }
+    bool quitRequested() const { return input_.quitRequested(); }
+    const FrameTiming& timing() const { return timing_; }
+    eng::Platform& platform() { return platform_; }
+
+private:
+    eng::Platform& platform_;
+    InputRouter& input_;
+    std::function<void(double)> advanceClock_;
+    bool headless_;
+    bool fixedStep_;
+    uint64_t frames_ = 0;
+    double lastStart_ = -1;
+    double fpsWindowStart_ = -1;
+    int fpsFrames_ = 0;
+    FrameTiming timing_;
+};
+
+}  // namespace sw::runner

@@ -1,0 +1,63 @@
+// Where player input enters the game: touches from the window (in frame
+// pixels) or from a script (in points) go to the director's touch
+// dispatcher, the back and menu keys to its keypad dispatcher, and the
+// lifecycle to the application. A listener hears everything delivered.
+#pragma once
+
+#include <functional>
+
+#include "engine/base/Geometry.h"
+#include "engine/platform/Platform.h"
+
+namespace eng {
+class Application;
+}
+
+namespace sw::runner {
+
+class PlayerEventListener {
+public:
+    virtual ~PlayerEventListener() = default;
+    enum class Touch { Down, Move, Up };
+    virtual void touched(Touch phase, eng::Vec2 point) = 0;
+    virtual void keyBack() = 0;
+    virtual void keyMenu() = 0;
+    virtual void background() = 0;
+    virtual void foreground() = 0;
+};
+
+class InputRouter : public eng::InputSink {
+public:
+    void setApplication(eng::Application* application) { application_ = application; }
+    void setListener(PlayerEventListener* listener) { listener_ = listener; }
+    void setDebugKeyHandler(std::function<void(eng::DebugKey)> handler) { debugKeyHandler_ = std::move(handler); }
+
+    // eng::InputSink: positions in frame pixels, origin top left.
+    void touchDown(int id, eng::Vec2 pixel) override { pointDown(id, pixelToPoint(pixel)); }
+    void touchMove(int id, eng::Vec2 pixel) override { pointMove(id, pixelToPoint(pixel)); }
+    void touchUp(int id, eng::Vec2 pixel) override { pointUp(id, pixelToPoint(pixel)); }
+    void keyBack() override;
+    void keyMenu() override;
+    void debugKey(eng::DebugKey key) override;
+    void quit() override { quitRequested_ = true; }
+
+    // Window points, origin bottom left.
+    void pointDown(int id, eng::Vec2 point);
+    void pointMove(int id, eng::Vec2 point);
+    void pointUp(int id, eng::Vec2 point);
+    void enterBackground();
+    void enterForeground();
+
+    bool quitRequested() const { return quitRequested_; }
+
+    // Frame pixels (origin top left) to window points (origin bottom left).
+    static eng::Vec2 pixelToPoint(eng::Vec2 pixel);
+
+private:
+    eng::Application* application_ = nullptr;
+    PlayerEventListener* listener_ = nullptr;
+    std::function<void(eng::DebugKey)> debugKeyHandler_;
+    bool quitRequested_ = false;
+};
+
+}  // namespace sw::runner

@@ -1,0 +1,302 @@
+#include "runner/Launcher.h"
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <random>
+
+#include "app/LaunchSettings.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/director/Director.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/storage/FileUtils.h"
+#include "runner/Backend.h"
+#include "runner/DebugOverlay.h"
+#include "runner/FrameCapture.h"
+#include "runner/FrameLoop.h"
+#include "runner/InputRouter.h"
+#include "runner/Recorder.h"
+#include "runner/Script.h"
+#include "runner/ScriptDriver.h"
+
+namespace sw::runner {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kTag = "Runner";
+constexpr const char* kDemoScript = "runner/demo.script";
+
+std::optional<Script> loadScript(const std::string& path, std::ostream& err)
+{
+    std::string text;
+    if (!eng::FileUtils::readFile(path, text)) {
+        err << "sablewick: cannot read script " << path << "\n";
+        return std::nullopt;
+    }
+    std::string error;
+    std::optional<Script> script = parseScript(text, error);
+    if (!script) err << path << ": " << error << "\n";
+    return script;
+}
+
+// Seeds the game's lrand48 and the runner's own random source (monkey).
+uint64_t applySeed(const Options& options)
+{
+    if (options.seed) {
+        srand48(static_cast<long>(*options.seed));
+        return *options.seed;
+    }
+    const auto seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    ENG_LOGI(kTag, "random seed %llu (pass --seed to repeat)", static_cast<unsigned long long>(seed));
+    return seed;
+}
+
+void applyLaunchSettings(const Options& options)
+{
+    LaunchSettings& settings = LaunchSettings::current();
+    settings.weekday = options.weekday;
+    settings.resourceUrl = options.resourceUrl.empty() ? defaultResourceUrl() : options.resourceUrl;
+    eng::FileUtils& files = eng::FileUtils::instance();
+    files.setAssetRoot(options.assetsDir);
+    // "" is the engine's default, the user's data directory.
+    files.setWritablePath(options.writableDir);
+}
+
+// One run of the game on one backend: built up in order, torn down in
+// reverse so that the singletons are clean for the next run.
+class GameSession {
+public:
+    GameSession(Backend backend, const Options& options, uint64_t seed)
+        : backend_(std::move(backend)),
+          platform_(*backend_.platform, overlay_),
+          loop_(platform_, input_, backend_.advanceClock),
+          random_(seed)
+    {
+        overlay_.setTiming(&loop_.timing());
+        eng::Director& director = eng::Director::instance();
+        director.resume();
+        director.startAnimation();
+        director.setPlatform(&platform_);
+        director.setFrameSize({static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight)});
+        eng::setAudioEngine(&platform_.audio());
+        if (!options.recordPath.empty()) {
+            recorder_ = std::make_unique<Recorder>([this] { return loop_.frames(); });
+            input_.setListener(recorder_.get());
+            loop_.setFixedStep(true);
+        }
+        input_.setDebugKeyHandler([this](eng::DebugKey key) { debugKey(key); });
+    }
+
+    ~GameSession()
+    {
+        eng::Director& director = eng::Director::instance();
+        director.end();
+        application_.reset();
+        eng::AutoreleasePool::current().drain();
+        eng::setAudioEngine(nullptr);
+        director.setPlatform(nullptr);
+        director.setDisplayStats(false);
+        director.resume();
+        director.startAnimation();
+    }
+
+    bool launch(const ApplicationMaker& makeApplication, std::ostream& err)
+    {
+        application_ = makeApplication ? makeApplication() : nullptr;
+        if (!application_) {
+            err << "sablewick: no application to run\n";
+            return false;
+        }
+        input_.setApplication(application_.get());
+        if (!application_->applicationDidFinishLaunching()) {
+            err << "sablewick: the application did not finish launching\n";
+            return false;
+        }
+        return true;
+    }
+
+    // False when a command failed; `failure` says which.
+    bool play(const Script& script, const std::string& outputDir, std::string& failure)
+    {
+        ScriptDriver driver(loop_, input_, random_, outputDir);
+        const bool ok = driver.run(script, failure);
+        quitCommanded_ = driver.quitCommanded();
+        screenshots_ = driver.screenshots();
+        return ok;
+    }
+
+    // A window plays on until it is closed or the script said quit.
+    void playInWindow()
+    {
+        if (quitCommanded_ || loop_.isHeadless()) return;
+        while (!loop_.quitRequested()) loop_.tick();
+    }
+
+    bool saveRecording(const std::string& path) const { return !recorder_ || recorder_->save(path); }
+    const std::vector<std::string>& screenshots() const { return screenshots_; }
+
+private:
+    void debugKey(eng::DebugKey key)
+    {
+        switch (key) {
+            case eng::DebugKey::FrameStats:
+                overlay_.toggleFrameStats();
+                break;
+            case eng::DebugKey::TouchTargets:
+                overlay_.toggleTouchTargets();
+                break;
+            case eng::DebugKey::Screenshot:
+                saveWindowScreenshot();
+                break;
+        }
+    }
+
+    void saveWindowScreenshot()
+    {
+        std::string error;
+        std::string path =
+            saveNumberedScreenshot(platform_, {".", eng::FileUtils::instance().getWritablePath()}, error);
+        if (path.empty())
+            ENG_LOGW(kTag, "screenshot failed: %s", error.c_str());
+        else
+            ENG_LOGI(kTag, "screenshot saved to %s", path.c_str());
+    }
+
+    Backend backend_;
+    DebugOverlay overlay_;
+    OverlayPlatform platform_;
+    InputRouter input_;
+    FrameLoop loop_;
+    std::mt19937_64 random_;
+    std::unique_ptr<Recorder> recorder_;
+    std::unique_ptr<eng::Application> application_;
+    bool quitCommanded_ = false;
+    std::vector<std::string> screenshots_;
+};
+
+// Restores standard error for the log when the run ends.
+struct LogFileScope {
+    bool active = false;
+    ~LogFileScope()
+    {
+        if (active) eng::Log::setOutputFile("");
+    }
+};
+
+}  // namespace
+
+std::string defaultResourceUrl()
+{
+    std::error_code ec;
+    fs::path cwd = fs::current_path(ec);
+    return "file://" + (cwd / "build" / "assets" / "server" / "zipgames").string() + "/";
+}
+
+std::string findDemoScript()
+{
+    std::error_code ec;
+    if (fs::is_regular_file(kDemoScript, ec)) return kDemoScript;
+    fs::path binary = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return "";
+    fs::path beside = binary.parent_path().parent_path() / kDemoScript;
+    return fs::is_regular_file(beside, ec) ? beside.string() : "";
+}
+
+int runGame(const Options& options, const ApplicationMaker& makeApplication, std::ostream& out, std::ostream& err)
+{
+    if (options.help) {
+        out << usage();
+        return kExitOk;
+    }
+    // Every script is checked whole before anything starts.
+    std::optional<Script> script;
+    if (!options.scriptPath.empty()) {
+        script = loadScript(options.scriptPath, err);
+        if (!script) return kExitUsage;
+    }
+    LogFileScope logFile;
+    if (!options.logPath.empty()) {
+        if (!eng::Log::setOutputFile(options.logPath)) {
+            err << "sablewick: cannot open log file " << options.logPath << "\n";
+            return kExitUsage;
+        }
+        logFile.active = true;
+    }
+
+    std::string note;
+    Backend backend = openBackend(options.headless, options.frameWidth, options.frameHeight, note);
+    if (!backend.platform) {
+        err << "sablewick: cannot open the headless backend\n";
+        return kExitFailed;
+    }
+    if (!note.empty()) ENG_LOGI(kTag, "running headless: %s", note.c_str());
+    const bool headless = backend.platform->isHeadless();
+
+    // Headless without a script plays the built-in demo.
+    bool playingDemo = false;
+    if (headless && !script) {
+        const std::string demo = findDemoScript();
+        if (demo.empty()) {
+            out << "sablewick: no display and no script: the built-in demo (" << kDemoScript
+                << ") is missing, so there is nothing to play; pass --script FILE to play a script headless\n";
+            return kExitOk;
+        }
+        script = loadScript(demo, err);
+        if (!script) return kExitUsage;
+        playingDemo = true;
+    }
+
+    const uint64_t seed = applySeed(options);
+    applyLaunchSettings(options);
+    // The demo's screenshots go to a folder of their own.
+    std::string demoDir;
+    if (playingDemo) {
+        demoDir = eng::FileUtils::instance().getWritablePath() + "demo";
+        std::error_code ec;
+        fs::create_directories(demoDir, ec);
+    }
+
+    int code = kExitOk;
+    {
+        GameSession session(std::move(backend), options, seed);
+        if (!session.launch(makeApplication, err)) {
+            code = kExitFailed;
+        } else {
+            std::string failure;
+            if (script && !session.play(*script, demoDir, failure)) {
+                err << failure << "\n";
+                code = kExitFailed;
+            } else {
+                session.playInWindow();
+            }
+        }
+        if (!options.recordPath.empty() && !session.saveRecording(options.recordPath)) {
+            err << "sablewick: cannot write the recording to " << options.recordPath << "\n";
+            if (code == kExitOk) code = kExitFailed;
+        }
+        if (!demoDir.empty()) {
+            out << "The demo saved " << session.screenshots().size() << " screenshot(s) in " << demoDir << "\n";
+            for (const std::string& path : session.screenshots()) out << "  " << fs::absolute(path).string() << "\n";
+        }
+    }
+    return code;
+}
+
+int runCommandLine(const std::vector<std::string>& args, const ApplicationMaker& makeApplication, std::ostream& out,
+                   std::ostream& err)
+{
+    std::string error;
+    std::optional<Options> options = parseCommandLine(args, error);
+    if (!options) {
+        err << "sablewick: " << error << "\n";
+        return kExitUsage;
+    }
+    return runGame(*options, makeApplication, out, err);
+}
+
+}  // namespace sw::runner

@@ -1,0 +1,41 @@
+// The desktop launcher: turns the command line into a configured engine
+// (log, seed, launch settings, asset and writable directories, backend,
+// director, audio), starts the game's application and runs it: the
+// script, the headless demo, or a window until it closes.
+#pragma once
+
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Application.h"
+#include "runner/CommandLine.h"
+
+namespace sw::runner {
+
+using ApplicationMaker = std::function<std::unique_ptr<eng::Application>()>;
+
+// Exit codes: 0 done, 1 a script command failed (or the game did not
+// start), 2 a bad flag or a bad script line.
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+// Runs the game once; leaves the engine's singletons ready for another run.
+// Errors go to `err` as one line; the demo reports to `out`.
+int runGame(const Options& options, const ApplicationMaker& makeApplication, std::ostream& out = std::cout,
+            std::ostream& err = std::cerr);
+
+// Parses the arguments after the program name, then runs the game.
+int runCommandLine(const std::vector<std::string>& args, const ApplicationMaker& makeApplication,
+                   std::ostream& out = std::cout, std::ostream& err = std::cerr);
+
+// The file:// address of build/assets/server/zipgames/ under the working directory.
+std::string defaultResourceUrl();
+// runner/demo.script under the working directory or beside the binary's
+// folder; "" when there is none.
+std::string findDemoScript();
+
+}  // namespace sw::runner

@@ -1,0 +1,66 @@
+#include "runner/Recorder.h"
+
+#include <charconv>
+#include <fstream>
+
+#include "engine/base/Log.h"
+
+namespace sw::runner {
+
+namespace {
+// Shortest text that reads back to the same float.
+std::string exact(float value)
+{
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : "0";
+}
+}  // namespace
+
+Recorder::Recorder(std::function<uint64_t()> frame) : frame_(std::move(frame)), lastFrame_(frame_())
+{
+    text_ = "# Recorded by sablewick --record; replays frame for frame with --script.\n";
+}
+
+std::string Recorder::waitFor(uint64_t frames)
+{
+    // Enough digits that seconds x 60, rounded, gives the frames back.
+    char buffer[40];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(frames) / 60.0);
+    return "wait " + std::string(buffer, ec == std::errc() ? end : buffer);
+}
+
+void Recorder::touched(Touch phase, eng::Vec2 point)
+{
+    const char* name = phase == Touch::Down ? "down" : phase == Touch::Move ? "move" : "up";
+    add(std::string(name) + " " + exact(point.x) + " " + exact(point.y));
+}
+
+void Recorder::add(const std::string& command)
+{
+    const uint64_t now = frame_();
+    if (now > lastFrame_) text_ += waitFor(now - lastFrame_) + "\n";
+    lastFrame_ = now;
+    text_ += command + "\n";
+}
+
+std::string Recorder::script() const
+{
+    const uint64_t now = frame_();
+    return now > lastFrame_ ? text_ + waitFor(now - lastFrame_) + "\n" : text_;
+}
+
+bool Recorder::save(const std::string& path) const
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << script();
+    out.close();
+    if (!out) {
+        ENG_LOGE("Runner", "cannot write the recording to %s", path.c_str());
+        return false;
+    }
+    ENG_LOGI("Runner", "recording saved to %s", path.c_str());
+    return true;
+}
+
+}  // namespace sw::runner

@@ -1,0 +1,64 @@
+// The script language of the game binary: one command a line, '#' starts
+// a comment. A script is parsed whole before it runs, so a bad line stops
+// it before anything happened.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "runner/TagPath.h"
+
+namespace sw::runner {
+
+// A place on the screen: window points, or a node to aim at.
+struct ScriptTarget {
+    std::optional<eng::Vec2> point;
+    std::optional<TagPath> path;
+};
+
+enum class Expectation { Visible, Hidden, Absent };
+
+struct ScriptCommand {
+    enum class Kind {
+        Tap,
+        Down,
+        Move,
+        Up,
+        TapWhile,
+        Wait,
+        WaitFor,
+        Expect,
+        KeyBack,
+        KeyMenu,
+        Background,
+        Foreground,
+        Screenshot,
+        Dump,
+        Monkey,
+        Quit,
+    };
+    Kind kind = Kind::Quit;
+    int line = 0;
+    std::string text;  // the line as written, without its comment
+    ScriptTarget target;
+    std::optional<TagPath> path;  // tapwhile, waitfor, expect
+    double seconds = 0;           // wait, waitfor
+    int count = 0;                // tapwhile's limit, monkey's taps
+    Expectation expectation = Expectation::Visible;
+    std::string file;  // screenshot, dump
+};
+
+struct Script {
+    std::vector<ScriptCommand> commands;
+};
+
+constexpr int kDefaultTapWhileLimit = 100;
+constexpr double kDefaultWaitForSeconds = 30;
+
+// Parses script text; on the first bad line fills `error` with
+// "line N: TEXT: why" and returns null.
+std::optional<Script> parseScript(const std::string& text, std::string& error);
+
+}  // namespace sw::runner

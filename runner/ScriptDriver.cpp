@@ -1,0 +1,229 @@
+#include "runner/ScriptDriver.h"
+
+#include <filesystem>
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Layer.h"
+#include "runner/FrameCapture.h"
+
+namespace sw::runner {
+
+namespace {
+using Kind = ScriptCommand::Kind;
+
+eng::Node* runningScene()
+{
+    return eng::Director::instance().getRunningScene();
+}
+
+std::string describe(const eng::Node& node)
+{
+    return std::string(node.getClassName()) + " tag " + std::to_string(node.getTag());
+}
+
+std::string seconds(double value)
+{
+    std::string text = std::to_string(value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text + " s";
+}
+}  // namespace
+
+eng::Vec2 worldCentre(const eng::Node& node)
+{
+    const eng::Size& size = node.getContentSize();
+    eng::Rect box = node.nodeToWorldTransform().applyToRect(eng::Rect(0, 0, size.width, size.height));
+    return {box.midX(), box.midY()};
+}
+
+ScriptDriver::ScriptDriver(FrameLoop& loop, InputRouter& input, std::mt19937_64& random, std::string outputDir)
+    : loop_(loop), input_(input), random_(random), outputDir_(std::move(outputDir))
+{
+}
+
+bool ScriptDriver::run(const Script& script, std::string& failure)
+{
+    for (const ScriptCommand& command : script.commands) {
+        if (loop_.quitRequested()) {
+            ENG_LOGI("Runner", "window closed at script line %d", command.line);
+            return true;
+        }
+        std::string why;
+        if (!execute(command, why)) {
+            failure = "line " + std::to_string(command.line) + ": " + command.text + ": " + why;
+            return false;
+        }
+        if (quitCommanded_) return true;
+    }
+    return true;
+}
+
+bool ScriptDriver::execute(const ScriptCommand& command, std::string& why)
+{
+    eng::Vec2 point;
+    switch (command.kind) {
+        case Kind::Tap:
+            if (!locate(command.target, point, why)) return false;
+            tap(point);
+            return true;
+        case Kind::Down:
+            if (!locate(command.target, point, why)) return false;
+            input_.pointDown(kTouchId, point);
+            return true;
+        case Kind::Move:
+            if (!locate(command.target, point, why)) return false;
+            input_.pointMove(kTouchId, point);
+            return true;
+        case Kind::Up:
+            if (!locate(command.target, point, why)) return false;
+            input_.pointUp(kTouchId, point);
+            return true;
+        case Kind::TapWhile:
+            return tapWhile(command, why);
+        case Kind::Wait:
+            loop_.runFor(command.seconds);
+            return true;
+        case Kind::WaitFor: {
+            auto visible = [&] { return TagPathResolver::resolve(*command.path, runningScene()).topmostVisible(); };
+            if (loop_.runFor(command.seconds, [&] { return visible() != nullptr; })) return true;
+            why = "not visible after " + seconds(command.seconds);
+            return false;
+        }
+        case Kind::Expect:
+            return expect(command, why);
+        case Kind::KeyBack:
+            input_.keyBack();
+            return true;
+        case Kind::KeyMenu:
+            input_.keyMenu();
+            return true;
+        case Kind::Background:
+            input_.enterBackground();
+            return true;
+        case Kind::Foreground:
+            input_.enterForeground();
+            return true;
+        case Kind::Screenshot: {
+            const std::string path = outputPath(command.file);
+            if (!saveScreenshot(loop_.platform(), path, why)) return false;
+            screenshots_.push_back(path);
+            ENG_LOGI("Runner", "screenshot saved to %s", path.c_str());
+            return true;
+        }
+        case Kind::Dump:
+            return saveSceneDump(loop_.platform(), outputPath(command.file), why);
+        case Kind::Monkey:
+            monkey(command.count);
+            return true;
+        case Kind::Quit:
+            quitCommanded_ = true;
+            return true;
+    }
+    why = "not implemented";
+    return false;
+}
+
+bool ScriptDriver::locate(const ScriptTarget& target, eng::Vec2& point, std::string& why) const
+{
+    if (target.point) {
+        point = *target.point;
+        return true;
+    }
+    return visibleNode(*target.path, point, why);
+}
+
+bool ScriptDriver::visibleNode(const TagPath& path, eng::Vec2& centre, std::string& why) const
+{
+    TagPathMatches matches = TagPathResolver::resolve(path, runningScene());
+    eng::Node* node = matches.topmostVisible();
+    if (!node) {
+        why = matches.empty()
+                  ? "no node matches " + path.text()
+                  : "no visible node matches " + path.text() + " (" + std::to_string(matches.all.size()) + " hidden)";
+        return false;
+    }
+    centre = worldCentre(*node);
+    return true;
+}
+
+bool ScriptDriver::expect(const ScriptCommand& command, std::string& why) const
+{
+    TagPathMatches matches = TagPathResolver::resolve(*command.path, runningScene());
+    eng::Node* visible = matches.topmostVisible();
+    switch (command.expectation) {
+        case Expectation::Visible:
+            if (visible) return true;
+            why = matches.empty() ? "no node matches" : std::to_string(matches.all.size()) + " match(es), none visible";
+            return false;
+        case Expectation::Hidden:
+            if (!visible) return true;
+            why = "visible: " + describe(*visible);
+            return false;
+        case Expectation::Absent:
+            if (matches.empty()) return true;
+            why =
+                std::to_string(matches.all.size()) + " node(s) match, the first " + describe(*matches.all.front().node);
+            return false;
+    }
+    return false;
+}
+
+bool ScriptDriver::tapWhile(const ScriptCommand& command, std::string& why)
+{
+    eng::Vec2 point;
+    if (!visibleNode(*command.path, point, why)) return false;
+    for (int taps = 0; taps < command.count; ++taps) {
+        tap(point);
+        loop_.runFor(kTapWhileInterval);
+        std::string gone;
+        if (!visibleNode(*command.path, point, gone) || loop_.quitRequested()) return true;
+    }
+    why = "still visible after " + std::to_string(command.count) + " taps";
+    return false;
+}
+
+void ScriptDriver::tap(eng::Vec2 point)
+{
+    input_.pointDown(kTouchId, point);
+    loop_.tick();
+    input_.pointUp(kTouchId, point);
+    loop_.tick();
+}
+
+void ScriptDriver::monkey(int count)
+{
+    const eng::Size win = eng::Director::instance().getWinSize();
+    std::uniform_real_distribution<float> x(0, win.width), y(0, win.height);
+    std::uniform_int_distribution<int> kind(0, 3), pause(1, 5);
+    constexpr int kDragSteps = 4;
+    for (int i = 0; i < count && !loop_.quitRequested(); ++i) {
+        // Braces fix the order in which the random numbers are drawn.
+        const eng::Vec2 from{x(random_), y(random_)};
+        if (kind(random_) == 0) {
+            const eng::Vec2 to{x(random_), y(random_)};
+            input_.pointDown(kTouchId, from);
+            loop_.tick();
+            for (int step = 1; step <= kDragSteps; ++step) {
+                const float t = static_cast<float>(step) / kDragSteps;
+                input_.pointMove(kTouchId, from + (to - from) * t);
+                loop_.tick();
+            }
+            input_.pointUp(kTouchId, to);
+            loop_.tick();
+        } else {
+            tap(from);
+        }
+        for (int frames = pause(random_); frames > 0; --frames) loop_.tick();
+    }
+}
+
+std::string ScriptDriver::outputPath(const std::string& file) const
+{
+    std::filesystem::path path(file);
+    if (outputDir_.empty() || path.is_absolute()) return file;
+    return (std::filesystem::path(outputDir_) / path).string();
+}
+
+}  // namespace sw::runner

@@ -1,0 +1,57 @@
+// Plays a parsed script against the running game, through the same
+// input path a finger takes. Frames advance only where a command says so:
+// `tap` is a touch down, one frame, the touch up, one frame; `down`,
+// `move`, `up`, `key`, `background` and `foreground` deliver their event
+// and run no frame; `wait`, `waitfor`, `tapwhile` and `monkey` run frames.
+#pragma once
+
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runner/FrameLoop.h"
+#include "runner/Script.h"
+
+namespace sw::runner {
+
+class ScriptDriver {
+public:
+    // Relative screenshot and dump files are written under `outputDir`
+    // ("" for the working directory). `random` drives `monkey`.
+    ScriptDriver(FrameLoop& loop, InputRouter& input, std::mt19937_64& random, std::string outputDir = "");
+
+    // False on the first failing command, with `failure` as
+    // "line N: COMMAND: why".
+    bool run(const Script& script, std::string& failure);
+
+    bool quitCommanded() const { return quitCommanded_; }
+    const std::vector<std::string>& screenshots() const { return screenshots_; }
+
+    // Touches from scripts use this id.
+    static constexpr int kTouchId = 0;
+    // Seconds between the taps of `tapwhile`.
+    static constexpr double kTapWhileInterval = 0.1;
+
+private:
+    bool execute(const ScriptCommand& command, std::string& why);
+    bool locate(const ScriptTarget& target, eng::Vec2& point, std::string& why) const;
+    bool visibleNode(const TagPath& path, eng::Vec2& centre, std::string& why) const;
+    bool expect(const ScriptCommand& command, std::string& why) const;
+    bool tapWhile(const ScriptCommand& command, std::string& why);
+    void tap(eng::Vec2 point);
+    void monkey(int count);
+    std::string outputPath(const std::string& file) const;
+
+    FrameLoop& loop_;
+    InputRouter& input_;
+    std::mt19937_64& random_;
+    std::string outputDir_;
+    bool quitCommanded_ = false;
+    std::vector<std::string> screenshots_;
+};
+
+// The centre of a node's box in window points.
+eng::Vec2 worldCentre(const eng::Node& node);
+
+}  // namespace sw::runner
