@@ -74,4 +74,12 @@ protected:
     explicit ActionInterval(double duration) : FiniteTimeAction(duration) {}
 };
 
+// Hands a newly made action to the autorelease pool (the factories' last step).
+template <class T>
+T* autoreleased(T* action)
+{
+    action->autorelease();
+    return action;
+}
+
 }  // namespace eng

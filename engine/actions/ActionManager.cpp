@@ -71,14 +71,17 @@ void ActionManager::removeAllActionsFromTarget(Node* target)
 {
     TargetEntry* entry = find(target);
     if (!entry) return;
+    std::vector<Action*> removed;
     for (Action*& slot : entry->actions) {
         if (!slot) continue;
-        Action* action = slot;
+        removed.push_back(slot);
         slot = nullptr;
-        action->stop();
-        action->release();
     }
+    for (Action* action : removed) action->stop();
     if (!updating_) purge();
+    // Released once the lists are consistent: a dying action may release a
+    // node whose own actions are then removed from this manager.
+    for (Action* action : removed) action->release();
 }
 
 Action* ActionManager::getActionByTag(int tag, Node* target) const
@@ -111,12 +114,15 @@ void ActionManager::resumeTarget(Node* target)
 void ActionManager::update(float dt)
 {
     ++updating_;
-    // Targets and actions added while stepping start on the next frame.
+    // Targets and actions added while stepping start on the next frame,
+    // also those added to a target that comes later in this loop.
     const std::size_t targetCount = targets_.size();
+    std::vector<std::size_t> actionCounts(targetCount);
+    for (std::size_t t = 0; t < targetCount; ++t) actionCounts[t] = targets_[t]->actions.size();
     for (std::size_t t = 0; t < targetCount; ++t) {
         TargetEntry* entry = targets_[t];
         if (entry->paused) continue;
-        const std::size_t actionCount = entry->actions.size();
+        const std::size_t actionCount = actionCounts[t];
         for (std::size_t i = 0; i < actionCount; ++i) {
             Action* action = entry->actions[i];
             if (!action) continue;

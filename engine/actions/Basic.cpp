@@ -8,12 +8,6 @@
 namespace eng {
 
 namespace {
-template <class T>
-T* autoreleased(T* action)
-{
-    action->autorelease();
-    return action;
-}
 
 uint8_t lerpByte(uint8_t from, uint8_t to, float t)
 {

@@ -5,12 +5,6 @@
 namespace eng {
 
 namespace {
-template <class T>
-T* autoreleased(T* action)
-{
-    action->autorelease();
-    return action;
-}
 }  // namespace
 
 // --- Sequence

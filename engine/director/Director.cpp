@@ -25,9 +25,10 @@ Director::Director() : scheduler_(new Scheduler()), actionManager_(new ActionMan
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy)
 {
     designSize_ = {width, height};
-    float scale = frameSize_.width / width;
-    winSize_ = {width, std::ceil(frameSize_.height / scale)};
-    (void)height;
+    // Multiplied before dividing, in double: a float scale such as 336 / 320
+    // is inexact and pushed whole heights up to the next point.
+    double points = static_cast<double>(frameSize_.height) * width / frameSize_.width;
+    winSize_ = {width, static_cast<float>(std::ceil(points))};
 }
 
 float Director::getPointsToPixels() const
@@ -55,13 +56,17 @@ void Director::setNextScene()
 {
     RefPtr<Scene> incoming = next_;
     next_.reset();
+    // Kept until the hand-over is done: a finished transition dies with its last reference.
+    RefPtr<Scene> outgoing = running_;
     auto* incomingTransition = dynamic_cast<TransitionScene*>(incoming.get());
-    auto* outgoingTransition = dynamic_cast<TransitionScene*>(running_.get());
+    auto* outgoingTransition = dynamic_cast<TransitionScene*>(outgoing.get());
 
     // A transition takes the outgoing scene's exit into its own hands; a
     // finished transition hands over an incoming scene that has already entered.
     if (running_ && !incomingTransition) {
         if (!outgoingTransition) running_->onExitTransitionDidStart();
+        // A transition replaced before it finished takes its incoming scene off stage with it.
+        else if (outgoingTransition->getInScene() != incoming.get()) outgoingTransition->abandonInScene();
         running_->onExit();
         running_->cleanup();
     }
@@ -85,7 +90,12 @@ void Director::resume()
 void Director::mainLoop(float dt)
 {
     if (!animating_) return;
+    // A scene asked for between frames takes over before this frame's
+    // updates, so its actions get this frame's time; one asked for during
+    // the updates takes over after them.
+    if (next_) setNextScene();
     if (!paused_) {
+        scheduler_->beginFrame();
         actionManager_->update(dt);
         scheduler_->update(dt);
         totalTime_ += dt;
@@ -114,6 +124,7 @@ void Director::end()
 {
     next_.reset();
     if (running_) {
+        if (auto* transition = dynamic_cast<TransitionScene*>(running_.get())) transition->abandonInScene();
         running_->onExitTransitionDidStart();
         running_->onExit();
         running_->cleanup();

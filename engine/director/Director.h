@@ -50,7 +50,8 @@ public:
 
     // --- scenes
     void runWithScene(Scene* scene);
-    // Takes effect at the start of the next frame.
+    // Takes effect at the start of the next frame, or, when asked for during
+    // a frame's updates, right after them.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return running_.get(); }
     bool isSendCleanupToScene() const { return true; }
@@ -63,7 +64,8 @@ public:
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
 
-    // One frame of dt seconds: scene change, actions, schedules, draw, pool.
+    // One frame of dt seconds: scene change, actions, schedules, scene
+    // change, draw, pool.
     void mainLoop(float dt);
     // Draws the running scene (with `device` null only counts); returns the stats.
     FrameStats drawFrame(RenderDevice* device);

@@ -18,7 +18,7 @@ void Scheduler::scheduleUpdate(Node* target, int priority, bool paused)
             return;
         }
     }
-    UpdateEntry entry{target, priority, nextOrder_++, paused, false};
+    UpdateEntry entry{target, priority, nextOrder_++, paused, false, isFrameRunning()};
     auto at = std::upper_bound(updates_.begin(), updates_.end(), entry, [](const UpdateEntry& a, const UpdateEntry& b) {
         return a.priority < b.priority;
     });
@@ -47,7 +47,7 @@ void Scheduler::schedule(Node* target, const std::string& key, ScheduleHandler h
         }
     }
     timers_.push_back(new TimerEntry{target, key, std::move(handler), interval, delay, 0.0, repeat, 0,
-                                     delay <= 0, paused, false});
+                                     delay <= 0, paused, false, isFrameRunning()});
 }
 
 void Scheduler::unschedule(Node* target, const std::string& key)
@@ -94,13 +94,13 @@ void Scheduler::update(float dt)
     const std::size_t updateCount = updates_.size();
     for (std::size_t i = 0; i < updateCount; ++i) {
         UpdateEntry entry = updates_[i];
-        if (!entry.removed && !entry.paused) entry.target->update(dt);
+        if (!entry.removed && !entry.paused && !entry.fresh) entry.target->update(dt);
     }
 
     const std::size_t timerCount = timers_.size();
     for (std::size_t i = 0; i < timerCount; ++i) {
         TimerEntry* entry = timers_[i];
-        if (entry->removed || entry->paused) continue;
+        if (entry->removed || entry->paused || entry->fresh) continue;
         entry->elapsed += dt;
         if (!entry->delayDone) {
             if (entry->elapsed + kTimeEpsilon < entry->delay) continue;
@@ -124,6 +124,9 @@ void Scheduler::update(float dt)
     --updating_;
 
     if (!updating_) {
+        frameOpen_ = false;
+        for (UpdateEntry& entry : updates_) entry.fresh = false;
+        for (TimerEntry* entry : timers_) entry->fresh = false;
         std::stable_sort(updates_.begin(), updates_.end(), [](const UpdateEntry& a, const UpdateEntry& b) {
             return a.priority < b.priority;
         });
@@ -135,12 +138,13 @@ void Scheduler::purgeRemoved()
 {
     updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const UpdateEntry& e) { return e.removed; }),
                    updates_.end());
-    auto keep = std::remove_if(timers_.begin(), timers_.end(), [](TimerEntry* e) {
-        if (!e->removed) return false;
-        delete e;
-        return true;
-    });
+    std::vector<TimerEntry*> dead;
+    auto keep = std::stable_partition(timers_.begin(), timers_.end(), [](TimerEntry* e) { return !e->removed; });
+    dead.assign(keep, timers_.end());
     timers_.erase(keep, timers_.end());
+    // Deleted once the list is consistent: a handler may hold the last
+    // reference to a node, whose death unschedules and purges again.
+    for (TimerEntry* entry : dead) delete entry;
 }
 
 std::size_t Scheduler::entryCount() const

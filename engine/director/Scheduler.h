@@ -37,6 +37,10 @@ public:
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
 
+    // Marks the start of a frame: whatever is scheduled from here until the
+    // end of this frame's update (by action call-backs, say) starts with the
+    // next frame, as if it had been scheduled after this one.
+    void beginFrame() { frameOpen_ = true; }
     void update(float dt);
 
     std::size_t entryCount() const;
@@ -48,6 +52,7 @@ private:
         uint64_t order;
         bool paused;
         bool removed;
+        bool fresh;  // scheduled during the current frame
     };
     struct TimerEntry {
         Node* target;
@@ -61,14 +66,17 @@ private:
         bool delayDone;
         bool paused;
         bool removed;
+        bool fresh;
     };
 
     void purgeRemoved();
+    bool isFrameRunning() const { return frameOpen_ || updating_ > 0; }
 
     std::vector<UpdateEntry> updates_;
     std::vector<TimerEntry*> timers_;
     uint64_t nextOrder_ = 0;
     int updating_ = 0;
+    bool frameOpen_ = false;
 };
 
 }  // namespace eng

@@ -28,6 +28,15 @@ void TransitionScene::finish()
     Director::instance().replaceScene(in_.get());
 }
 
+void TransitionScene::abandonInScene()
+{
+    if (inSceneAbandoned_ || !isRunning()) return;
+    inSceneAbandoned_ = true;
+    in_->onExitTransitionDidStart();
+    in_->onExit();
+    in_->cleanup();
+}
+
 void TransitionScene::onExit()
 {
     Scene::onExit();
@@ -36,7 +45,7 @@ void TransitionScene::onExit()
         out_->onExit();
         out_->cleanup();
     }
-    in_->onEnterTransitionDidFinish();
+    if (!inSceneAbandoned_) in_->onEnterTransitionDidFinish();
 }
 
 void TransitionScene::cleanup()

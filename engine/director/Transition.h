@@ -18,12 +18,16 @@ public:
 
     // Hands the stage to the incoming scene.
     void finish();
+    // The director replaces or ends this transition before it finished:
+    // the incoming scene, already entered, leaves the stage again.
+    void abandonInScene();
 
 protected:
     bool initWithScenes(float duration, Scene* in);
     float duration_ = 0;
     RefPtr<Scene> in_;
     RefPtr<Scene> out_;
+    bool inSceneAbandoned_ = false;
 };
 
 // Fades to a colour over the first half, then from it over the second.

@@ -9,8 +9,8 @@ void TouchDispatcher::addTargetedDelegate(TouchHandler* handler, int priority, b
     if (!handler) return;
     Entry entry{handler, priority, nextSequence_++, swallowsTouches};
     if (dispatching_) {
-        pendingRemoves_.erase(std::remove(pendingRemoves_.begin(), pendingRemoves_.end(), handler),
-                              pendingRemoves_.end());
+        // Applied after the removals of this dispatch, so a handler removed
+        // and added again comes back as a fresh registration.
         pendingAdds_.push_back(entry);
         return;
     }
@@ -43,6 +43,21 @@ void TouchDispatcher::removeAllDelegates()
 {
     for (const Entry& entry : std::vector<Entry>(handlers_)) removeDelegate(entry.handler);
     pendingAdds_.clear();
+    // Nobody is left to hear the fingers still down.
+    active_.clear();
+}
+
+void TouchDispatcher::setDispatchEvents(bool enabled)
+{
+    enabled_ = enabled;
+    if (enabled) return;
+    // A finger already down must not end on a handler while touches are off.
+    std::vector<int> ids;
+    for (const auto& [id, active] : active_) ids.push_back(id);
+    for (int id : ids) {
+        auto it = active_.find(id);
+        if (it != active_.end()) deliver(id, it->second.touch->getLocation(), Phase::Cancelled);
+    }
 }
 
 void TouchDispatcher::setPriority(int priority, TouchHandler* handler)
@@ -107,7 +122,15 @@ void TouchDispatcher::touchBegan(int id, Vec2 location)
         if (entry.swallows) break;
     }
     --dispatching_;
-    if (!active.claimers.empty()) active_[id] = std::move(active);
+    // A claimer removed by a later handler of this touch hears no more of it.
+    auto& claimers = active.claimers;
+    claimers.erase(std::remove_if(claimers.begin(), claimers.end(),
+                                  [&](TouchHandler* handler) {
+                                      return std::find(pendingRemoves_.begin(), pendingRemoves_.end(), handler) !=
+                                             pendingRemoves_.end();
+                                  }),
+                   claimers.end());
+    if (!claimers.empty()) active_[id] = std::move(active);
     applyPending();
 }
 

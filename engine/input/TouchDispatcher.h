@@ -25,8 +25,9 @@ public:
     bool isRegistered(TouchHandler* handler) const;
     std::size_t handlerCount() const { return handlers_.size(); }
 
-    // Off while a scene transition runs.
-    void setDispatchEvents(bool enabled) { enabled_ = enabled; }
+    // Off while a scene transition runs; switching off cancels the touches
+    // in progress.
+    void setDispatchEvents(bool enabled);
     bool isDispatchingEvents() const { return enabled_; }
 
     // Window points, origin bottom left.

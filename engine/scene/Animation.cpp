@@ -54,8 +54,11 @@ void Animate::update(float t)
     if (!sprite || frames.empty()) return;
     const std::size_t count = frames.size();
     const unsigned loops = std::max(1u, animation_->getLoops());
+    // t is a float: 0.1 s into three frames of 0.1 s puts the position at
+    // 0.99999994, not 1; without the allowance each picture would show a
+    // frame late.
     double position = t * static_cast<double>(count * loops);
-    std::size_t step = std::min(static_cast<std::size_t>(std::floor(position + 1e-9)), count * loops - 1);
+    std::size_t step = std::min(static_cast<std::size_t>(std::floor(position + 1e-4)), count * loops - 1);
     int index = static_cast<int>(step % count);
     if (index == lastIndex_) return;
     lastIndex_ = index;

@@ -32,7 +32,7 @@ public:
 
     // Touch-enabled layers register with the dispatcher while on stage.
     bool isTouchEnabled() const { return touchEnabled_; }
-    void setTouchEnabled(bool enabled);
+    virtual void setTouchEnabled(bool enabled);
     int getTouchPriority() const { return touchPriority_; }
     void setTouchPriority(int priority);
     bool isSwallowsTouches() const { return swallowsTouches_; }

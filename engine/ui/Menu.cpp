@@ -37,6 +37,15 @@ void Menu::removeChild(Node* child, bool cleanup)
     Layer::removeChild(child, cleanup);
 }
 
+void Menu::setTouchEnabled(bool enabled)
+{
+    if (!enabled && selectedItem_) {
+        selectedItem_->unselected();
+        selectedItem_ = nullptr;
+    }
+    Layer::setTouchEnabled(enabled);
+}
+
 void Menu::setOpacity(uint8_t opacity)
 {
     Layer::setOpacity(opacity);
@@ -109,8 +118,9 @@ void Menu::touchEnded(Touch* touch)
     if (!item) return;
     RefPtr<MenuItem> keep(item);
     item->unselected();
-    // Activated only when the finger lifts over the item it went down on.
-    if (item->getParent() == this && itemForTouch(touch->getLocation()) == item) item->activate();
+    // Activated only when the finger lifts over the item it went down on,
+    // and only while the menu still takes touches.
+    if (enabled_ && item->getParent() == this && itemForTouch(touch->getLocation()) == item) item->activate();
 }
 
 void Menu::touchCancelled(Touch*)

@@ -31,6 +31,9 @@ public:
 
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
+    // Switching touch off drops a press in progress, which would otherwise
+    // never see its release.
+    void setTouchEnabled(bool enabled) override;
     // Alias of setTouchPriority, as menus are usually configured.
     void setHandlerPriority(int priority) { setTouchPriority(priority); }
 

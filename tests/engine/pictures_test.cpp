@@ -1,0 +1,284 @@
+// Pictures on the headless platform: found as files through the search
+// paths first, then as frames of the loaded sheets; a miss is logged once.
+// The sheet loader reads format 2 atlases with rotated and trimmed frames
+// and refuses frames outside their texture; drawing batches by texture.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "EngineTest.h"
+#include "engine/base/RefPtr.h"
+#include "engine/director/Director.h"
+#include "engine/objects/PlistReader.h"
+#include "engine/scene/Pictures.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/Texture.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/ui/MenuItem.h"
+#include "support/HeadlessFixture.h"
+
+namespace {
+
+using enginetest::kDataDir;
+using enginetest::LogLines;
+
+bool endsWith(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+class PicturesTest : public swtest::HeadlessFixture {
+protected:
+    void SetUp() override
+    {
+        HeadlessFixture::SetUp();
+        eng::FileUtils::instance().setSearchPaths({kDataDir + "/pictures", kDataDir + "/sheets"});
+        eng::Pictures::resetMissingLog();
+        liveAtStart_ = eng::Ref::liveCount();
+    }
+
+    void TearDown() override
+    {
+        HeadlessFixture::TearDown();
+        eng::FileUtils::instance().setSearchPaths({});
+        EXPECT_EQ(eng::Ref::liveCount(), liveAtStart_) << "engine objects left after Director::end()";
+        EXPECT_EQ(eng::TextureCache::instance().count(), 0u);
+    }
+
+    void loadSheets()
+    {
+        ASSERT_TRUE(eng::SpriteFrameCache::instance().addSpriteFramesWithFile("sheet_a.plist"));
+        ASSERT_TRUE(eng::SpriteFrameCache::instance().addSpriteFramesWithFile("sheet_b.plist"));
+    }
+
+    eng::Scene* runScene()
+    {
+        eng::Scene* scene = eng::Scene::create();
+        eng::Director::instance().runWithScene(scene);
+        return scene;
+    }
+
+    std::size_t liveAtStart_ = 0;
+};
+
+TEST_F(PicturesTest, PictureIsAFileFirstThenASheetFrame)
+{
+    loadSheets();
+    struct Case {
+        const char* name;
+        eng::Size size;       // points
+        const char* texture;  // end of the texture's path
+    };
+    const Case cases[] = {
+        {"button.png", {40, 20}, "pictures/button.png"},
+        {"shared.png", {10, 5}, "pictures/shared.png"},  // also a frame of sheet_a
+        {"a_red.png", {16, 16}, "sheets/sheet_a.png"},
+        {"a_turned.png", {24, 16}, "sheets/sheet_a.png"},
+        {"b_3.png", {16, 16}, "sheets/sheet_b.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Sprite* sprite = eng::Sprite::create(c.name);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->getContentSize(), c.size);
+        EXPECT_TRUE(endsWith(sprite->getTexture()->getName(), c.texture)) << sprite->getTexture()->getName();
+        EXPECT_EQ(sprite->getPictureName(), c.name);
+    }
+    // Asked for as a frame name, the sheet's frame comes first.
+    eng::Sprite* frame = eng::Sprite::createWithSpriteFrameName("shared.png");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->getContentSize(), eng::Size(16, 16));
+}
+
+TEST_F(PicturesTest, MissingPictureIsLoggedOnceAndGivesNoSprite)
+{
+    loadSheets();
+    LogLines log;
+    EXPECT_EQ(eng::Sprite::create("nowhere.png"), nullptr);
+    EXPECT_EQ(eng::Sprite::createWithSpriteFrameName("nowhere.png"), nullptr);
+    eng::MenuItemImage* item = eng::MenuItemImage::create("nowhere.png", "nowhere.png", nullptr);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getNormalImage(), nullptr);
+    EXPECT_EQ(eng::Sprite::create("elsewhere.png"), nullptr);
+    EXPECT_FALSE(eng::Pictures::exists("nowhere.png"));
+
+    EXPECT_EQ(log.count("W/Assets: missing picture nowhere.png"), 1);
+    EXPECT_EQ(log.count("W/Assets: missing picture elsewhere.png"), 1);
+    EXPECT_EQ(log.countContaining("missing picture"), 2);
+}
+
+TEST_F(PicturesTest, SheetLoaderReadsRotatedAndTrimmedFrames)
+{
+    loadSheets();
+    eng::SpriteFrameCache& cache = eng::SpriteFrameCache::instance();
+    EXPECT_EQ(cache.count(), 8u);
+    struct Case {
+        const char* name;
+        eng::Rect rect;  // pixels
+        bool rotated;
+        eng::Vec2 offset;
+        eng::Size original;
+    };
+    const Case cases[] = {
+        {"a_red.png", {0, 0, 32, 32}, false, {0, 0}, {32, 32}},
+        {"a_turned.png", {64, 0, 40, 24}, true, {2, -3}, {48, 32}},
+        {"b_3.png", {32, 32, 32, 32}, false, {0, 0}, {32, 32}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::SpriteFrame* frame = cache.spriteFrameByName(c.name);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->getRectInPixels(), c.rect);
+        EXPECT_EQ(frame->isRotated(), c.rotated);
+        EXPECT_EQ(frame->getOffsetInPixels(), c.offset);
+        EXPECT_EQ(frame->getOriginalSizeInPixels(), c.original);
+    }
+    // A sheet is read once: its texture too.
+    std::size_t textures = eng::TextureCache::instance().count();
+    EXPECT_TRUE(cache.addSpriteFramesWithFile("sheet_a.plist"));
+    EXPECT_EQ(eng::TextureCache::instance().count(), textures);
+    EXPECT_EQ(cache.spriteFrameByName("a_red.png")->getTexture(), cache.spriteFrameByName("a_green.png")->getTexture());
+}
+
+TEST_F(PicturesTest, FramesOutsideTheirTextureAreRefused)
+{
+    struct Case {
+        const char* frame;
+        bool rotated;
+        bool accepted;
+    };
+    // The texture is 128 x 64 pixels; a rotated frame's rect gives its own
+    // size, it occupies that size turned.
+    const Case cases[] = {
+        {"{{0,0},{128,64}}", false, true},  {"{{100,0},{32,32}}", false, false}, {"{{100,0},{32,28}}", true, true},
+        {"{{100,0},{28,32}}", true, false}, {"{{0,40},{24,32}}", true, true},    {"{{0,40},{24,32}}", false, false},
+        {"{{-1,0},{8,8}}", false, false},   {"{{0,0},{0,8}}", false, false},     {"{{0,60},{8,8}}", false, false},
+    };
+    eng::Texture* texture = eng::TextureCache::instance().addImage(kDataDir + "/sheets/sheet_a.png");
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(texture->getPixelWidth(), 128);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.frame) + (c.rotated ? " rotated" : ""));
+        eng::SpriteFrameCache::instance().removeSpriteFrames();
+        std::string atlas = std::string("<plist version=\"1.0\"><dict><key>frames</key><dict>") +
+                            "<key>probe.png</key><dict><key>frame</key><string>" + c.frame + "</string>" +
+                            "<key>offset</key><string>{0,0}</string><key>rotated</key>" +
+                            (c.rotated ? "<true/>" : "<false/>") +
+                            "<key>sourceSize</key><string>{128,64}</string></dict>" +
+                            "<key>fine.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string>" +
+                            "<key>rotated</key><false/></dict>" +
+                            "</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>";
+        LogLines log;
+        eng::Dictionary* dictionary = eng::PlistReader::dictionaryFromString(atlas);
+        ASSERT_NE(dictionary, nullptr);
+        EXPECT_TRUE(eng::SpriteFrameCache::instance().addSpriteFramesWithDictionary(dictionary, texture, "probe"));
+        EXPECT_EQ(eng::SpriteFrameCache::instance().spriteFrameByName("probe.png") != nullptr, c.accepted);
+        EXPECT_NE(eng::SpriteFrameCache::instance().spriteFrameByName("fine.png"), nullptr) << "the others stay";
+        EXPECT_EQ(log.countContaining("W/Assets: sprite sheet probe: frame probe.png"), c.accepted ? 0 : 1);
+    }
+}
+
+TEST_F(PicturesTest, SheetWithoutItsPlistOrTextureIsNotLoaded)
+{
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("enginetest-sheet-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "lonely.plist")
+        << "<plist version=\"1.0\"><dict><key>frames</key><dict><key>x.png</key><dict><key>frame</key>"
+           "<string>{{0,0},{4,4}}</string></dict></dict><key>metadata</key><dict><key>textureFileName</key>"
+           "<string>absent.png</string></dict></dict></plist>";
+    eng::FileUtils::instance().setSearchPaths({dir.string()});
+
+    LogLines log;
+    eng::SpriteFrameCache& cache = eng::SpriteFrameCache::instance();
+    EXPECT_FALSE(cache.addSpriteFramesWithFile("none.plist"));
+    EXPECT_EQ(log.count("W/Assets: missing sprite sheet none.plist"), 1);
+    EXPECT_FALSE(cache.addSpriteFramesWithFile("lonely.plist"));
+    EXPECT_EQ(log.countContaining("E/Assets: sprite sheet lonely.plist: cannot load texture absent.png"), 1);
+    EXPECT_FALSE(cache.isSheetLoaded("lonely.plist"));
+    EXPECT_EQ(cache.spriteFrameByName("x.png"), nullptr);
+    std::filesystem::remove_all(dir);
+}
+
+// a_turned.png is 40 x 24 pixels, red in its top-left 8 x 8, stored turned
+// in the sheet and trimmed out of 48 x 32 with offset (2, -3). Drawn with
+// its bottom-left corner at point (100, 100) it must appear upright: the
+// picture spans points (103, 100.5) to (123, 112.5), frame pixels x 206 to
+// 246 and y 735 to 759 (origin top left).
+TEST_F(PicturesTest, RotatedTrimmedFrameIsDrawnUprightAtItsOffset)
+{
+    loadSheets();
+    eng::Scene* scene = runScene();
+    eng::Sprite* sprite = eng::Sprite::create("a_turned.png");
+    ASSERT_NE(sprite, nullptr);
+    sprite->setAnchorPoint({0, 0});
+    sprite->setPosition(100, 100);
+    scene->addChild(sprite);
+    eng::Image frame = renderFrame();
+    ASSERT_EQ(frame.width, 640);
+
+    struct Probe {
+        int x, y;
+        eng::Color4B colour;
+    };
+    const eng::Color4B red{255, 0, 0, 255}, yellow{255, 255, 0, 255}, background = pixelAt(frame, 5, 5);
+    const Probe probes[] = {
+        {209, 738, red},         // the picture's top left
+        {243, 738, yellow},      // top right
+        {209, 756, yellow},      // bottom left
+        {243, 756, yellow},      // bottom right
+        {203, 745, background},  // left of the trimmed picture, inside the sprite
+        {226, 732, background},  // above it
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE("pixel " + std::to_string(p.x) + "," + std::to_string(p.y));
+        eng::Color4B got = pixelAt(frame, p.x, p.y);
+        EXPECT_EQ(got.r, p.colour.r);
+        EXPECT_EQ(got.g, p.colour.g);
+        EXPECT_EQ(got.b, p.colour.b);
+    }
+}
+
+TEST_F(PicturesTest, DrawCallsFollowTextureChangesInDrawOrder)
+{
+    loadSheets();
+    struct Case {
+        const char* name;
+        std::vector<const char*> pictures;  // in draw order
+        uint32_t drawCalls;
+    };
+    const Case cases[] = {
+        {"one sheet", {"a_red.png", "a_green.png", "a_turned.png"}, 1},
+        {"sheet by sheet", {"a_red.png", "a_green.png", "b_1.png", "b_2.png", "b_3.png"}, 2},
+        {"alternating", {"a_red.png", "b_1.png", "a_green.png", "b_2.png"}, 4},
+        {"a file between frames", {"a_red.png", "button.png", "a_green.png"}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Scene* scene = runScene();
+        for (const char* picture : c.pictures) {
+            scene->addChild(eng::Sprite::create(picture));
+            if (scene->getChildrenCount() > 1) continue;
+            // Hidden and transparent sprites draw nothing and break no batch.
+            eng::Sprite* hidden = eng::Sprite::create("button.png");
+            hidden->setVisible(false);
+            scene->addChild(hidden);
+            eng::Sprite* clear = eng::Sprite::create("b_0.png");
+            clear->setOpacity(0);
+            scene->addChild(clear);
+        }
+        eng::FrameStats stats = eng::Director::instance().drawFrame(&platform().renderDevice());
+        EXPECT_EQ(stats.quads, c.pictures.size());
+        EXPECT_EQ(stats.drawCalls, c.drawCalls);
+        EXPECT_EQ(stats.textureChanges, c.drawCalls);
+        eng::Director::instance().end();
+        loadSheets();
+    }
+}
+
+}  // namespace
