@@ -1,0 +1,357 @@
+#include "game/GameLayer.h"
+
+#include "common/CommonFunction.h"
+#include "engine/ui/Menu.h"
+#include "conversation/ConversationLayer.h"
+#include "conversation/InfoTables.h"
+#include "conversation/StageList.h"
+#include "engine/objects/PlistReader.h"
+#include "engine/objects/String.h"
+#include "game/HelloWorld.h"
+#include "item/ItemInfo.h"
+#include "item/ItemLayer.h"
+#include "save/PrivateUserDefault.h"
+#include "stage/StageLayer.h"
+#include "stage/days/DayStages.h"
+
+namespace {
+constexpr int kSavedItemSlots = 5;
+constexpr int kFriday = 4;
+constexpr int kFridayFinaleConversation = 6006;
+constexpr int kFridayFinaleLight = 5;
+constexpr int kSceneAfterConversation2003 = 4;
+constexpr int kConversationKeptOnScene4 = 2003;
+
+int currentDay()
+{
+    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
+    return game ? game->getStageIndex() : -1;
+}
+
+eng::Dictionary* tableOfInfo(const char* key)
+{
+    eng::Dictionary* info = eng::PlistReader::dictionaryFromFile(InfoTables::kFileName);
+    return info ? info->objectForKeyAs<eng::Dictionary>(key) : nullptr;
+}
+
+bool truthOf(const eng::String* text)
+{
+    return text && text->boolValue();
+}
+}  // namespace
+
+GameLayer* GameLayer::create(bool continued)
+{
+    return eng::createAutoreleased<GameLayer>(continued);
+}
+
+bool GameLayer::init(bool continued)
+{
+    if (!eng::Layer::init()) return false;
+    conversationID_ = 0;
+    conversationBranchID_ = 0;
+    conversationData_ = {};
+
+    const int day = currentDay();
+    plistRoot_ = StageList::PlistRoot::create(day + 1);
+    // The table is read twice, as the two tables have separate owners.
+    charaDictionary_ = tableOfInfo(InfoTables::kCharaKey);
+    itemDictionary_ = tableOfInfo(InfoTables::kItemKey);
+
+    if (StageLayer* stage = createStage(day, continued)) {
+        addChild(stage, kStageTag, kStageTag);
+        stage->setConversationDelegate(this);
+        stage->setItemDelegate(this);
+    }
+
+    ItemLayer* items = ItemLayer::create();
+    if (items) {
+        addChild(items, kItemLayerTag, kItemLayerTag);
+        items->setDelegate(this);
+        items->setItemNameSource([this](ItemInfo* item) { return getItemName(item); });
+        items->setEventFlagSource([this]() -> std::optional<int> {
+            StageLayer* stage = getStageLayer();
+            return stage ? std::optional<int>(stage->getEventFlag()) : std::nullopt;
+        });
+    }
+
+    if (continued) {
+        const int count = PrivateUserDefault::getCurrentItemCount();
+        for (int n = 0; n < count; ++n) {
+            if (ItemInfo* item = PrivateUserDefault::getCurrentItemInfo(n)) prepareItem(item);
+        }
+        if (StageLayer* stage = getStageLayer()) stage->setGameContinue();
+    }
+    return true;
+}
+
+GameLayer::~GameLayer()
+{
+    unscheduleAllSelectors();
+}
+
+StageLayer* GameLayer::createStage(int day, bool continued)
+{
+    return createDayStage(day, continued);
+}
+
+StageLayer* GameLayer::getStageLayer() const
+{
+    return dynamic_cast<StageLayer*>(getChildByTag(kStageTag));
+}
+
+ConversationLayer* GameLayer::getConversationLayer() const
+{
+    return dynamic_cast<ConversationLayer*>(getChildByTag(kConversationTag));
+}
+
+ItemLayer* GameLayer::getItemLayer() const
+{
+    return dynamic_cast<ItemLayer*>(getChildByTag(kItemLayerTag));
+}
+
+void GameLayer::gameEnd()
+{
+    StageLayer* stage = getStageLayer();
+    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) game->gameEnd(stage && stage->isClear());
+}
+
+// --- saving the day in progress
+
+void GameLayer::writeClearedStage()
+{
+    PrivateUserDefault::setCurrentItemCount(0);
+    for (int slot = 0; slot < kSavedItemSlots; ++slot) {
+        eng::RefPtr<ItemInfo> empty(ItemInfo::create(0));
+        PrivateUserDefault::setCurrentItemInfo(slot, empty.get());
+    }
+    PrivateUserDefault::setCurrentStageIndex(-1);
+    PrivateUserDefault::setCurrentStageItemFlag(0);
+    PrivateUserDefault::setCurrentStageEventFlag(0);
+    PrivateUserDefault::setCurrentStageStoryFlag(0);
+}
+
+void GameLayer::clearStageData()
+{
+    PrivateUserDefault::Batch batch;
+    writeClearedStage();
+}
+
+void GameLayer::saveStageData()
+{
+    // One transaction: a kill at any point leaves the previous save or this one.
+    PrivateUserDefault::Batch batch;
+    writeClearedStage();
+
+    ItemLayer* items = getItemLayer();
+    if (items && items->getItems() && items->getItems()->count() > 0) {
+        eng::Dictionary* held = items->getItems();
+        PrivateUserDefault::setCurrentItemCount(static_cast<int>(held->count()));
+        int slot = 0;
+        for (const auto& entry : *held) {
+            auto* item = dynamic_cast<ItemInfo*>(entry.object.get());
+            if (!item) continue;
+            PrivateUserDefault::setCurrentItemInfo(slot++, item);
+        }
+    }
+
+    if (StageLayer* stage = getStageLayer()) {
+        PrivateUserDefault::setCurrentStageIndex(currentDay());
+        PrivateUserDefault::setCurrentStageClearSecretEvent(stage->isClearSecretEvent());
+        PrivateUserDefault::setCurrentStageItemFlag(stage->getItemFlag());
+        PrivateUserDefault::setCurrentStageEventFlag(stage->getEventFlag());
+        PrivateUserDefault::setCurrentStageStoryFlag(stage->getStoryFlag());
+        for (int n = 0; n < 4; ++n) PrivateUserDefault::setCurrentStageBookFlag(n, stage->getBookFlag(n));
+    }
+}
+
+const char* GameLayer::getItemName(ItemInfo* item)
+{
+    if (!item) return nullptr;
+    eng::String* name = InfoTables::getItemName(itemDictionary_.get(), item->getIndex(), item->getStatus());
+    return name ? name->getCString() : nullptr;
+}
+
+// --- conversations
+
+void GameLayer::enablePlayInput()
+{
+    if (ItemLayer* items = getItemLayer(); items && items->getIconMenu()) items->getIconMenu()->setEnabled(true);
+    if (StageLayer* stage = getStageLayer()) stage->setSceneTouchEnable(true);
+}
+
+void GameLayer::startConversation(int id)
+{
+    StageLayer* stage = getStageLayer();
+    if (stage && stage->isInGame()) {
+        if (ItemLayer* items = getItemLayer(); items && items->getIconMenu()) items->getIconMenu()->setEnabled(false);
+        stage->setSceneTouchEnable(false);
+    }
+    conversationBranchID_ = 0;
+    conversationID_ = id;
+    conversationData_ = plistRoot_ ? plistRoot_->getConversationData(std::to_string(id).c_str())
+                                   : StageList::ConversationData();
+    setConversation(0);
+}
+
+void GameLayer::setConversation(int index)
+{
+    if (index < 0 || index >= conversationData_.count()) return;
+    StageList::TalkData line = conversationData_.getTalkData(index);
+
+    eng::String* message = line.getMessage();
+    if (message && message->length() == 0) {
+        callBackConversation();
+        return;
+    }
+
+    const int day = currentDay();
+    eng::String* chara = line.getChara();
+    const int charaNumber = InfoTables::getCharaNumber(charaDictionary_.get(), chara ? chara->getCString() : nullptr);
+
+    StageLayer* stage = getStageLayer();
+    void (GameLayer::*skip)() = nullptr;
+    if (PrivateUserDefault::getStageClearNormCount(day) > 0 && conversationID_ >= kPrologueFirst &&
+        conversationID_ < kPrologueEnd) {
+        skip = &GameLayer::skipConversationForPrologue;
+    } else if (truthOf(line.getStringValue(StageList::TalkData::kSkipKey)) &&
+               (PrivateUserDefault::getStageClear(day) || (stage && stage->isSkipConversation(conversationID_)))) {
+        skip = &GameLayer::skipConversation;
+    }
+
+    int light = stage ? stage->getLightStatus() : 0;
+    if (day == kFriday && conversationID_ == kFridayFinaleConversation) light = kFridayFinaleLight;
+    const bool shadow = truthOf(line.getStringValue(StageList::TalkData::kShadowKey));
+
+    if (getConversationLayer()) return;
+    ConversationLayer* window = ConversationLayer::createWithMessage(
+        this, &GameLayer::callBackConversation, skip, message ? message->getCString() : "",
+        chara ? chara->getCString() : nullptr, charaNumber, line.getFaceType(), 0, light, shadow);
+    if (!window) return;
+    addChild(window, kConversationTag, kConversationTag);
+    if (eng::String* effect = line.getStringValue(StageList::TalkData::kSoundEffectKey))
+        CommonFunction::myEffectPlayWithFile(effect->getCString());
+}
+
+void GameLayer::removeConversationWindow()
+{
+    if (ConversationLayer* window = getConversationLayer()) {
+        window->stopAllActions();
+        window->unscheduleAllSelectors();
+        window->removeFromParentAndCleanup(true);
+    }
+}
+
+void GameLayer::callBackConversation()
+{
+    removeConversationWindow();
+    const int lines = conversationData_.count();
+    if (conversationBranchID_ < lines - 1) {
+        ++conversationBranchID_;
+        setConversation(conversationBranchID_);
+        return;
+    }
+
+    const int id = conversationID_;
+    conversationID_ = 0;
+    conversationBranchID_ = 0;
+    StageLayer* stage = getStageLayer();
+    if (!stage) return;
+    const bool keepsInputOff = stage->getSceneIndex() == kSceneAfterConversation2003 && id == kConversationKeptOnScene4;
+    if (stage->isInGame() && id < kPlayConversationEnd && !keepsInputOff) enablePlayInput();
+    stage->endConversation(id);
+}
+
+StageLayer* GameLayer::abandonConversation()
+{
+    removeConversationWindow();
+    conversationID_ = 0;
+    conversationBranchID_ = 0;
+    StageLayer* stage = getStageLayer();
+    if (stage && stage->isInGame()) enablePlayInput();
+    return stage;
+}
+
+void GameLayer::skipConversation()
+{
+    const int id = conversationID_;
+    if (StageLayer* stage = abandonConversation()) stage->skipConversation(id);
+}
+
+void GameLayer::skipConversationForPrologue()
+{
+    if (StageLayer* stage = abandonConversation()) stage->skipPrologue();
+}
+
+void GameLayer::setItemWindow(const char* file, float scale)
+{
+    if (ConversationLayer* window = getConversationLayer()) window->setItemWindow(file, scale);
+}
+
+void GameLayer::removeItemWindow()
+{
+    if (ConversationLayer* window = getConversationLayer()) window->removeItemWindow();
+}
+
+// --- items
+
+bool GameLayer::getItem(const ItemInfo* item)
+{
+    if (!item) return false;
+    if (!item->getFileName()) CommonFunction::myEffectPlayWithFile("SE_Item.mp3");
+    ItemLayer* items = getItemLayer();
+    return items && items->addItem(item);
+}
+
+bool GameLayer::getItem(const ItemInfo* item, bool show, bool animated)
+{
+    CommonFunction::myEffectPlayWithFile("SE_Item.mp3");
+    ItemLayer* items = getItemLayer();
+    return items && items->addItem(item, show, animated);
+}
+
+bool GameLayer::prepareItem(const ItemInfo* item)
+{
+    ItemLayer* items = getItemLayer();
+    return items && items->addItem(item, false, false);
+}
+
+void GameLayer::useItem(int index, bool save)
+{
+    if (save) {
+        HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
+        GameLayer* layer = game ? game->getGameLayer() : this;
+        if (layer) layer->saveStageData();
+    }
+    if (ItemLayer* items = getItemLayer()) items->removeItem(index);
+}
+
+void GameLayer::closeItem(int)
+{
+    if (ItemLayer* items = getItemLayer()) items->tapItemFrameClose(nullptr);
+}
+
+void GameLayer::closeItem(int, bool animated)
+{
+    if (ItemLayer* items = getItemLayer()) items->tapItemFrameClose(nullptr, animated);
+}
+
+void GameLayer::removedItem(const ItemInfo* item)
+{
+    if (StageLayer* stage = getStageLayer()) stage->removedItem(item);
+}
+
+void GameLayer::closedItem(const ItemInfo* item)
+{
+    if (StageLayer* stage = getStageLayer()) stage->closedItem(item);
+}
+
+void GameLayer::tapItem(const ItemInfo* item)
+{
+    if (StageLayer* stage = getStageLayer()) stage->tapItem(item);
+}
+
+void GameLayer::tapItemItem(const ItemInfo* item)
+{
+    if (StageLayer* stage = getStageLayer()) stage->tapItemItem(item);
+}
