@@ -1,0 +1,931 @@
+#include "stage/days/Stage1Layer.h"
+
+#include "common/CommonFunction.h"
+#include "common/SoundActions.h"
+#include "common/UtilClock.h"
+#include "engine/actions/Basic.h"
+#include "engine/actions/Composite.h"
+#include "engine/director/Director.h"
+#include "engine/objects/Number.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
+#include "game/GameLayer.h"
+#include "game/HelloWorld.h"
+#include "item/ItemInfo.h"
+#include "item/ItemLayer.h"
+
+using namespace layout;
+
+namespace {
+
+// ---- Monday's layout: its own rows and its pictures for base hot spots
+
+constexpr int bit(int n) { return 1 << n; }
+
+// Holds when every `set` bit is set and every `clear` bit is clear.
+struct EventCondition {
+    int set = 0;
+    int clear = 0;
+
+    constexpr bool holds(int flags) const { return (flags & set) == set && (flags & clear) == 0; }
+};
+
+// A row Monday adds to a scene or close-up, in menu 2001 unless it says
+// otherwise. It is shown while its condition holds (and its row says so),
+// and shows `pictureOnce` instead of its own picture once `onceBit` is set.
+struct MondayRow {
+    LayoutRow row;
+    int menu = Stage1Layer::kMondayMenuTag;
+    EventCondition shownWhile{};
+    PictureRef pictureOnce{};
+    int onceBit = -1;
+};
+
+// A base hot spot (menu 2000) that shows a Monday picture while `when` holds.
+struct PictureChange {
+    int itemTag = 0;
+    PictureRef picture{};
+    EventCondition when{};
+};
+
+struct MondayView {
+    std::span<const MondayRow> rows;
+    std::span<const PictureChange> changes;
+};
+
+constexpr int kMusicBoxClosed = bit(Stage1Layer::kEventMusicBoxClosed);
+constexpr int kSpringClosed = bit(Stage1Layer::kEventSpringClosed);
+constexpr int kLockerDialOpened = bit(Stage1Layer::kEventLockerDialOpened);
+constexpr int kDrawerOpened = bit(Stage1Layer::kEventDrawerOpened);
+constexpr int kNurseCallSent = bit(Stage1Layer::kEventNurseCallSent);
+
+constexpr MondayRow kScene0[] = {
+    {.row = {.tag = 16, .kind = I, .picture = {1, 5, 0}, .at = L(82, -144), .scale = 0.34}},
+};
+constexpr PictureChange kScene2Changes[] = {
+    {.itemTag = 34, .picture = {4, 3, 0}, .when = {.clear = kNurseCallSent}},
+};
+constexpr MondayRow kScene3[] = {
+    {.row = {.tag = 48, .kind = I, .picture = {3, 10, 0}, .at = L(75, -278)}, .shownWhile = {.clear = kMusicBoxClosed}},
+};
+
+constexpr MondayRow kCloseUp3[] = {
+    {.row = {.tag = 2016, .kind = S, .picture = {1, 3, 1}, .at = C(0, -240)},
+     .shownWhile = {.clear = kLockerDialOpened}},
+    {.row = {.tag = 7, .kind = V, .at = C(0, -240), .size = {205, 68}}, .shownWhile = {.clear = kLockerDialOpened}},
+    {.row = {.tag = 6, .kind = I, .picture = {1, 3, 0}, .at = C(0, -355), .anchor = {0.5, 0}},
+     .pictureOnce = {1, 3, 2},
+     .onceBit = Stage1Layer::kEventLockerDialOpened},
+};
+constexpr PictureChange kCloseUp7Changes[] = {
+    {.itemTag = 24, .picture = {2, 2, 1}},
+};
+constexpr MondayRow kCloseUp9[] = {
+    {.row = {.tag = 28, .kind = I, .picture = {2, 10, 0}, .at = C(-12, -282.5)},
+     .shownWhile = {.set = kDrawerOpened, .clear = kSpringClosed}},
+};
+constexpr MondayRow kCloseUp11[] = {
+    {.row = {.tag = 2019, .kind = S, .picture = {2, 5, 3}, .at = C(0, -215), .iPadDy = 17.5}},
+};
+constexpr PictureChange kCloseUp12Changes[] = {
+    {.itemTag = 35, .picture = {4, 3, 0}, .when = {.clear = kNurseCallSent}},
+};
+constexpr PictureChange kCloseUp13Changes[] = {
+    {.itemTag = 38, .picture = {3, 4, 1}},
+};
+// The small lock and the key under the sheet: both wait for the sheet to
+// be slid aside.
+constexpr MondayRow kCloseUp14[] = {
+    {.row = {.tag = 50, .kind = I, .picture = {3, 3, 0}, .at = L(170, -238), .shown = false},
+     .pictureOnce = {3, 3, 1},
+     .onceBit = Stage1Layer::kEventSheetDialOpened},
+    {.row = {.tag = 52, .kind = B, .at = L(170, -238), .shown = false, .blink = {0.1, 0.2, false}},
+     .menu = Stage1Layer::kMondayBlinkMenuTag},
+};
+
+const MondayView* mondayScene(int index)
+{
+    static const MondayView kViews[] = {{kScene0, {}}, {{}, {}}, {{}, kScene2Changes}, {kScene3, {}}};
+    if (index < 0 || index >= static_cast<int>(std::size(kViews))) return nullptr;
+    return &kViews[index];
+}
+
+const MondayView* mondayCloseUp(int index)
+{
+    static const MondayView kCloseUp3View{kCloseUp3, {}};
+    static const MondayView kCloseUp7View{{}, kCloseUp7Changes};
+    static const MondayView kCloseUp9View{kCloseUp9, {}};
+    static const MondayView kCloseUp11View{kCloseUp11, {}};
+    static const MondayView kCloseUp12View{{}, kCloseUp12Changes};
+    static const MondayView kCloseUp13View{{}, kCloseUp13Changes};
+    static const MondayView kCloseUp14View{kCloseUp14, {}};
+    switch (index) {
+    case 3: return &kCloseUp3View;
+    case 7: return &kCloseUp7View;
+    case 9: return &kCloseUp9View;
+    case 11: return &kCloseUp11View;
+    case 12: return &kCloseUp12View;
+    case 13: return &kCloseUp13View;
+    case 14: return &kCloseUp14View;
+    default: return nullptr;
+    }
+}
+
+// ---- items: the bit in itemFlag_ that marks each as obtained
+
+struct BelongingBit {
+    int item;
+    int bit;
+};
+constexpr BelongingBit kBelongingBits[] = {{1, 3}, {2, 4}, {3, 1}, {4, 2}, {25, 5}};
+
+// The conversation and event bit of an item's first closing.
+struct FirstClosing {
+    int item;
+    int conversation;
+    Stage1Layer::_EventFlagBit event;
+};
+constexpr FirstClosing kFirstClosings[] = {
+    {1, 5010, Stage1Layer::kEventSmallKeyClosed},
+    {2, 5020, Stage1Layer::kEventDoorCardClosed},
+    {3, 5030, Stage1Layer::kEventMusicBoxClosed},
+    {4, 5040, Stage1Layer::kEventSpringClosed},
+};
+
+constexpr int kSmallKey = 1;
+constexpr int kDoorCard = 2;
+constexpr int kMusicBox = 3;
+constexpr int kSpring = 4;
+constexpr int kMedicalRecord = 25;
+constexpr int kMusicBoxFound = 1;     // item 3's status when picked up
+constexpr int kMusicBoxWound = 2;     // item 4 put into it
+constexpr int kMusicBoxOpen = 3;      // open, item 2 inside
+constexpr int kSpringFound = 5;
+constexpr int kSpringInMusicBox = 6;
+
+// ---- the tablet and the panel
+
+constexpr int kTabletKeys[] = {2,  6,  8,  10, 11, 12, 14, 16, 18, 20, 24, 27,
+                               28, 29, 31, 32, 40, 42, 43, 44, 50, 51, 52, 111};
+
+// Menus that setSceneTouchEnable switches, in the view and the open close-up.
+constexpr int kSwitchedMenus[] = {2000, 4000, 2001, 2002, 2015, 2003};
+
+constexpr const char* kHospitalMusic = "BGM_Hospital.mp3";
+constexpr const char* kOpeningMusic = "Stage5.mp3";
+constexpr const char* kBadEndingMusic = "BGM_Stage5.mp3";
+
+eng::Size windowSize() { return eng::Director::instance().getWinSize(); }
+
+}  // namespace
+
+// ---- the hot-spot table
+
+std::span<const Stage1Layer::HotSpotRow> Stage1Layer::hotSpotRows()
+{
+    static constexpr HotSpotRow kRows[] = {
+        {.tag = 1, .closeUp = 1},
+        {.tag = 2, .conversation = 1010},
+        {.tag = 3, .conversation = 1010},
+        {.tag = 4, .closeUp = 2},
+        {.tag = 5, .handler = &Stage1Layer::tapDoor},
+        {.tag = 6, .conversation = 1040, .closeUp = 4},
+        {.tag = 7, .conversation = 1040, .closeUp = 4},
+        {.tag = 8, .conversation = 1060},
+        {.tag = 9, .conversation = 1060},
+        {.tag = 10, .sound = "SE_Nurse_Call.mp3", .conversation = 1020, .closeUp = 6},
+        {.tag = 12, .closeUp = 5},
+        {.tag = 13, .conversation = 1052},
+        {.tag = 14, .closeUp = 5},
+        {.tag = 15, .conversation = 1051},
+        {.tag = 16, .closeUp = 5},
+        {.tag = 17, .conversation = 1050},
+        {.tag = 20, .conversation = 1250},
+        {.tag = 21, .closeUp = 8},
+        {.tag = 22, .handler = &Stage1Layer::tapDrawer},
+        {.tag = 23, .closeUp = 7},
+        {.tag = 24, .conversation = 1210},
+        {.tag = 25, .closeUp = 10},
+        {.tag = 26, .handler = &Stage1Layer::tapWasteBasket},
+        {.tag = 27, .conversation = 1240},
+        {.tag = 28, .handler = &Stage1Layer::takeSpring},
+        {.tag = 32, .conversation = 1410},
+        {.tag = 33, .conversation = 1430},
+        {.tag = 34, .closeUp = 12},
+        {.tag = 35, .handler = &Stage1Layer::tapMessageBoard},
+        {.tag = 37, .closeUp = 13},
+        {.tag = 38, .conversation = 1610},
+        {.tag = 39, .closeUp = 16},
+        {.tag = 40, .conversation = 1660},
+        {.tag = 45, .closeUp = 14},
+        {.tag = 46, .conversation = 1650},
+        {.tag = 47, .conversation = 1670},
+        {.tag = 48, .handler = &Stage1Layer::takeMusicBox},
+        {.tag = 50, .handler = &Stage1Layer::tapSmallLock},
+        {.tag = 51, .handler = &Stage1Layer::slideSheet},
+        {.tag = 52, .handler = &Stage1Layer::takeSmallKey},
+        {.tag = kDialOKTag, .handler = &Stage1Layer::tapDialOKButton},
+    };
+    return kRows;
+}
+
+// ---- the conversation-end table (every other conversation ends quietly)
+
+std::span<const Stage1Layer::ConversationEndRow> Stage1Layer::conversationEndRows()
+{
+    static constexpr ConversationEndRow kRows[] = {
+        {101, &Stage1Layer::endOpeningTalk},
+        {201, &Stage1Layer::endSecretEvent},
+        {1021, &Stage1Layer::endNurseCallAnswer},
+        {1024, &Stage1Layer::endDoctorVisit},
+        {1641, &Stage1Layer::endSaved},
+        {5010, &Stage1Layer::endSaved},
+        {5011, &Stage1Layer::endDrawerOpened},
+        {5020, &Stage1Layer::endSaved},
+        {5021, &Stage1Layer::endDoorOpened},
+        {5030, &Stage1Layer::endSaved},
+        {5040, &Stage1Layer::endSaved},
+        {5041, &Stage1Layer::endSaved},
+        {5250, &Stage1Layer::endLockerOpened},
+        {6001, &Stage1Layer::endMedicalRecord},
+        {10000, &Stage1Layer::endPrologueNight},
+        {10001, &Stage1Layer::endPrologueAmbulance},
+        {10002, &Stage1Layer::endPrologueWaking},
+        {10003, &Stage1Layer::endPrologueLookAround},
+        {30000, &Stage1Layer::endBadEndingWarning},
+        {30001, &Stage1Layer::endBadEnding},
+    };
+    return kRows;
+}
+
+// ---- construction
+
+Stage1Layer* Stage1Layer::create(bool continued)
+{
+    return eng::createAutoreleased<Stage1Layer>(continued);
+}
+
+Stage1Layer::Stage1Layer()
+{
+    eng::SpriteFrameCache::instance().addSpriteFramesWithFile("main_gameimage_item_monday.plist");
+}
+
+bool Stage1Layer::init(bool continued)
+{
+    if (!DialLockStageLayer::init(continued)) return false;
+    loopEffectId_ = 0;
+
+    fillIntegers(panelAnswer_.get(), {1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 1,
+                                      1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1});
+    fillIntegers(tabletAnswer_.get(), {6, 44, 50, 16, 51, 111});
+    fillIntegers(tabletEventAnswer_.get(), {31, 50, 6, 51});
+    fillIntegers(tabletBadEndingAnswer_.get(), {6, 24});
+    for (int key : kTabletKeys) tabletKeys_->addObject(eng::Integer::create(key));
+
+    if (!continued) {
+        if (eng::Node* black = getChapterBlackout()) black->setVisible(true);
+    }
+    if (eng::Layer* badEnding = createBadEndingLayer(kMonday)) addChild(badEnding, kBadEndingTag, kBadEndingTag);
+    setSceneTouchEnable(false);
+    return true;
+}
+
+std::string Stage1Layer::getFileName(int group, int item, int variant)
+{
+    return StageLayer::getFileName(kMonday, group, item, variant);
+}
+
+GameLayer* Stage1Layer::gameLayer() const
+{
+    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
+    return game ? game->getGameLayer() : nullptr;
+}
+
+ItemLayer* Stage1Layer::itemLayer() const
+{
+    GameLayer* layer = gameLayer();
+    return layer ? layer->getItemLayer() : nullptr;
+}
+
+bool Stage1Layer::isSelected(int item) const
+{
+    ItemLayer* items = itemLayer();
+    return items && items->isSelectedItem(item);
+}
+
+void Stage1Layer::saveStage()
+{
+    if (GameLayer* layer = gameLayer()) layer->saveStageData();
+}
+
+void Stage1Layer::playDoorSound()
+{
+    CommonFunction::myEffectPlayWithFile("SE_Door.mp3", false, 1.0f, 1.0f, 3.0f);
+}
+
+// ---- scenes and close-ups
+
+eng::Layer* Stage1Layer::createSceneLayer(_SceneIndexs index, bool flag)
+{
+    if (flag) {
+        if (isCreatingSceneLayer()) return nullptr;
+        creatingSceneLayer_ = true;
+        trigerCreatingSceneLayer_ = false;
+    }
+    eng::Layer* scene = DialLockStageLayer::createSceneLayer(index, false);
+    if (scene) applyMondayContent(scene, false, index);
+    if (flag) {
+        creatingSceneLayer_ = false;
+        trigerCreatingSceneLayer_ = true;
+    }
+    return scene;
+}
+
+ModalLayer* Stage1Layer::createPickUpLayer(int index)
+{
+    ModalLayer* closeUp = DialLockStageLayer::createPickUpLayer(index);
+    if (!closeUp) return nullptr;
+    if (index == 4) openDialLock(closeUp, dial_locks::kMondayBox);
+    if (index == 15) openDialLock(closeUp, dial_locks::kMondaySheet);
+    applyMondayContent(closeUp, true, index);
+    return closeUp;
+}
+
+void Stage1Layer::applyMondayContent(eng::Node* view, bool isCloseUp, int index)
+{
+    const MondayView* monday = isCloseUp ? mondayCloseUp(index) : mondayScene(index);
+    if (!monday) return;
+
+    MenuItemList own;
+    MenuItemList blinking;
+    for (const MondayRow& entry : monday->rows) {
+        LayoutRow row = entry.row;
+        if (!entry.shownWhile.holds(eventFlag_)) row.shown = false;
+        if (entry.onceBit >= 0 && isBitSet(eventFlag_, entry.onceBit)) row.picture = entry.pictureOnce;
+        MenuItemList* items = entry.menu == kMondayBlinkMenuTag ? &blinking : &own;
+        addLayoutRows(view, items, sceneTopMenuHandler(), std::span<const LayoutRow>(&row, 1));
+    }
+    if (auto* modal = isCloseUp ? dynamic_cast<ModalLayer*>(view) : nullptr) {
+        setPickUpMenu(modal, &own, kMondayMenuTag);
+        setPickUpMenu(modal, &blinking, kMondayBlinkMenuTag);
+    } else {
+        setSceneMenu(view, &own, kMondayMenuTag);
+        setSceneMenu(view, &blinking, kMondayBlinkMenuTag);
+    }
+
+    for (const PictureChange& change : monday->changes)
+        if (change.when.holds(eventFlag_))
+            setNodeMenuItemFrameName(view, kSceneMenuTag, change.itemTag, pictureName(change.picture));
+}
+
+void Stage1Layer::setSceneTouchEnable(bool enabled)
+{
+    for (eng::Node* view : {static_cast<eng::Node*>(getMainScene()), static_cast<eng::Node*>(getSubScene())})
+        for (int tag : kSwitchedMenus)
+            if (eng::Menu* menu = getMenu(view, tag)) menu->setEnabled(enabled);
+    if (eng::Menu* arrows = getMenu(this, kMainMenuTag)) arrows->setEnabled(enabled);
+}
+
+// ---- hot spots
+
+void Stage1Layer::tapSceneTopMenuTap(eng::Ref* sender)
+{
+    if (!itemLayer()) return;  // no game scene, game layer or inventory
+    auto* node = dynamic_cast<eng::Node*>(sender);
+    if (!node) return;
+    for (const HotSpotRow& row : hotSpotRows()) {
+        if (row.tag != node->getTag()) continue;
+        if (row.handler) {
+            (this->*row.handler)(node);
+            return;
+        }
+        if (row.sound) CommonFunction::myEffectPlayWithFile(row.sound);
+        if (row.conversation) startConversation(row.conversation);
+        if (row.closeUp) addPickUpLayer(row.closeUp);
+        return;
+    }
+}
+
+void Stage1Layer::tapDoor(eng::Node*)
+{
+    if (isSelected(kSmallKey)) {
+        startConversation(5012);
+    } else if (isSelected(kDoorCard)) {
+        startConversation(5021);
+        useItem(kDoorCard, false);
+        setEvent(kEventDoorOpened);
+    } else if (hasEvent(kEventDoorOpened)) {
+        playDoorSound();
+        addPickUpLayer(3);
+    } else {
+        startConversation(1030);
+    }
+}
+
+void Stage1Layer::tapDrawer(eng::Node*)
+{
+    if (isSelected(kSmallKey)) {
+        setEvent(kEventDrawerOpened);
+        useItem(kSmallKey, false);
+        startConversation(5011);
+    } else if (hasEvent(kEventDrawerOpened)) {
+        if (getPickupIndex() == 8) addPickUpLayer(9);
+    } else {
+        startConversation(1220);
+    }
+}
+
+void Stage1Layer::tapWasteBasket(eng::Node*)
+{
+    if (getPickupIndex() == 10) addPickUpLayer(11);
+    else startConversation(hasEvent(kEventLockerDialOpened) ? 1231 : 1230);
+}
+
+void Stage1Layer::takeSpring(eng::Node* sender)
+{
+    sender->setVisible(false);
+    eng::RefPtr<ItemInfo> spring(ItemInfo::create(kSpring, kSpringFound));
+    getItem(spring.get());
+}
+
+void Stage1Layer::tapMessageBoard(eng::Node*)
+{
+    if (hasEvent(kEventLockerDialOpened)) startConversation(1422);
+    else if (hasEvent(kEventNurseCallSent)) startConversation(1421);
+    else startConversation(1420);
+}
+
+void Stage1Layer::takeMusicBox(eng::Node* sender)
+{
+    sender->setVisible(false);
+    eng::RefPtr<ItemInfo> musicBox(ItemInfo::create(kMusicBox, kMusicBoxFound));
+    getItem(musicBox.get());
+}
+
+void Stage1Layer::tapSmallLock(eng::Node*)
+{
+    if (!hasEvent(kEventSheetDialOpened)) addPickUpLayer(15);
+    else if (hasEvent(kEventSmallKeyClosed)) startConversation(1643);
+}
+
+void Stage1Layer::slideSheet(eng::Node* sender)
+{
+    const float slidY = windowSize().height + kSheetSlidDy;
+    if (sender->getPosition().y != slidY) CommonFunction::myEffectPlayWithFile("SE_Sheet.mp3");
+    sender->setPosition(L(188, kSheetSlidDy).resolve(windowSize()));
+    ModalLayer* closeUp = getSubScene();
+    setVisibleMenuItem(closeUp, kMondayMenuTag, 50, true);
+    if (hasEvent(kEventSheetDialOpened) && !hasEvent(kEventSmallKeyClosed))
+        setVisibleMenuItem(closeUp, kMondayBlinkMenuTag, 52, true);
+}
+
+void Stage1Layer::takeSmallKey(eng::Node* sender)
+{
+    sender->setVisible(false);
+    getItem(kSmallKey);
+}
+
+void Stage1Layer::showSheetSlid(ModalLayer* closeUp)
+{
+    if (eng::MenuItem* sheet = getMenuItem(closeUp, kSceneMenuTag, 51))
+        sheet->setPosition(L(188, kSheetSlidDy).resolve(windowSize()));
+    setVisibleMenuItem(closeUp, kMondayMenuTag, 50, true);
+}
+
+void Stage1Layer::tapDialOKButton(eng::Node*)
+{
+    tapPickUpClose(nullptr);
+    const bool sheetLock = getDialAnswer() == dial_locks::kMondaySheet.answer;
+    if (getDialInputNumber() == getDialAnswer()) {
+        if (sheetLock) answerSheetDial(true);
+        else answerLockerDial(true);
+    } else if (getDialInputNumber() == getDialBadAnswer()) {
+        badClear();
+    } else if (sheetLock) {
+        answerSheetDial(false);
+    } else {
+        answerLockerDial(false);
+    }
+}
+
+void Stage1Layer::answerSheetDial(bool right)
+{
+    if (right && hasEvent(kEventSheetDialOpened)) {
+        startConversation(1643);
+        return;
+    }
+    if (right) {
+        CommonFunction::myEffectPlayWithFile("SE_Unlock.mp3");
+        setEvent(kEventSheetDialOpened);
+    }
+    addPickUpLayer(14);
+    ModalLayer* closeUp = getSubScene();
+    showSheetSlid(closeUp);
+    if (right) {
+        setVisibleMenuItem(closeUp, kMondayBlinkMenuTag, 52, true);
+        startConversation(1641);
+    } else {
+        startConversation(hasEvent(kEventSheetDialOpened) ? 1643 : 1642);
+    }
+}
+
+void Stage1Layer::answerLockerDial(bool right)
+{
+    if (right) {
+        CommonFunction::myEffectPlayWithFile("SE_Unlock.mp3");
+        addPickUpLayer(3);
+        setEvent(kEventLockerDialOpened);
+        startConversation(5250, 0.5f);
+        return;
+    }
+    addPickUpLayer(3);
+    if (!hasEvent(kEventLockerDialOpened)) startConversation(1042);
+}
+
+// ---- the nurse-call tablet
+
+void Stage1Layer::tabletAnswerOK()
+{
+    if (hasEvent(kEventNurseCallSent)) {
+        startConversation(1023);
+        return;
+    }
+    setSceneTouchEnable(false);
+    startConversation(1021, 0.5f);
+}
+
+void Stage1Layer::tabletAnswerEvent()
+{
+    // The secret message works only on the real Monday.
+    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
+    if (game && UtilClock::getWeekDays() == game->getStageIndex()) startConversation(201);
+    else startConversation(1022);
+}
+
+void Stage1Layer::tabletAnswerBadEnding()
+{
+    badClear();
+}
+
+void Stage1Layer::tabletAnswerNG()
+{
+    startConversation(hasEvent(kEventNurseCallSent) ? 1023 : 1022);
+}
+
+// ---- the story
+
+void Stage1Layer::prologue()
+{
+    setLightStatus(0, 0);
+    CommonFunction::myBackgroundMusicPlayWithFile(kOpeningMusic, true);
+    startConversation(10000);
+}
+
+void Stage1Layer::tutorial()
+{
+    StageLayer::tutorial(this);
+}
+
+void Stage1Layer::closeTutorial(TutorialLayer*)
+{
+    scheduleOnce("Stage1Layer::gameStart", [this](float) { gameStart(); }, 0.5f);
+}
+
+void Stage1Layer::gameStart()
+{
+    DialLockStageLayer::gameStart();
+    startConversation(101);
+}
+
+void Stage1Layer::skipPrologue()
+{
+    runAction(eng::Sequence::create({FadeOutBgmAction::create(1.5f, true), eng::DelayTime::create(0.25f),
+                                     PlayBgmAction::create(kHospitalMusic, true), FadeInBgmAction::create(1.5f)}));
+    if (eng::Node* blackout = getBlackOutLayer()) {
+        blackout->stopAllActions();
+        blackout->runAction(eng::Sequence::create(
+            {eng::Show::create(), eng::FadeTo::create(1.5f, 255),
+             eng::Spawn::create({eng::DelayTime::create(0.25f),
+                                 eng::CallFunc::create(this, &Stage1Layer::changeScenePrologue)}),
+             eng::FadeOut::create(1.5f), eng::Hide::create()}));
+    }
+    if (eng::Node* chapter = getChapterLayer())
+        chapter->runAction(eng::Sequence::create({eng::DelayTime::create(1.625f), eng::RemoveSelf::create()}));
+    removeStillImageEx(1.5f, 1.5f);
+    setLightStatus(0, 0);
+    scheduleOnce("Stage1Layer::gameStart", [this](float) { gameStart(); }, 3.5f);
+}
+
+void Stage1Layer::changeScenePrologue()
+{
+    moveScene(kSceneIndex0, false);
+    setSceneTouchEnable(false);
+}
+
+void Stage1Layer::gameResume()
+{
+    DialLockStageLayer::gameResume();
+    runAction(eng::Sequence::create({eng::DelayTime::create(0.5f), PlayBgmAction::create(kHospitalMusic, true),
+                                     FadeInBgmAction::create(1.5f)}));
+    if (eng::Node* blackout = getBlackOutLayer()) {
+        blackout->runAction(eng::Sequence::create({eng::Show::create(), eng::DelayTime::create(0.5f),
+                                                   eng::FadeOut::create(1.5f), eng::Hide::create()}));
+    }
+    // Every picture and hot spot follows the restored flags from here.
+    moveScene(kSceneIndex0, false);
+    setLightStatus(0, 0);
+}
+
+void Stage1Layer::epilogue()
+{
+    clear_ = true;
+    if (GameLayer* layer = gameLayer()) layer->gameEnd();
+    setSceneTouchEnable(false);
+    inGame_ = false;
+}
+
+void Stage1Layer::badClear()
+{
+    CommonFunction::myBackgroundMusicPlayWithFile(kBadEndingMusic, true);
+    badClear_ = true;
+    if (eng::Node* blackout = getBlackOutLayer()) {
+        blackout->stopAllActions();
+        blackout->runAction(eng::Sequence::create(
+            {eng::Show::create(), eng::FadeIn::create(0.5f), eng::DelayTime::create(0.25f)}));
+    }
+    setSceneTouchEnable(false);
+    inGame_ = false;
+    saveStage();
+    if (eng::Node* picture = getBadClearSprite(1))
+        picture->runAction(eng::Sequence::create({eng::DelayTime::create(0.625f), eng::Show::create()}));
+    CommonFunction::myEffectPlayWithFile("SE_Alarm_Clock.mp3", true);
+    startConversation(30000, 1.0f);
+}
+
+void Stage1Layer::fadeOutSE()
+{
+    const float volume = eng::audioEngine().getEffectsVolume() - 0.05f;
+    if (volume > 0) {
+        CommonFunction::myEffectSetVolume(volume);
+        runAction(eng::Sequence::create(
+            {eng::DelayTime::create(0.1f), eng::CallFunc::create(this, &Stage1Layer::fadeOutSE)}));
+        return;
+    }
+    stopActionByTag(kSoundActionTag);
+    CommonFunction::stopAllMyEffects();
+    CommonFunction::myEffectSetVolume(1.0f);
+}
+
+// ---- items
+
+int Stage1Layer::getBelongingBit(const ItemInfo* item)
+{
+    if (!item) return -1;
+    for (const BelongingBit& entry : kBelongingBits)
+        if (entry.item == item->getIndex()) return entry.bit;
+    return -1;
+}
+
+bool Stage1Layer::getItem(const ItemInfo* item)
+{
+    return itemDelegate_ ? itemDelegate_->getItem(item) : false;
+}
+
+bool Stage1Layer::getItem(const ItemInfo* item, bool show, bool animated)
+{
+    const int itemBit = getBelongingBit(item);
+    if (itemBit > 0 && !isBitSet(itemFlag_, itemBit)) setItemFlagBit(itemBit);
+    return itemDelegate_ ? itemDelegate_->getItem(item, show, animated) : false;
+}
+
+void Stage1Layer::useItem(int id, bool save)
+{
+    if (itemDelegate_) itemDelegate_->useItem(id, save);
+}
+
+void Stage1Layer::closeItem(int id)
+{
+    if (itemDelegate_) itemDelegate_->closeItem(id);
+}
+
+void Stage1Layer::closeItem(int id, bool animated)
+{
+    if (itemDelegate_) itemDelegate_->closeItem(id, animated);
+}
+
+void Stage1Layer::removedItem(const ItemInfo* item)
+{
+    clearItemFlagBit(getBelongingBit(item));
+}
+
+void Stage1Layer::closedItem(const ItemInfo* item)
+{
+    const int itemBit = getBelongingBit(item);
+    if (itemBit <= 0 || isBitSet(itemFlag_, itemBit)) return;
+    setItemFlagBit(itemBit);
+
+    // The first closing of an item's frame.
+    const int index = item->getIndex();
+    if (index == kMedicalRecord) {
+        tapPickUpClose(nullptr);
+        useItem(kMedicalRecord, false);
+        startConversation(6001);
+        return;
+    }
+    for (const FirstClosing& closing : kFirstClosings) {
+        if (closing.item != index) continue;
+        startConversation(closing.conversation);
+        setEvent(closing.event);
+        return;
+    }
+}
+
+void Stage1Layer::tapItem(const ItemInfo* item)
+{
+    ItemLayer* items = itemLayer();
+    if (!item || !items) return;
+    if (!isBitSet(itemFlag_, getBelongingBit(item))) return;
+    if (item->getIndex() != kMusicBox || item->getStatus() != kMusicBoxFound || !items->isSelectedItem(kSpring))
+        return;
+    // The spring goes into the music box.
+    items->clearSelectedItem();
+    startConversation(5041);
+    items->changeItemStatus(kMusicBox, kMusicBoxWound);
+    items->changeItemStatus(kSpring, kSpringInMusicBox);
+    CommonFunction::myEffectPlayWithFile("SE_Item_Storage.mp3");
+    saveStage();
+}
+
+void Stage1Layer::tapItemItem(const ItemInfo* item)
+{
+    if (!item || item->getIndex() != kMusicBox || item->getStatus() != kMusicBoxOpen) return;
+    if (hasItem(kDoorCard)) return;
+    closeItem(kMusicBox, false);
+    getItem(kDoorCard);
+}
+
+// ---- conversations
+
+void Stage1Layer::startConversation(int id)
+{
+    if (conversationDelegate_) conversationDelegate_->startConversation(id);
+}
+
+void Stage1Layer::startConversation(int id, float delay)
+{
+    if (isInGame()) setSceneTouchEnable(false);
+    runAction(eng::Sequence::create(
+        {eng::DelayTime::create(delay),
+         eng::CallFuncO::create(this, static_cast<void (Stage1Layer::*)(eng::Ref*)>(&Stage1Layer::startConversation),
+                                eng::Integer::create(id))}));
+}
+
+void Stage1Layer::startConversation(eng::Ref* number)
+{
+    if (auto* id = dynamic_cast<eng::Integer*>(number)) startConversation(id->getValue());
+}
+
+void Stage1Layer::endConversation(int id)
+{
+    for (const ConversationEndRow& row : conversationEndRows()) {
+        if (row.id != id) continue;
+        (this->*row.handler)();
+        return;
+    }
+}
+
+bool Stage1Layer::isSkipConversation(int id)
+{
+    return (id == 1021 || id == 1024) && hasEvent(kEventNurseCallSent);
+}
+
+void Stage1Layer::skipConversation(int id)
+{
+    if (id == 1021) {
+        tapPickUpClose(nullptr);
+        endDoctorVisit();
+    } else if (id == 1024 || id == 6001) {
+        endConversation(id);
+    }
+}
+
+void Stage1Layer::endOpeningTalk()
+{
+    setSceneTouchEnable(true);
+}
+
+void Stage1Layer::endSecretEvent()
+{
+    clearSecretEvent_ = true;
+    setEvent(kEventSecretSeen);
+    saveStage();
+}
+
+void Stage1Layer::endNurseCallAnswer()
+{
+    // Black while the tablet closes, then the doctor comes in.
+    if (eng::Node* blackout = getBlackOutLayer()) {
+        blackout->runAction(eng::Sequence::create(
+            {eng::Show::create(), eng::FadeIn::create(1.0f),
+             eng::Spawn::create({eng::DelayTime::create(2.0f),
+                                 eng::CallFunc::create([this] { tapPickUpClose(nullptr); })}),
+             eng::FadeOut::create(1.0f), eng::Hide::create()}));
+    }
+    setSceneTouchEnable(false);
+    startConversation(1024, 4.0f);
+}
+
+void Stage1Layer::endDoctorVisit()
+{
+    setSceneTouchEnable(true);
+    setEvent(kEventNurseCallSent);
+    saveStage();
+}
+
+void Stage1Layer::endSaved()
+{
+    saveStage();
+}
+
+void Stage1Layer::endDrawerOpened()
+{
+    addPickUpLayer(9);
+    saveStage();
+}
+
+void Stage1Layer::endDoorOpened()
+{
+    playDoorSound();
+    addPickUpLayer(3);
+    saveStage();
+}
+
+void Stage1Layer::endLockerOpened()
+{
+    addPickUpLayer(3);
+    getItem(kMedicalRecord);
+}
+
+void Stage1Layer::endMedicalRecord()
+{
+    epilogue();
+}
+
+void Stage1Layer::endPrologueNight()
+{
+    if (eng::Node* black = getChapterBlackout())
+        black->runAction(eng::Sequence::create(
+            {eng::DelayTime::create(0.025f), eng::FadeOut::create(0.5f), eng::Hide::create()}));
+    startConversation(10001, 1.0f);
+}
+
+void Stage1Layer::endPrologueAmbulance()
+{
+    if (eng::Node* blackout = getBlackOutLayer())
+        blackout->runAction(eng::Sequence::create({eng::Show::create(), eng::FadeIn::create(1.5f)}));
+    // The ambulance passes: its siren swells, fades and stops.
+    eng::Action* siren = eng::Sequence::create(
+        {eng::CallFunc::create([this] { loopSE_Ambulance(); }), FadeInSeAction::create(1.5f),
+         eng::DelayTime::create(2.0f), FadeOutSeAction::create(1.5f), eng::DelayTime::create(0.5f),
+         eng::CallFunc::create([this] { stopSE(); }), eng::DelayTime::create(0.5f),
+         FadeInSeAction::create(0)});
+    siren->setTag(kSoundActionTag);
+    runAction(siren);
+    if (eng::Node* chapter = getChapterLayer())
+        chapter->runAction(eng::Sequence::create({eng::DelayTime::create(1.625f), eng::RemoveSelf::create()}));
+    startConversation(10002, 7.0f);
+}
+
+void Stage1Layer::endPrologueWaking()
+{
+    runAction(eng::Sequence::create({FadeOutBgmAction::create(0.5f, true), eng::DelayTime::create(0.25f),
+                                     PlayBgmAction::create(kHospitalMusic, true), FadeInBgmAction::create(1.5f)}));
+    if (eng::Node* blackout = getBlackOutLayer())
+        blackout->runAction(eng::Sequence::create(
+            {eng::DelayTime::create(0.75f), eng::FadeOut::create(1.5f), eng::Hide::create()}));
+    startConversation(10003, 2.5f);
+}
+
+void Stage1Layer::endPrologueLookAround()
+{
+    setLightStatus(0, 0);
+    runAction(eng::Sequence::create(
+        {eng::DelayTime::create(0.75f),
+         eng::CallFunc::create([this] { tutorial(); })}));
+}
+
+void Stage1Layer::endBadEndingWarning()
+{
+    if (eng::Node* blackout = getBlackOutLayer())
+        blackout->runAction(eng::Sequence::create(
+            {eng::DelayTime::create(0.25f), eng::FadeOut::create(0.5f), eng::Hide::create()}));
+    fadeOutSE();
+    startConversation(30001, 1.0f);
+}
+
+void Stage1Layer::endBadEnding()
+{
+    if (GameLayer* layer = gameLayer()) layer->gameEnd();
+}

@@ -1,0 +1,183 @@
+// Stage1Layer: Monday, the hospital room. The player wakes in the room
+// (scenes 0 to 3 and close-ups 1 to 16, built by the base from the shared
+// layouts), opens a four-wheel and a three-wheel dial lock, combines two
+// items, sends a message through the nurse-call tablet and leaves with the
+// medical record (item 25) that ends the day. The tablet also leads to the
+// bad ending and, on a real Monday, to the secret event.
+//
+// What Monday adds is data: its own layout rows and picture changes, the
+// hot-spot rows, the item bits and the conversation ends (Stage1Layer.cpp,
+// at the top). The event bits below are the day's progress and are saved
+// with the stage.
+//
+// May depend on: stage/ (base, layouts, dial panels), item/, conversation/,
+// game/ (the game scene and game layer), common/, the engine.
+#pragma once
+
+#include <span>
+
+#include "game/TutorialLayerDelegate.h"
+#include "stage/DialLockStageLayer.h"
+
+class ItemLayer;
+class GameLayer;
+
+class Stage1Layer : public DialLockStageLayer, public TutorialLayerDelegate {
+public:
+    // Bits of eventFlag_: what has happened in the room.
+    enum _EventFlagBit {
+        kEventMusicBoxClosed = 0,     // item 3's frame closed once (conversation 5030)
+        kEventSpringClosed = 1,       // item 4's frame closed once (5040)
+        kEventSmallKeyClosed = 2,     // item 1's frame closed once (5010)
+        kEventDoorCardClosed = 3,     // item 2's frame closed once (5020)
+        kEventLockerDialOpened = 4,   // the four-wheel dial opened with its answer
+        kEventSheetDialOpened = 5,    // the three-wheel dial opened with its answer
+        kEventDrawerOpened = 6,       // item 1 used on the drawer
+        kEventDoorOpened = 7,         // item 2 used on the door
+        kEventNurseCallSent = 8,      // the nurse-call message sent and its scene played (1024)
+        kEventSecretSeen = 9,         // the secret event seen (201)
+    };
+
+    // Monday's menus beside the base's 2000: its own hot spots, its
+    // blinking light.
+    static constexpr int kMondayMenuTag = 2001;
+    static constexpr int kMondayBlinkMenuTag = 2002;
+    // The stage's sound sequences carry this action tag; the bad ending's
+    // alarm fade stops them.
+    static constexpr int kSoundActionTag = 1;
+    // The sheet over the small lock in close-up 14, slid aside.
+    static constexpr float kSheetSlidDy = -117;
+
+    static Stage1Layer* create(bool continued);
+    // Loads the day's item pictures into the sprite-frame cache (they stay).
+    Stage1Layer();
+
+    using DialLockStageLayer::init;
+    bool init(bool continued) override;
+
+    // ---- scenes and close-ups
+    eng::Layer* createSceneLayer(_SceneIndexs index, bool flag) override;
+    ModalLayer* createPickUpLayer(int index) override;
+    using DialLockStageLayer::addPickUpLayer;
+    void addPickUpLayer(int index) override { addPickUpLayer(index, kPickUpTag); }
+    void tapSceneTopMenuTap(eng::Ref* sender) override;
+    void setSceneTouchEnable(bool enabled) override;
+
+    // ---- the nurse-call tablet
+    void tabletAnswerOK() override;
+    void tabletAnswerEvent() override;
+    void tabletAnswerBadEnding() override;
+    void tabletAnswerNG() override;
+
+    // ---- the story
+    void prologue() override;
+    void epilogue() override;
+    void badClear() override;
+    void gameStart() override;
+    void gameResume() override;
+    void closeTutorial(TutorialLayer* layer) override;
+
+    // ---- items
+    using DialLockStageLayer::getBelongingBit;
+    int getBelongingBit(const ItemInfo* item) override;
+    using DialLockStageLayer::getItem;
+    bool getItem(const ItemInfo* item) override;
+    bool getItem(const ItemInfo* item, bool show, bool animated) override;
+    void useItem(int id, bool save) override;
+    void closeItem(int id) override;
+    void closeItem(int id, bool animated) override;
+    void removedItem(const ItemInfo* item) override;
+    void closedItem(const ItemInfo* item) override;
+    void tapItem(const ItemInfo* item) override;
+    void tapItemItem(const ItemInfo* item) override;
+
+    // ---- conversations
+    void startConversation(int id) override;
+    // After `delay` seconds; scene touches are off while it waits.
+    void startConversation(int id, float delay);
+    // The conversation whose number the Integer object carries.
+    void startConversation(eng::Ref* number);
+    void endConversation(int id) override;
+    void skipConversation(int id) override;
+    bool isSkipConversation(int id) override;
+    void skipPrologue() override;
+
+    // ---- Monday's helpers
+    // Monday's stage picture (group, item, variant).
+    static std::string getFileName(int group, int item, int variant);
+    static bool getBoolBitGet(int word, _EventFlagBit bit) { return isBitSet(word, bit); }
+    bool hasEvent(_EventFlagBit bit) const { return getBoolBitGet(eventFlag_, bit); }
+    // Full light, faded in over `duration` after `delay`.
+    void setLightStatus(float duration, float delay) { StageLayer::setLightStatus(kLightStatus0, duration, delay); }
+    // The opening skipped: scene 0 at once, touches still off.
+    void changeScenePrologue();
+    using DialLockStageLayer::tutorial;
+    void tutorial();
+    // Lowers the effects volume step by step until it is silent, then stops
+    // every effect and puts the volume back (the bad ending's alarm).
+    void fadeOutSE();
+
+    const char* getClassName() const override { return "Stage1Layer"; }
+
+private:
+    // One row of the hot-spot table: an effect, a conversation and a
+    // close-up in that order (each optional), or a handler of its own.
+    using HotSpotHandler = void (Stage1Layer::*)(eng::Node* sender);
+    struct HotSpotRow {
+        int tag = 0;
+        const char* sound = nullptr;
+        int conversation = 0;
+        int closeUp = 0;
+        HotSpotHandler handler = nullptr;
+    };
+    static std::span<const HotSpotRow> hotSpotRows();
+
+    // One row of the conversation-end table.
+    using ConversationEnd = void (Stage1Layer::*)();
+    struct ConversationEndRow {
+        int id = 0;
+        ConversationEnd handler = nullptr;
+    };
+    static std::span<const ConversationEndRow> conversationEndRows();
+
+    GameLayer* gameLayer() const;
+    ItemLayer* itemLayer() const;
+    bool isSelected(int item) const;
+    void saveStage();
+    void setEvent(_EventFlagBit bit) { eventFlag_ = withBit(eventFlag_, bit); }
+    void playDoorSound();
+    void applyMondayContent(eng::Node* view, bool isCloseUp, int index);
+    // Close-up 14 with its sheet slid aside and the small lock showing.
+    void showSheetSlid(ModalLayer* closeUp);
+
+    // Hot spots with conditions.
+    void tapDoor(eng::Node* sender);
+    void tapDrawer(eng::Node* sender);
+    void tapWasteBasket(eng::Node* sender);
+    void takeSpring(eng::Node* sender);
+    void tapMessageBoard(eng::Node* sender);
+    void takeMusicBox(eng::Node* sender);
+    void tapSmallLock(eng::Node* sender);
+    void slideSheet(eng::Node* sender);
+    void takeSmallKey(eng::Node* sender);
+    void tapDialOKButton(eng::Node* sender);
+    void answerSheetDial(bool right);
+    void answerLockerDial(bool right);
+
+    // Conversation ends.
+    void endOpeningTalk();
+    void endSecretEvent();
+    void endNurseCallAnswer();
+    void endDoctorVisit();
+    void endSaved();
+    void endDrawerOpened();
+    void endDoorOpened();
+    void endLockerOpened();
+    void endMedicalRecord();
+    void endPrologueNight();
+    void endPrologueAmbulance();
+    void endPrologueWaking();
+    void endPrologueLookAround();
+    void endBadEndingWarning();
+    void endBadEnding();
+};
