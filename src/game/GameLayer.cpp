@@ -33,11 +33,6 @@ eng::Dictionary* tableOfInfo(const char* key)
     eng::Dictionary* info = eng::PlistReader::dictionaryFromFile(InfoTables::kFileName);
     return info ? info->objectForKeyAs<eng::Dictionary>(key) : nullptr;
 }
-
-bool truthOf(const eng::String* text)
-{
-    return text && text->boolValue();
-}
 }  // namespace
 
 GameLayer* GameLayer::create(bool continued)
@@ -210,18 +205,20 @@ void GameLayer::setConversation(int index)
     const int charaNumber = InfoTables::getCharaNumber(charaDictionary_.get(), chara ? chara->getCString() : nullptr);
 
     StageLayer* stage = getStageLayer();
+    // A line that offers its own skip wins over the opening's skip.
     void (GameLayer::*skip)() = nullptr;
     if (PrivateUserDefault::getStageClearNormCount(day) > 0 && conversationID_ >= kPrologueFirst &&
         conversationID_ < kPrologueEnd) {
         skip = &GameLayer::skipConversationForPrologue;
-    } else if (truthOf(line.getStringValue(StageList::TalkData::kSkipKey)) &&
-               (PrivateUserDefault::getStageClear(day) || (stage && stage->isSkipConversation(conversationID_)))) {
+    }
+    if (line.getBoolValue(StageList::TalkData::kSkipKey, false) &&
+        (PrivateUserDefault::getStageClear(day) || (stage && stage->isSkipConversation(conversationID_)))) {
         skip = &GameLayer::skipConversation;
     }
 
     int light = stage ? stage->getLightStatus() : 0;
     if (day == kFriday && conversationID_ == kFridayFinaleConversation) light = kFridayFinaleLight;
-    const bool shadow = truthOf(line.getStringValue(StageList::TalkData::kShadowKey));
+    const bool shadow = line.getBoolValue(StageList::TalkData::kShadowKey, false);
 
     if (getConversationLayer()) return;
     ConversationLayer* window = ConversationLayer::createWithMessage(

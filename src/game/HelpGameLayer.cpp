@@ -1,0 +1,11 @@
+#include "game/HelpGameLayer.h"
+
+HelpGameLayer* HelpGameLayer::create()
+{
+    return eng::createAutoreleased<HelpGameLayer>();
+}
+
+bool HelpGameLayer::init()
+{
+    return ModalLayer::init(kPriority) && initPages();
+}
