@@ -38,6 +38,13 @@ std::optional<TagPath> TagPath::parse(const std::string& text, std::string& erro
             element.picture = part.substr(1);
         } else if (parseTag(part, element.tag)) {
             element.kind = Element::Kind::Tag;
+        } else if (!path.elements_.empty() && path.elements_.back().kind == Element::Kind::Picture) {
+            // Picture names may hold folders ("@stage/main_stage_mon_3_3_1.png"):
+            // a part that is no element continues the picture name before it.
+            path.elements_.back().picture += "/" + part;
+            if (slash == std::string::npos) break;
+            start = slash + 1;
+            continue;
         } else {
             error = "'" + part + "' is not a tag, '*' or '@NAME' in tag path '" + text + "'";
             return std::nullopt;

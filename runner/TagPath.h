@@ -20,13 +20,15 @@ public:
     static std::optional<TagPath> parse(const std::string& text, std::string& error);
     const std::string& text() const { return text_; }
 
-private:
     struct Element {
         enum class Kind { Tag, Any, Picture } kind;
         int tag = 0;
         std::string picture;
         bool matches(const eng::Node& node) const;
     };
+    const std::vector<Element>& elements() const { return elements_; }
+
+private:
     friend class TagPathResolver;
 
     std::string text_;

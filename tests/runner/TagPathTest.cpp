@@ -138,3 +138,14 @@ TEST(TagPathParse, NullRootMatchesNothing)
 }
 
 }  // namespace
+
+TEST(TagPathParse, PictureNamesKeepTheirFolders)
+{
+    // "@stage/x.png/7": the picture "stage/x.png", then tag 7 inside it.
+    std::string error;
+    auto path = TagPath::parse("@stage/x.png/7", error);
+    ASSERT_TRUE(path) << error;
+    ASSERT_EQ(path->elements().size(), 2u);
+    EXPECT_EQ(path->elements()[0].picture, "stage/x.png");
+    EXPECT_EQ(path->elements()[1].tag, 7);
+}
