@@ -1,0 +1,234 @@
+#include "bench/figures/game/BenchSession.h"
+
+#include <SDL_image.h>
+#include <stdlib.h>
+
+#include "app/LaunchSettings.h"
+#include "engine/base/Ref.h"
+#include "engine/director/Director.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/storage/FileUtils.h"
+#include "runner/ApplicationFactory.h"
+#include "runner/ScriptDriver.h"
+
+namespace swbench {
+
+// --- WatchingDevice
+
+WatchingDevice::WatchingDevice(SDL_Renderer* renderer, int width, int height)
+    : renderer_(renderer), inner_(renderer, width, height)
+{
+}
+
+WatchingDevice::~WatchingDevice()
+{
+    for (auto& [id, twin] : twins_) SDL_DestroyTexture(twin);
+}
+
+void WatchingDevice::track(eng::TextureId id, int width, int height)
+{
+    if (id == eng::kNoTexture) return;
+    const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4;
+    bytes_[id] = bytes;
+    liveBytes_ += bytes;
+    if (liveBytes_ > peakBytes_) peakBytes_ = liveBytes_;
+}
+
+void WatchingDevice::adoptTwin(eng::TextureId id, SDL_Texture* twin)
+{
+    if (!twin) return;
+    SDL_SetTextureBlendMode(twin, SDL_BLENDMODE_BLEND);
+    twins_[id] = twin;
+}
+
+eng::TextureId WatchingDevice::loadTexture(const std::string& fullPath, int& width, int& height)
+{
+    const eng::TextureId id = inner_.loadTexture(fullPath, width, height);
+    track(id, width, height);
+    if (keepsTwins_ && id != eng::kNoTexture) {
+        if (SDL_Surface* surface = IMG_Load(fullPath.c_str())) {
+            adoptTwin(id, SDL_CreateTextureFromSurface(renderer_, surface));
+            SDL_FreeSurface(surface);
+        }
+    }
+    return id;
+}
+
+eng::TextureId WatchingDevice::createTexture(const eng::Image& image)
+{
+    const eng::TextureId id = inner_.createTexture(image);
+    track(id, image.width, image.height);
+    if (keepsTwins_ && id != eng::kNoTexture) {
+        SDL_Texture* twin = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                              image.width, image.height);
+        if (twin) SDL_UpdateTexture(twin, nullptr, image.pixels.data(), image.width * 4);
+        adoptTwin(id, twin);
+    }
+    return id;
+}
+
+void WatchingDevice::destroyTexture(eng::TextureId id)
+{
+    inner_.destroyTexture(id);
+    if (auto it = bytes_.find(id); it != bytes_.end()) {
+        liveBytes_ -= it->second;
+        bytes_.erase(it);
+    }
+    if (auto it = twins_.find(id); it != twins_.end()) {
+        SDL_DestroyTexture(it->second);
+        twins_.erase(it);
+    }
+}
+
+void WatchingDevice::beginFrame()
+{
+    drawCalls_ = 0;
+    if (recording_) batches_.clear();
+    inner_.beginFrame();
+}
+
+void WatchingDevice::drawTriangles(eng::TextureId texture, const eng::Vertex* vertices, int vertexCount,
+                                   const int* indices, int indexCount)
+{
+    ++drawCalls_;
+    inner_.drawTriangles(texture, vertices, vertexCount, indices, indexCount);
+    if (!keepsTwins_ || !recording_) return;
+    Batch batch;
+    if (texture != eng::kNoTexture) {
+        auto it = twins_.find(texture);
+        batch.missing = it == twins_.end();
+        if (!batch.missing) batch.texture = it->second;
+    }
+    batch.vertices.reserve(static_cast<std::size_t>(vertexCount));
+    for (int i = 0; i < vertexCount; ++i) {
+        const eng::Vertex& v = vertices[i];
+        batch.vertices.push_back({{v.x, v.y}, {v.r, v.g, v.b, v.a}, {v.u, v.v}});
+    }
+    batch.indices.assign(indices, indices + indexCount);
+    batches_.push_back(std::move(batch));
+}
+
+void WatchingDevice::endFrame()
+{
+    inner_.endFrame();
+    SDL_RenderFlush(renderer_);
+}
+
+void WatchingDevice::drawLastFrameStraight()
+{
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    for (const Batch& batch : batches_) {
+        // The engine's device skips a texture it does not know; so do we.
+        if (batch.missing) continue;
+        SDL_RenderGeometry(renderer_, batch.texture, batch.vertices.data(), static_cast<int>(batch.vertices.size()),
+                           batch.indices.data(), static_cast<int>(batch.indices.size()));
+    }
+    SDL_RenderFlush(renderer_);
+}
+
+// --- WatchingText
+
+bool WatchingText::render(const std::string& utf8, const eng::TextStyle& style, eng::Image& out)
+{
+    const std::string font = style.fontPath.empty() ? sw::backends::SdlTextRenderer::defaultFontPath() : style.fontPath;
+    const bool ok = inner_.render(utf8, style, out);
+    if (ok && !font.empty()) fonts_.insert(font);
+    return ok;
+}
+
+// --- BenchPlatform
+
+std::unique_ptr<BenchPlatform> BenchPlatform::create(int width, int height)
+{
+    std::unique_ptr<BenchPlatform> platform(new BenchPlatform());
+    // The headless backend's frame: RGBA bytes, SDL's software renderer.
+    platform->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (platform->surface_) platform->renderer_ = SDL_CreateSoftwareRenderer(platform->surface_);
+    if (!platform->renderer_) return nullptr;
+    platform->device_ = std::make_unique<WatchingDevice>(platform->renderer_, width, height);
+    return platform;
+}
+
+BenchPlatform::~BenchPlatform()
+{
+    device_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+// --- BenchSession
+
+BenchSession::BenchSession(const SessionOptions& options) : options_(options), random_(options.seed) {}
+
+BenchSession::~BenchSession()
+{
+    eng::Director& director = eng::Director::instance();
+    director.end();
+    application_.reset();
+    eng::AutoreleasePool::current().drain();
+    eng::setAudioEngine(nullptr);
+    director.setPlatform(nullptr);
+}
+
+bool BenchSession::launch(std::string& why)
+{
+    platform_ = BenchPlatform::create(options_.width, options_.height);
+    if (!platform_) {
+        why = std::string("no offscreen frame: ") + SDL_GetError();
+        return false;
+    }
+    platform_->setDrawsEveryFrame(options_.drawsEveryFrame);
+    platform_->device().setKeepsTwins(options_.keepsTwins);
+    BenchPlatform* platform = platform_.get();
+    loop_ = std::make_unique<sw::runner::FrameLoop>(*platform_, input_, [this, platform](double seconds) {
+        platform->advance(seconds);
+        if (onFrame) onFrame();
+    });
+
+    srand48(static_cast<long>(options_.seed));
+    LaunchSettings& settings = LaunchSettings::current();
+    settings.weekday = options_.weekday;
+    settings.resourceUrl = options_.resourceUrl;
+    eng::FileUtils::instance().setAssetRoot(options_.assetsDir);
+    eng::FileUtils::instance().setWritablePath(options_.writableDir);
+
+    eng::Director& director = eng::Director::instance();
+    director.resume();
+    director.startAnimation();
+    director.setPlatform(platform_.get());
+    director.setFrameSize({static_cast<float>(options_.width), static_cast<float>(options_.height)});
+    eng::setAudioEngine(&platform_->audio());
+
+    application_ = createGameApplication();
+    if (!application_) {
+        why = "the game made no application";
+        return false;
+    }
+    input_.setApplication(application_.get());
+    if (!application_->applicationDidFinishLaunching()) {
+        why = "the game did not finish launching";
+        return false;
+    }
+    return true;
+}
+
+bool BenchSession::run(const sw::runner::ScriptCommand& command, std::string& failure)
+{
+    sw::runner::ScriptDriver driver(*loop_, input_, random_, options_.writableDir);
+    sw::runner::Script script;
+    script.commands.push_back(command);
+    return driver.run(script, failure);
+}
+
+std::optional<sw::runner::Script> loadScript(const std::string& path, std::string& why)
+{
+    std::string text;
+    if (!eng::FileUtils::readFile(path, text)) {
+        why = "cannot read " + path;
+        return std::nullopt;
+    }
+    return sw::runner::parseScript(text, why);
+}
+
+}  // namespace swbench

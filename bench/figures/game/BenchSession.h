@@ -1,0 +1,170 @@
+// The game on a headless platform built for measuring: the same parts as
+// the runner's headless backend (SDL's software renderer on an offscreen
+// surface, SDL2_ttf text, recording audio, a virtual 1/60 s clock), with a
+// device that counts the draw calls each frame receives, tracks the bytes
+// of live textures and, when asked, keeps the last frame's batches and a
+// twin of every texture so that the same quads can be drawn straight with
+// SDL_RenderGeometry on the same renderer.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "backends/headless/RecordingAudioEngine.h"
+#include "backends/sdl/SdlRenderDevice.h"
+#include "backends/sdl/SdlTextRenderer.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Platform.h"
+#include "runner/FrameLoop.h"
+#include "runner/InputRouter.h"
+#include "runner/Script.h"
+
+namespace swbench {
+
+// Forwards to the real SDL device and watches what goes through it.
+class WatchingDevice : public eng::RenderDevice {
+public:
+    WatchingDevice(SDL_Renderer* renderer, int width, int height);
+    ~WatchingDevice() override;
+
+    eng::TextureId loadTexture(const std::string& fullPath, int& width, int& height) override;
+    eng::TextureId createTexture(const eng::Image& image) override;
+    void destroyTexture(eng::TextureId texture) override;
+    void beginFrame() override;
+    void drawTriangles(eng::TextureId texture, const eng::Vertex* vertices, int vertexCount, const int* indices,
+                       int indexCount) override;
+    void endFrame() override;
+    bool readFrame(eng::Image& out) override { return inner_.readFrame(out); }
+    bool savePng(const eng::Image& image, const std::string& path) override { return inner_.savePng(image, path); }
+    int frameWidth() const override { return inner_.frameWidth(); }
+    int frameHeight() const override { return inner_.frameHeight(); }
+
+    // Draw calls the last begun frame received.
+    int drawCallsThisFrame() const { return drawCalls_; }
+    uint64_t liveTextureBytes() const { return liveBytes_; }
+    uint64_t peakTextureBytes() const { return peakBytes_; }
+
+    // Keep a twin texture of everything uploaded from now on (set before
+    // the game loads anything).
+    void setKeepsTwins(bool keeps) { keepsTwins_ = keeps; }
+    // While on (and twins are kept), each frame's batches are kept.
+    void setRecording(bool recording) { recording_ = recording; }
+    // The last frame's batches, drawn straight on the renderer: a clear,
+    // then one SDL_RenderGeometry per batch, as the engine issued them.
+    void drawLastFrameStraight();
+    std::size_t lastFrameBatches() const { return batches_.size(); }
+
+private:
+    struct Batch {
+        SDL_Texture* texture = nullptr;
+        bool missing = false;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+    };
+    void track(eng::TextureId id, int width, int height);
+    void adoptTwin(eng::TextureId id, SDL_Texture* twin);
+
+    SDL_Renderer* renderer_;
+    sw::backends::SdlRenderDevice inner_;
+    int drawCalls_ = 0;
+    std::unordered_map<eng::TextureId, uint64_t> bytes_;
+    uint64_t liveBytes_ = 0, peakBytes_ = 0;
+    bool keepsTwins_ = false;
+    bool recording_ = false;
+    std::unordered_map<eng::TextureId, SDL_Texture*> twins_;
+    std::vector<Batch> batches_;
+};
+
+// Notes the font files labels open.
+class WatchingText : public eng::TextRenderer {
+public:
+    bool render(const std::string& utf8, const eng::TextStyle& style, eng::Image& out) override;
+    const std::set<std::string>& fontFiles() const { return fonts_; }
+
+private:
+    sw::backends::SdlTextRenderer inner_;
+    std::set<std::string> fonts_;
+};
+
+class BenchPlatform : public eng::Platform {
+public:
+    static std::unique_ptr<BenchPlatform> create(int width, int height);
+    ~BenchPlatform() override;
+
+    eng::RenderDevice& renderDevice() override { return *device_; }
+    eng::TextRenderer& textRenderer() override { return text_; }
+    eng::AudioEngine& audio() override { return audio_; }
+    // Headless draws on demand; a window (and some figures) every frame.
+    bool drawsEveryFrame() const override { return drawsEveryFrame_; }
+    void setDrawsEveryFrame(bool draws) { drawsEveryFrame_ = draws; }
+    void pollEvents(eng::InputSink&) override {}
+    double now() const override { return clock_; }
+    void waitForFrame(double) override {}
+    bool isHeadless() const override { return true; }
+
+    void advance(double seconds) { clock_ += seconds; }
+    WatchingDevice& device() { return *device_; }
+    WatchingText& text() { return text_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+
+private:
+    BenchPlatform() = default;
+
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<WatchingDevice> device_;
+    WatchingText text_;
+    sw::backends::RecordingAudioEngine audio_;
+    bool drawsEveryFrame_ = false;
+    double clock_ = 0;
+};
+
+struct SessionOptions {
+    std::string assetsDir;    // build/assets/app
+    std::string writableDir;  // a scratch folder
+    std::string resourceUrl;  // file:// .../server/zipgames/
+    int width = 640, height = 960;
+    uint64_t seed = 1;
+    int weekday = 0;
+    bool drawsEveryFrame = false;
+    bool keepsTwins = false;
+};
+
+// The game launched on a BenchPlatform, played through the runner's own
+// frame loop and script driver. `onFrame` runs after every frame.
+class BenchSession {
+public:
+    explicit BenchSession(const SessionOptions& options);
+    ~BenchSession();
+
+    // False (with why) when the platform or the game's launch fails.
+    bool launch(std::string& why);
+    // One script command through the runner's driver.
+    bool run(const sw::runner::ScriptCommand& command, std::string& failure);
+    void tick() { loop_->tick(); }
+
+    std::function<void()> onFrame;
+    BenchPlatform& platform() { return *platform_; }
+
+private:
+    SessionOptions options_;
+    std::unique_ptr<BenchPlatform> platform_;
+    sw::runner::InputRouter input_;
+    std::unique_ptr<sw::runner::FrameLoop> loop_;
+    std::mt19937_64 random_;
+    std::unique_ptr<eng::Application> application_;
+};
+
+// Reads and parses a script; null (with why) when it cannot.
+std::optional<sw::runner::Script> loadScript(const std::string& path, std::string& why);
+
+}  // namespace swbench

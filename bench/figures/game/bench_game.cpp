@@ -1,0 +1,390 @@
+// The game's figures, each measured in one run of the game on the bench
+// platform (see BenchSession.h):
+//   startup        launch to the title's first frame: prints "first-frame"
+//                  then, the moment it is drawn, and leaves (the driver
+//                  times the line, and bench_sdl_peer's, from the launch)
+//   screens        plays a script, drawing every frame; per screen the
+//                  frame whose draw calls most exceed its texture changes
+//   frame-scan     plays a script; the busiest frame (most quads) of
+//                  Monday with a close-up open over the item bar, as the
+//                  script command and the frame within it
+//   frame-measure  plays the script to that frame, then times frames
+//                  (update and draw, thread CPU) against the same quads
+//                  drawn straight with SDL_RenderGeometry, alternating
+//   memory         plays a script; peak resident memory against the peak
+//                  bytes of live decoded textures plus the font files
+//   save           a Monday game holding three items: saveStageData()
+//                  against setting one key, alternating
+// Common options: --assets DIR (build/assets/app) --server DIR (the
+// archives' folder) --writable DIR (prepared by the caller: empty, or with
+// the save data a walkthrough starts from) [--seed N] [--weekday N]
+// [--frame WxH] [--resource-url URL]
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+#include "bench/figures/BenchSupport.h"
+#include "bench/figures/game/BenchSession.h"
+#include "bench/figures/game/GameProbe.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Texture.h"
+#include "game/GameLayer.h"
+#include "game/HelloWorld.h"
+#include "item/ItemInfo.h"
+#include "item/ItemLayer.h"
+#include "save/PrivateUserDefault.h"
+
+namespace {
+
+using swbench::Record;
+namespace fs = std::filesystem;
+using Command = sw::runner::ScriptCommand;
+
+constexpr int kTitleFrameLimit = 600;
+constexpr double kFrameSeconds = 1.0 / 60;
+
+struct Setup {
+    swbench::SessionOptions options;
+    std::string script;
+};
+
+Setup readSetup(const swbench::Arguments& args)
+{
+    Setup setup;
+    setup.options.assetsDir = fs::absolute(args.text("assets", "build/assets/app")).string();
+    const std::string server = fs::absolute(args.text("server", "build/assets/server/zipgames")).string();
+    setup.options.resourceUrl = args.text("resource-url", "file://" + server + "/");
+    setup.options.writableDir = fs::absolute(args.text("writable", "build/bench-writable")).string() + "/";
+    setup.options.seed = static_cast<uint64_t>(args.number("seed", 1));
+    setup.options.weekday = args.number("weekday", 0);
+    const std::string frame = args.text("frame", "640x960");
+    if (std::sscanf(frame.c_str(), "%dx%d", &setup.options.width, &setup.options.height) != 2) {
+        setup.options.width = 640;
+        setup.options.height = 960;
+    }
+    setup.script = args.text("script");
+    return setup;
+}
+
+// Plays every command of the script; `each(index)` runs before command
+// `index` and may stop the run by returning false.
+bool play(swbench::BenchSession& session, const sw::runner::Script& script, std::string& failure,
+          const std::function<bool(std::size_t)>& each = {})
+{
+    for (std::size_t i = 0; i < script.commands.size(); ++i) {
+        const Command& command = script.commands[i];
+        if (each && !each(i)) return true;
+        if (command.kind == Command::Kind::Quit) return true;
+        if (!session.run(command, failure)) return false;
+    }
+    return true;
+}
+
+struct Run {
+    std::unique_ptr<swbench::BenchSession> session;
+    sw::runner::Script script;
+    std::string why;
+};
+
+// A launched session with the script loaded; `why` says what failed.
+Run start(const Setup& setup, bool needsScript, const swbench::SessionOptions& options)
+{
+    Run run;
+    if (needsScript) {
+        std::optional<sw::runner::Script> script = swbench::loadScript(setup.script, run.why);
+        if (!script) return run;
+        run.script = *script;
+    }
+    fs::create_directories(options.writableDir);
+    eng::Log::setOutputFile(options.writableDir + "bench.log");
+    run.session = std::make_unique<swbench::BenchSession>(options);
+    if (!run.session->launch(run.why)) run.session.reset();
+    return run;
+}
+
+// --- startup
+
+int startup(const Setup& setup)
+{
+    swbench::SessionOptions options = setup.options;
+    options.drawsEveryFrame = true;  // as in a window
+    Run run = start(setup, false, options);
+    if (!run.session) {
+        std::fprintf(stderr, "bench_game: %s\n", run.why.c_str());
+        return 1;
+    }
+    run.session->onFrame = [] {
+        if (swbench::describeScreen().find("TitleLayer") != std::string::npos &&
+            eng::Director::instance().getLastFrameStats().quads > 0) {
+            std::printf("first-frame\n");
+            std::fflush(stdout);
+            _exit(0);  // the teardown is not part of the start
+        }
+    };
+    for (int frame = 0; frame < kTitleFrameLimit; ++frame) run.session->tick();
+    std::printf("no-title\n");
+    return 3;
+}
+
+// --- screens
+
+struct ScreenWorst {
+    int frames = 0;
+    int drawCalls = 0;
+    int textureChanges = 0;
+};
+
+Record screens(const Setup& setup)
+{
+    Record record("draw calls", "calls/frame");
+    swbench::SessionOptions options = setup.options;
+    options.drawsEveryFrame = true;
+    Run run = start(setup, true, options);
+    if (!run.session) {
+        record.unavailable = run.why;
+        return record;
+    }
+    std::map<std::string, ScreenWorst> worst;
+    swbench::WatchingDevice& device = run.session->platform().device();
+    run.session->onFrame = [&] {
+        const eng::FrameStats& stats = eng::Director::instance().getLastFrameStats();
+        const int calls = device.drawCallsThisFrame();
+        const int changes = static_cast<int>(stats.textureChanges);
+        ScreenWorst& screen = worst[swbench::describeScreen()];
+        ++screen.frames;
+        // Compare calls * other's changes to avoid dividing by zero.
+        const long mine = static_cast<long>(calls) * std::max(screen.textureChanges, 1);
+        const long theirs = static_cast<long>(screen.drawCalls) * std::max(changes, 1);
+        if (screen.frames == 1 || mine > theirs || (mine == theirs && calls > screen.drawCalls)) {
+            screen.drawCalls = calls;
+            screen.textureChanges = changes;
+        }
+    };
+    std::string failure;
+    if (!play(*run.session, run.script, failure)) {
+        record.unavailable = setup.script + " failed: " + failure;
+        return record;
+    }
+    std::string list = "[";
+    for (const auto& [name, screen] : worst) {
+        record.ours.push_back(screen.drawCalls);
+        record.peer.push_back(screen.textureChanges);
+        list += std::string(list.size() > 1 ? "," : "") + "{\"screen\":" + swbench::jsonString(name) +
+                ",\"frames\":" + std::to_string(screen.frames) + ",\"drawCalls\":" + std::to_string(screen.drawCalls) +
+                ",\"textureChanges\":" + std::to_string(screen.textureChanges) + "}";
+    }
+    record.details.push_back({"screens", list + "]"});
+    record.details.push_back({"script", swbench::jsonString(setup.script)});
+    return record;
+}
+
+// --- frame
+
+struct Moment {
+    long command = -1;  // index of the script command running
+    long frame = 0;     // frames since that command began
+    int quads = 0;
+};
+
+Record frameScan(const Setup& setup)
+{
+    Record record("frame-scan", "quads");
+    Run run = start(setup, true, setup.options);
+    if (!run.session) {
+        record.unavailable = run.why;
+        return record;
+    }
+    Moment current, best;
+    run.session->onFrame = [&] {
+        ++current.frame;
+        if (!swbench::isMondayCloseUpOverItemBar()) return;
+        const int quads = swbench::quadsThisFrame();
+        if (quads > best.quads) best = {current.command, current.frame, quads};
+    };
+    std::string failure;
+    const bool ok = play(*run.session, run.script, failure, [&](std::size_t index) {
+        current = {static_cast<long>(index), 0, 0};
+        return true;
+    });
+    if (!ok) {
+        record.unavailable = setup.script + " failed: " + failure;
+    } else if (best.command < 0) {
+        record.unavailable = "the script never shows Monday with a close-up open over the item bar";
+    } else {
+        record.ours = {static_cast<double>(best.quads)};
+        record.details.push_back({"command", std::to_string(best.command)});
+        record.details.push_back({"frame", std::to_string(best.frame)});
+        record.details.push_back({"screen", swbench::jsonString("")});
+    }
+    return record;
+}
+
+Record frameMeasure(const Setup& setup, const swbench::Arguments& args)
+{
+    Record record("frame", "ms CPU");
+    const long atCommand = args.number("command", -1);
+    const long atFrame = args.number("frame", 0);
+    const int frames = args.number("frames", 120);
+    swbench::SessionOptions options = setup.options;
+    options.keepsTwins = true;
+    Run run = start(setup, true, options);
+    if (!run.session) {
+        record.unavailable = run.why;
+        return record;
+    }
+    swbench::BenchSession& session = *run.session;
+    swbench::WatchingDevice& device = session.platform().device();
+    long command = -1, frame = 0;
+    bool measured = false;
+    session.onFrame = [&] {
+        if (++frame != atFrame || command != atCommand || measured) return;
+        measured = true;
+        if (!swbench::isMondayCloseUpOverItemBar()) {
+            record.unavailable = "the replay did not reach the scanned moment";
+            return;
+        }
+        session.onFrame = nullptr;
+        session.platform().setDrawsEveryFrame(true);
+        eng::Director& director = eng::Director::instance();
+        auto oneFrame = [&] {
+            session.platform().advance(kFrameSeconds);
+            director.mainLoop(static_cast<float>(kFrameSeconds));
+        };
+        for (int i = 0; i < 10; ++i) oneFrame();  // warm caches on both sides
+        device.setRecording(true);
+        oneFrame();
+        device.setRecording(false);
+        for (int i = 0; i < 10; ++i) device.drawLastFrameStraight();
+        for (int i = 0; i < frames; ++i) {
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool oursTurn = (turn == 0) == (i % 2 == 0);
+                const double start = swbench::threadCpuMs();
+                if (oursTurn)
+                    oneFrame();
+                else
+                    device.drawLastFrameStraight();
+                (oursTurn ? record.ours : record.peer).push_back(swbench::threadCpuMs() - start);
+            }
+        }
+        const eng::FrameStats& stats = director.getLastFrameStats();
+        record.note = std::to_string(stats.quads) + " quads in " + std::to_string(stats.drawCalls) +
+                      " draw calls, " + swbench::describeScreen();
+    };
+    std::string failure;
+    const bool ok = play(session, run.script, failure, [&](std::size_t index) {
+        command = static_cast<long>(index);
+        frame = 0;
+        return !measured;
+    });
+    if (!ok && !measured) record.unavailable = setup.script + " failed: " + failure;
+    if (!measured && record.unavailable.empty()) record.unavailable = "the replay ended before the scanned moment";
+    return record;
+}
+
+// --- memory
+
+Record memory(const Setup& setup)
+{
+    Record record("memory", "MB");
+    Run run = start(setup, true, setup.options);
+    if (!run.session) {
+        record.unavailable = run.why;
+        return record;
+    }
+    std::string failure;
+    if (!play(*run.session, run.script, failure)) {
+        record.unavailable = setup.script + " failed: " + failure;
+        return record;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double peakResident = static_cast<double>(usage.ru_maxrss) * 1024;
+    uint64_t fontBytes = 0;
+    for (const std::string& font : run.session->platform().text().fontFiles()) fontBytes += swbench::fileBytes(font);
+    const uint64_t textureBytes = run.session->platform().device().peakTextureBytes();
+    record.ours = {peakResident / 1e6};
+    record.peer = {static_cast<double>(textureBytes + fontBytes) / 1e6};
+    record.note = "textures " + std::to_string(textureBytes / 1000000) + " MB at their peak, fonts " +
+                  std::to_string(fontBytes / 1000000) + " MB";
+    return record;
+}
+
+// --- save
+
+Record save(const Setup& setup, int repeats)
+{
+    Record record("save", "ms");
+    Run run = start(setup, false, setup.options);
+    if (!run.session) {
+        record.unavailable = run.why;
+        return record;
+    }
+    swbench::BenchSession& session = *run.session;
+    for (int i = 0; i < 10; ++i) session.tick();
+    eng::Director::instance().replaceScene(HelloWorld::scene(kGameModeNormal, StageLayer::kMonday, false));
+    GameLayer* game = nullptr;
+    for (int i = 0; i < kTitleFrameLimit && !game; ++i) {
+        session.tick();
+        game = swbench::runningGameLayer();
+        if (game && (!game->getStageLayer() || !game->getItemLayer())) game = nullptr;
+    }
+    if (!game) {
+        record.unavailable = "no Monday game scene with a stage and an inventory";
+        return record;
+    }
+    for (int i = 0; i < 60; ++i) session.tick();
+    for (int index = 1; index <= 3; ++index) game->prepareItem(ItemInfo::create(index));
+    const std::size_t held = game->getItemLayer()->getItems()->count();
+    if (held != 3) {
+        record.unavailable = "the inventory holds " + std::to_string(held) + " items, not 3";
+        return record;
+    }
+    for (int i = 0; i < repeats; ++i) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool oursTurn = (turn == 0) == (i % 2 == 0);
+            const double start = swbench::wallMs();
+            // The one key changes every time: writing a value a row already
+            // holds touches no page, so SQLite would commit nothing.
+            if (oursTurn)
+                game->saveStageData();
+            else
+                PrivateUserDefault::setSound(i % 2 == 0);
+            (oursTurn ? record.ours : record.peer).push_back(swbench::wallMs() - start);
+        }
+    }
+    PrivateUserDefault::setSound(true);
+    if (PrivateUserDefault::getCurrentItemCount() != 3 || PrivateUserDefault::getCurrentStageIndex() != 0) {
+        record.unavailable = "the saved stage in progress does not read back";
+        record.ours.clear();
+        record.peer.clear();
+    }
+    record.note = "the settings store on disk, every commit synced";
+    return record;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const swbench::Arguments args(argc, argv, 2);
+    const Setup setup = readSetup(args);
+    if (mode == "startup") return startup(setup);
+    if (mode == "screens") swbench::emit(screens(setup));
+    else if (mode == "frame-scan") swbench::emit(frameScan(setup));
+    else if (mode == "frame-measure") swbench::emit(frameMeasure(setup, args));
+    else if (mode == "memory") swbench::emit(memory(setup));
+    else if (mode == "save") swbench::emit(save(setup, args.number("repeats", 101)));
+    else {
+        std::fprintf(stderr, "usage: bench_game startup|screens|frame-scan|frame-measure|memory|save [options]\n");
+        return 2;
+    }
+    // The figures are out; the game's teardown is not measured.
+    std::fflush(stdout);
+    _exit(0);
+}

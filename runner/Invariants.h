@@ -1,0 +1,27 @@
+// Checks that must hold after every event the monkey sends. The runner
+// knows no game, so the game side registers its own (at most one close-up,
+// the shared game-scene pointer null while no game scene runs, the saved
+// stage in progress readable, ...) when it starts; the script driver runs
+// them all after each monkey event and fails the `monkey` command on the
+// first that does not hold, naming it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace sw::runner {
+
+// Empty when the invariant holds, otherwise what is wrong.
+using InvariantCheck = std::function<std::string()>;
+
+// Adds a check under a short name; a second check under the same name
+// replaces the first.
+void registerInvariant(const std::string& name, InvariantCheck check);
+void clearInvariants();
+std::size_t invariantCount();
+
+// Runs every check in the order registered. False on the first that fails,
+// with `failure` as "NAME: what is wrong".
+bool checkInvariants(std::string& failure);
+
+}  // namespace sw::runner

@@ -1,0 +1,440 @@
+#!/usr/bin/env python3
+"""The side-by-side benchmark table of ./bench.
+
+Builds the figure programs of bench/figures in release mode, runs each
+figure with our code and its peer in the same run (alternating, repeated),
+and prints one table of medians and ratios; the same rows go to
+build/bench.json as a list of {name, ours, peer, unit, ratio, goal}
+objects (plus met and note). A figure whose code is not there yet reads
+"n/a (not built yet)" with the reason.
+"""
+
+import argparse
+import glob
+import json
+import os
+import re
+import shutil
+import sqlite3
+import statistics
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+NOT_BUILT = "n/a (not built yet)"
+
+
+class Figure:
+    """One row: the figure's name, its unit and goal, then the outcome."""
+
+    def __init__(self, name, unit, goal, limit, exact=False):
+        self.name, self.unit, self.goal, self.limit, self.exact = name, unit, goal, limit, exact
+        self.ours = self.peer = self.ratio = None
+        self.samples = 0
+        self.note = ""
+        self.missing = ""  # why the row is n/a
+
+    def fill(self, ours, peer, samples, note=""):
+        self.ours, self.peer, self.samples, self.note = ours, peer, samples, note
+        self.ratio = ours / peer if peer else None
+
+    def met(self):
+        if self.ratio is None:
+            return None
+        if self.exact:
+            return abs(self.ratio - self.limit) < 0.005
+        return self.ratio <= self.limit + 1e-9
+
+    def row(self):
+        return {
+            "name": self.name,
+            "ours": None if self.ours is None else round(self.ours, 4),
+            "peer": None if self.peer is None else round(self.peer, 4),
+            "unit": self.unit,
+            "ratio": None if self.ratio is None else round(self.ratio, 4),
+            "goal": self.goal,
+            "met": self.met(),
+            "note": self.note if not self.missing else NOT_BUILT + ": " + self.missing,
+        }
+
+
+def log(message):
+    print(message, file=sys.stderr, flush=True)
+
+
+def run(command, **kwargs):
+    return subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, **kwargs)
+
+
+def build(build_dir):
+    """Configures and builds; returns (game_built, why_not)."""
+    configure = run(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release"])
+    if configure.returncode != 0:
+        sys.exit("bench: cmake failed:\n" + configure.stderr[-3000:])
+    tools = run(["ninja", "-C", build_dir, "bench_files", "bench_sdl_peer"])
+    if tools.returncode != 0:
+        sys.exit("bench: the figure programs do not build:\n" + tools.stdout[-3000:])
+    # The game-wide figures need the game: until its binary links, they are n/a.
+    game = run(["ninja", "-C", build_dir, "sablewick"])
+    if game.returncode != 0:
+        first = [line for line in game.stdout.splitlines() if "error" in line or "undefined reference" in line]
+        return False, "the game binary does not build yet (" + (first[0].strip() if first else "see ninja") + ")"
+    bench_game = run(["ninja", "-C", build_dir, "bench_game"])
+    if bench_game.returncode != 0:
+        sys.exit("bench: bench_game does not build although the game does:\n" + bench_game.stdout[-3000:])
+    return True, ""
+
+
+def records(command, timeout=1800):
+    """Runs a figure program; its JSON lines by figure name."""
+    done = run(command, timeout=timeout)
+    found = {}
+    for line in done.stdout.splitlines():
+        line = line.strip()
+        if line.startswith("{"):
+            record = json.loads(line)
+            found[record["name"]] = record
+    if done.returncode != 0 and not found:
+        return {"_error": (done.stderr or done.stdout).strip()[-500:] or "exit %d" % done.returncode}
+    return found
+
+
+def pick(found, name):
+    """The record of one figure, or the program's error."""
+    return found.get(name) or (found if "_error" in found else None)
+
+
+def median_pair(record):
+    return statistics.median(record["ours"]), statistics.median(record["peer"]), len(record["ours"])
+
+
+def fill_from(figure, record):
+    if record is None:
+        figure.missing = "no record"
+    elif "_error" in record:
+        figure.missing = record["_error"]
+    elif "unavailable" in record:
+        figure.missing = record["unavailable"]
+    else:
+        ours, peer, samples = median_pair(record)
+        figure.fill(ours, peer, samples, record.get("note", ""))
+
+
+def scripts_matching(*words):
+    """Runner scripts in the repository whose path matches every pattern."""
+    found = []
+    for path in glob.glob(os.path.join(ROOT, "**", "*.script"), recursive=True):
+        relative = os.path.relpath(path, ROOT)
+        if relative.startswith("build"):
+            continue
+        if all(re.search(word, relative.lower()) for word in words):
+            found.append(path)
+    return sorted(found)
+
+
+class Phase:
+    """One run of a script in the walkthroughs' form: "#! include FILE",
+    "#! args ...", "#! save KEY VALUE", "#! then FILE" and "#! kill-when FILE"
+    directives (tests/walkthrough/walkthrough.py); expectations are the
+    tests' business and are not checked here."""
+
+    def __init__(self, path):
+        self.path, self.lines, self.args, self.saves = path, [], [], []
+        self.then = self.kill_when = None
+        self._read(path)
+
+    def _read(self, path):
+        base = os.path.dirname(path)
+        with open(path, encoding="utf-8") as handle:
+            for line in handle:
+                line = line.rstrip("\n")
+                if not line.startswith("#!"):
+                    self.lines.append(line)
+                    continue
+                words = line[2:].split()
+                name, rest = (words[0], words[1:]) if words else ("", [])
+                if name == "include" and len(rest) == 1:
+                    self._read(os.path.join(base, rest[0]))
+                elif name == "args":
+                    self.args.extend(rest)
+                elif name == "save" and len(rest) == 2:
+                    self.saves.append((rest[0], int(rest[1])))
+                elif name == "then" and len(rest) == 1:
+                    self.then = os.path.join(base, rest[0])
+                elif name == "kill-when":
+                    self.kill_when = rest
+
+
+def phases_of(path):
+    """The runs a script makes, first to last; a reason instead when the
+    bench cannot replay it."""
+    phases = []
+    while path:
+        phase = Phase(path)
+        if phase.kill_when:
+            return None, "it kills the game mid-run"
+        phases.append(phase)
+        path = phase.then
+    return phases, ""
+
+
+def monday_walkthrough():
+    """The Monday walkthrough: its good ending when there is one."""
+    found = scripts_matching(r"walkthrough", r"mon(day)?([^a-z]|$)")
+    playable = [path for path in found if phases_of(path)[0] and len(phases_of(path)[0]) == 1]
+    playable.sort(key=lambda path: ("good" not in os.path.basename(path), len(path), path))
+    return playable[0] if playable else None
+
+
+def screen_scripts():
+    return sorted(glob.glob(os.path.join(ROOT, "scripts", "monkey", "*.script"))) + scripts_matching(r"walkthrough")
+
+
+def time_to_line(command, marker, timeout=120):
+    """Wall milliseconds from launch until the program prints marker."""
+    start = time.perf_counter()
+    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    elapsed = None
+    try:
+        for line in process.stdout:
+            if line.strip() == marker:
+                elapsed = (time.perf_counter() - start) * 1000
+                break
+    finally:
+        process.stdout.close()
+        process.wait(timeout=timeout)
+    return elapsed, process.returncode
+
+
+class Bench:
+    def __init__(self, options):
+        self.options = options
+        self.build_dir = os.path.abspath(options.build)
+        self.assets = os.path.abspath(options.assets)
+        self.scratch = os.path.join(self.build_dir, "bench-scratch")
+        os.makedirs(self.scratch, exist_ok=True)
+        self.figures = [
+            Figure("unpack", "ms", "≤ 1.10", 1.10),
+            Figure("download", "ms", "≤ 1.05", 1.05),
+            Figure("save", "ms", "≤ 4", 4.0),
+            Figure("frame", "ms CPU", "≤ 1.10", 1.10),
+            Figure("draw calls", "calls/frame", "1.00", 1.00, exact=True),
+            Figure("start-up", "ms", "≤ 1.5", 1.5),
+            Figure("memory", "MB", "≤ 1.5", 1.5),
+        ]
+
+    def figure(self, name):
+        return next(f for f in self.figures if f.name == name)
+
+    def count(self, full):
+        return max(3, full // (4 if self.options.quick else 1))
+
+    def program(self, name):
+        return os.path.join(self.build_dir, "bench", name)
+
+    def game_options(self, writable, fresh=True):
+        """Options of bench_game; the writable folder starts empty unless fresh is False."""
+        folder = os.path.join(self.scratch, writable)
+        if fresh:
+            shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder, exist_ok=True)
+        return ["--assets", os.path.join(self.assets, "app"),
+                "--server", os.path.join(self.assets, "server", "zipgames"),
+                "--writable", folder]
+
+    def prepared(self, phase, index, writable):
+        """bench_game options and script for one phase, on the writable
+        folder as the phase expects it (its saves written, @WORK@ and
+        @SHOTS@ filled in)."""
+        options = self.game_options(writable, fresh=(index == 0))
+        work = options[-1]
+        database = sqlite3.connect(os.path.join(work, "UserDefault.sqlite"))
+        with database:
+            database.execute("CREATE TABLE IF NOT EXISTS user_default(key TEXT PRIMARY KEY, value)")
+            for key, value in phase.saves:
+                database.execute("INSERT OR REPLACE INTO user_default(key, value) VALUES(?, ?)", (key, value))
+        database.close()
+        shots = os.path.join(self.scratch, "shots")
+        os.makedirs(shots, exist_ok=True)
+        script = os.path.join(self.scratch, "%s-%d.script" % (writable, index))
+        with open(script, "w", encoding="utf-8") as out:
+            out.write("\n".join(phase.lines).replace("@WORK@", work).replace("@SHOTS@", shots) + "\n")
+        args = [arg.replace("@WORK@", work).replace("@SHOTS@", shots) for arg in phase.args]
+        return options + args + ["--script", script]
+
+    def wanted(self, name):
+        return not self.options.only or name in self.options.only
+
+    # --- the figures
+
+    def files(self):
+        archives = os.path.join(self.assets, "server", "zipgames")
+        for name in ("unpack", "download"):
+            if not self.wanted(name):
+                continue
+            log("bench: %s ..." % name)
+            found = records([self.program("bench_files"), name, "--archives", archives,
+                             "--scratch", self.scratch, "--repeats", str(self.count(9))])
+            fill_from(self.figure(name), pick(found, name))
+
+    def save(self):
+        log("bench: save ...")
+        found = records([self.program("bench_game"), "save", "--repeats", str(self.count(101))]
+                        + self.game_options("save"))
+        fill_from(self.figure("save"), pick(found, "save"))
+
+    def startup(self):
+        log("bench: start-up ...")
+        figure = self.figure("start-up")
+        ours_command = [self.program("bench_game"), "startup"] + self.game_options("startup")
+        peer_command = [self.program("bench_sdl_peer"), "640", "960"]
+        ours, peer = [], []
+        for i in range(self.count(15)):
+            for side in ((0, 1) if i % 2 == 0 else (1, 0)):
+                command = ours_command if side == 0 else peer_command
+                elapsed, code = time_to_line(command, "first-frame")
+                if elapsed is None:
+                    figure.missing = ("the game shows no title screen" if code == 3 and side == 0
+                                      else "%s exited with %s before its first frame" % (command[0], code))
+                    return
+                (ours if side == 0 else peer).append(elapsed)
+        figure.fill(statistics.median(ours), statistics.median(peer), len(ours),
+                    "launch to the first frame drawn, headless software renderer")
+
+    def draw_calls(self):
+        log("bench: draw calls ...")
+        figure = self.figure("draw calls")
+        screens, failed = [], []
+        for script in screen_scripts():
+            name = os.path.relpath(script, ROOT)
+            phases, why = phases_of(script)
+            if phases is None:
+                failed.append("%s (%s)" % (name, why))
+                continue
+            for index, phase in enumerate(phases):
+                found = records([self.program("bench_game"), "screens"] + self.prepared(phase, index, "screens"))
+                record = found.get("draw calls")
+                if not record or "unavailable" in record:
+                    failed.append("%s (%s)" % (name, (record or found).get("unavailable", found.get("_error", "?"))))
+                    break
+                screens.extend(record["screens"])
+        if not screens:
+            figure.missing = "no screen could be reached: " + "; ".join(failed)
+            return
+        drawn = [s for s in screens if s["textureChanges"] > 0]
+        worst = max(drawn, key=lambda s: (s["drawCalls"] / s["textureChanges"], s["drawCalls"]))
+        distinct = sorted({s["screen"] for s in screens})
+        note = "worst of %d screens: %s" % (len(distinct), worst["screen"])
+        if failed:
+            note += "; not reached: " + "; ".join(failed)
+        figure.fill(worst["drawCalls"], worst["textureChanges"], len(drawn), note)
+        figure.screens = screens
+
+    def walkthrough_figures(self):
+        walkthrough = monday_walkthrough()
+        for name in ("frame", "memory"):
+            if walkthrough is None and self.wanted(name):
+                self.figure(name).missing = "no Monday walkthrough script (tests/**/*walkthrough*mon*.script)"
+        if walkthrough is None:
+            return
+        relative = os.path.relpath(walkthrough, ROOT)
+        if self.wanted("frame"):
+            log("bench: frame (%s) ..." % relative)
+            figure = self.figure("frame")
+            phase = phases_of(walkthrough)[0][0]
+            scan = records([self.program("bench_game"), "frame-scan"] + self.prepared(phase, 0, "frame"))
+            moment = scan.get("frame-scan")
+            if not moment or "unavailable" in moment:
+                figure.missing = (moment or scan).get("unavailable", scan.get("_error", "no scan"))
+            else:
+                found = records([self.program("bench_game"), "frame-measure",
+                                 "--command", str(moment["command"]), "--frame", str(moment["frame"]),
+                                 "--frames", str(self.count(121))] + self.prepared(phase, 0, "frame"))
+                fill_from(figure, pick(found, "frame"))
+        if self.wanted("memory"):
+            log("bench: memory (%s) ..." % relative)
+            figure = self.figure("memory")
+            ours, peer = [], []
+            for _ in range(3):
+                phase = phases_of(walkthrough)[0][0]
+                found = records([self.program("bench_game"), "memory"] + self.prepared(phase, 0, "memory"))
+                record = found.get("memory")
+                if not record or "unavailable" in record:
+                    figure.missing = (record or found).get("unavailable", found.get("_error", "no record"))
+                    return
+                ours += record["ours"]
+                peer += record["peer"]
+                note = record.get("note", "")
+            figure.fill(statistics.median(ours), statistics.median(peer), len(ours), note + " (" + relative + ")")
+
+    # --- the whole run
+
+    def measure(self, game_built, why_not):
+        self.files()
+        game_rows = ("save", "start-up", "draw calls", "frame", "memory")
+        if not game_built:
+            for name in game_rows:
+                self.figure(name).missing = why_not
+            return
+        if self.wanted("save"):
+            self.save()
+        if self.wanted("start-up"):
+            self.startup()
+        if self.wanted("draw calls"):
+            self.draw_calls()
+        self.walkthrough_figures()
+
+    def report(self, out_path):
+        rows = [f.row() for f in self.figures if self.wanted(f.name)]
+        header = ("figure", "ours", "peer", "ours ÷ peer", "goal", "")
+        lines = []
+        for f in self.figures:
+            if not self.wanted(f.name):
+                continue
+            if f.missing or f.ratio is None:
+                lines.append((f.name, NOT_BUILT if f.missing else "n/a", "", "", f.goal, ""))
+                continue
+            value = (lambda v: "%.3g %s" % (v, f.unit)) if f.unit != "calls/frame" else (lambda v: "%d" % v)
+            lines.append((f.name, value(f.ours), value(f.peer), "%.2f" % f.ratio, f.goal,
+                          "met" if f.met() else "MISSED"))
+        widths = [max(len(str(row[i])) for row in [header] + lines) for i in range(len(header))]
+        print("| " + " | ".join(str(h).ljust(w) for h, w in zip(header, widths)) + " |")
+        print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+        for line in lines:
+            print("| " + " | ".join(str(c).ljust(w) for c, w in zip(line, widths)) + " |")
+        print()
+        for f in self.figures:
+            if not self.wanted(f.name):
+                continue
+            if f.missing:
+                print("- %s: %s: %s" % (f.name, NOT_BUILT, f.missing))
+            elif f.note:
+                print("- %s: median of %d runs each; %s" % (f.name, f.samples, f.note))
+        os.makedirs(os.path.dirname(out_path), exist_ok=True)
+        with open(out_path, "w", encoding="utf-8") as out:
+            json.dump(rows, out, ensure_ascii=False, indent=2)
+            out.write("\n")
+        print("\nwritten to %s" % os.path.relpath(out_path, ROOT))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default=os.path.join(ROOT, "build-bench"), help="release build folder")
+    parser.add_argument("--assets", default=os.path.join(ROOT, "build", "assets"), help="the asset pack")
+    parser.add_argument("--out", default=os.path.join(ROOT, "build", "bench.json"), help="the JSON rows")
+    parser.add_argument("--quick", action="store_true", help="fewer repeats (a smoke run, noisier)")
+    parser.add_argument("--only", action="append", help="measure only this figure (repeatable)")
+    options = parser.parse_args()
+
+    game_built, why_not = build(os.path.abspath(options.build))
+    generate = run([os.path.join(ROOT, "scripts", "generate-assets.sh"), os.path.abspath(options.assets)])
+    if generate.returncode != 0:
+        sys.exit("bench: the asset pack could not be generated:\n" + generate.stderr[-2000:])
+    bench = Bench(options)
+    bench.measure(game_built, why_not)
+    bench.report(os.path.abspath(options.out))
+
+
+if __name__ == "__main__":
+    main()

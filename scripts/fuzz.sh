@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (ASan + UBSan, in build-fuzz) and
+# runs one of them, or all, for SECONDS each (default 60). New inputs go to
+# build-fuzz/corpus/NAME, seeded from fuzz/corpus/NAME; a crash, hang, leak
+# or sanitizer report stops the run and leaves its input in build-fuzz/crashes.
+# Usage: scripts/fuzz.sh [NAME|all] [SECONDS]      (NAME: plist, unzip, ...)
+#        scripts/fuzz.sh --list
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${SW_FUZZ_BUILD:-$root/build-fuzz}"
+target="${1:-all}"
+seconds="${2:-60}"
+
+names=()
+for source in "$root"/fuzz/fuzz_*.cpp; do
+  name="$(basename "$source" .cpp)"
+  names+=("${name#fuzz_}")
+done
+if [ "$target" = "--list" ]; then
+  printf '%s\n' "${names[@]}"
+  exit 0
+fi
+if [ "$target" = all ]; then
+  selected=("${names[@]}")
+else
+  [ -f "$root/fuzz/fuzz_$target.cpp" ] || { echo "fuzz.sh: no fuzzer '$target' (have: ${names[*]})" >&2; exit 2; }
+  selected=("$target")
+fi
+case "$seconds" in ''|*[!0-9]*) echo "fuzz.sh: SECONDS must be a whole number" >&2; exit 2 ;; esac
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DSW_FUZZ=ON -DSW_SANITIZE=address,undefined >/dev/null
+ninja -C "$build" "${selected[@]/#/fuzz_}" >/dev/null
+
+# The store fsyncs every commit; a memory-backed TMPDIR keeps runs fast.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+mkdir -p "$build/crashes"
+
+failed=()
+for name in "${selected[@]}"; do
+  corpus="$build/corpus/$name"
+  mkdir -p "$corpus"
+  echo "fuzz_$name: ${seconds} s"
+  log="$build/fuzz_$name.log"
+  # -timeout: one input taking longer than 10 s is a hang.
+  if "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+       -print_final_stats=1 -artifact_prefix="$build/crashes/${name}-" \
+       "$corpus" "$root/fuzz/corpus/$name" >"$log" 2>&1; then
+    grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)' "$log" | sed 's/^/  /' || true
+  else
+    echo "fuzz_$name FAILED; the end of its log ($log):" >&2
+    tail -n 40 "$log" >&2
+    failed+=("$name")
+  fi
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzzers that failed: ${failed[*]}" >&2
+  exit 1
+fi

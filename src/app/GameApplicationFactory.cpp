@@ -1,0 +1,11 @@
+// The game binary's application (declared by the runner). In a file of its
+// own so that programs with an application of their own never pull it in.
+#include <memory>
+
+#include "app/GameApplication.h"
+#include "runner/ApplicationFactory.h"
+
+std::unique_ptr<eng::Application> createGameApplication()
+{
+    return std::make_unique<GameApplication>();
+}

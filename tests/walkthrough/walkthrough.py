@@ -1,0 +1,254 @@
+#!/usr/bin/env python3
+"""Plays a walkthrough: scripts of the game's script language run by the real
+game binary, headless, on a fresh writable directory, with the resource
+archives served over HTTP from 127.0.0.1. Checks what the scripts cannot
+see: the save file (with the sqlite3 client), the log, and that no picture
+went missing.
+
+A walkthrough is a .script file. Besides the game's commands it may hold
+lines the game reads as comments and this driver reads as directives:
+
+  #! include FILE          the lines of FILE (relative to this file) here
+  #! args ARG ...          more flags for the game binary
+  #! save KEY VALUE        before the run, store an integer in the save file
+  #! kill-when FILE        SIGKILL the game once FILE (under @WORK@) exists;
+                           the script makes it (dump @WORK@/FILE) at the
+                           moment to kill, then waits
+  #! expect-save KEY VALUE after the run, the save file holds this value
+  #! expect-log N TEXT     after the run, exactly N log lines contain TEXT
+  #! then FILE             afterwards, play FILE on the same writable dir
+
+@WORK@ stands for the writable directory, @SHOTS@ for the screenshot folder.
+Directives belong to the file they are in (and its includes).
+"""
+
+import argparse
+import functools
+import http.server
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+RUN_TIMEOUT = 600  # seconds for one run of the game; a headless run is far quicker
+MISSING_PICTURE = "missing picture"
+
+
+class Failure(Exception):
+    pass
+
+
+class Phase:
+    def __init__(self, path):
+        self.path = path
+        self.lines = []
+        self.args = []
+        self.saves = []
+        self.kill_when = None
+        self.expect_saves = []
+        self.expect_logs = []
+        self.then = None
+        self._read(path, [])
+
+    def _read(self, path, including):
+        if path in including:
+            raise Failure(f"{path}: includes itself")
+        including.append(path)
+        base = os.path.dirname(path)
+        with open(path, encoding="utf-8") as handle:
+            for number, line in enumerate(handle, 1):
+                line = line.rstrip("\n")
+                if not line.startswith("#!"):
+                    self.lines.append(line)
+                    continue
+                words = line[2:].split()
+                if not words:
+                    continue
+                name, rest = words[0], words[1:]
+                where = f"{path}:{number}"
+                if name == "include" and len(rest) == 1:
+                    self._read(os.path.join(base, rest[0]), including)
+                elif name == "args":
+                    self.args.extend(rest)
+                elif name == "save" and len(rest) == 2:
+                    self.saves.append((rest[0], int(rest[1])))
+                elif name == "kill-when" and len(rest) == 1:
+                    self.kill_when = rest[0]
+                elif name == "expect-save" and len(rest) == 2:
+                    self.expect_saves.append((rest[0], rest[1]))
+                elif name == "expect-log" and len(rest) >= 2:
+                    self.expect_logs.append((int(rest[0]), " ".join(rest[1:])))
+                elif name == "then" and len(rest) == 1:
+                    self.then = os.path.join(base, rest[0])
+                else:
+                    raise Failure(f"{where}: unknown directive: {line}")
+        including.pop()
+
+
+class ArchiveServer:
+    """Serves the pack's server folder on a free loopback port."""
+
+    def __init__(self, root):
+        handler = functools.partial(_QuietHandler, directory=root)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+
+    @property
+    def url(self):
+        return f"http://127.0.0.1:{self.httpd.server_address[1]}/zipgames/"
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+        self.thread.join(timeout=10)
+
+
+class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, format, *args):
+        pass
+
+
+def sqlite(database, statement):
+    result = subprocess.run(["sqlite3", database, statement], capture_output=True, text=True, timeout=60)
+    if result.returncode != 0:
+        raise Failure(f"sqlite3 {database}: {result.stderr.strip()}")
+    return result.stdout.strip()
+
+
+def substitute(text, work, shots):
+    return text.replace("@WORK@", work).replace("@SHOTS@", shots)
+
+
+def run_phase(phase, index, options, work, url):
+    name = os.path.basename(phase.path)
+    database = os.path.join(work, "UserDefault.sqlite")
+    for key, value in phase.saves:
+        sqlite(database, "CREATE TABLE IF NOT EXISTS user_default(key TEXT PRIMARY KEY, value);"
+                         f"INSERT OR REPLACE INTO user_default(key, value) VALUES('{key}', {value});")
+
+    script = os.path.join(work, f"walkthrough-{index}.script")
+    with open(script, "w", encoding="utf-8") as handle:
+        handle.write(substitute("\n".join(phase.lines) + "\n", work, options.shots))
+    log = os.path.join(work, f"walkthrough-{index}.log")
+    command = [options.binary, "--headless", "--script", script, "--writable-dir", work,
+               "--assets", os.path.join(options.assets_root, "app"), "--resource-url", url, "--log", log]
+    command += [substitute(arg, work, options.shots) for arg in phase.args]
+    print(f"== {name}: {' '.join(command)}", flush=True)
+
+    started = time.monotonic()
+    output_path = os.path.join(work, f"walkthrough-{index}.out")
+    with open(output_path, "w", encoding="utf-8") as output_file:
+        process = subprocess.Popen(command, stdout=output_file, stderr=subprocess.STDOUT)
+    output = functools.partial(read_text, output_path)
+    if phase.kill_when:
+        marker = os.path.join(work, substitute(phase.kill_when, work, options.shots))
+        while not os.path.exists(marker):
+            if process.poll() is not None:
+                raise Failure(f"{name}: the game ended (exit {process.returncode}) before {marker} appeared\n"
+                              f"{output()}{tail(log)}")
+            if time.monotonic() - started > RUN_TIMEOUT:
+                process.kill()
+                process.wait()
+                raise Failure(f"{name}: {marker} did not appear in {RUN_TIMEOUT} s")
+            time.sleep(0.005)
+        os.kill(process.pid, signal.SIGKILL)
+        process.wait(timeout=60)
+        if process.returncode != -signal.SIGKILL:
+            raise Failure(f"{name}: expected the game to die of SIGKILL, it exited {process.returncode}")
+        print(f"   killed with SIGKILL after {time.monotonic() - started:.1f} s", flush=True)
+    else:
+        try:
+            process.wait(timeout=RUN_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+            raise Failure(f"{name}: still running after {RUN_TIMEOUT} s")
+        if process.returncode != 0:
+            raise Failure(f"{name}: the game exited {process.returncode}\n{output()}{tail(log)}")
+        print(f"   played in {time.monotonic() - started:.1f} s", flush=True)
+
+    check_log(name, log, phase.expect_logs)
+    for key, value in phase.expect_saves:
+        stored = sqlite(database, f"SELECT value FROM user_default WHERE key = '{key}';")
+        if stored != value:
+            raise Failure(f"{name}: the save file holds {key} = '{stored}', expected '{value}'")
+        print(f"   save file: {key} = {stored}", flush=True)
+
+
+def read_text(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as handle:
+            return handle.read()
+    except OSError:
+        return ""
+
+
+def tail(log, lines=40):
+    try:
+        with open(log, encoding="utf-8", errors="replace") as handle:
+            return "--- last log lines:\n" + "".join(handle.readlines()[-lines:])
+    except OSError:
+        return ""
+
+
+def check_log(name, log, expectations):
+    with open(log, encoding="utf-8", errors="replace") as handle:
+        lines = handle.readlines()
+    missing = [line.strip() for line in lines if MISSING_PICTURE in line]
+    if missing:
+        raise Failure(f"{name}: the log reports missing pictures:\n  " + "\n  ".join(missing))
+    for count, text in expectations:
+        found = sum(1 for line in lines if text in line)
+        if found != count:
+            raise Failure(f"{name}: {found} log line(s) contain '{text}', expected {count}")
+        print(f"   log: {count} x '{text}'", flush=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--binary", required=True, help="the game binary (build/sablewick)")
+    parser.add_argument("--assets-root", required=True, help="the generated pack (build/assets)")
+    parser.add_argument("--script", required=True, help="the walkthrough's first script")
+    parser.add_argument("--shots", help="folder for the screenshots (emptied first; default: a scratch folder)")
+    parser.add_argument("--keep", action="store_true", help="keep the writable directory for inspection")
+    options = parser.parse_args()
+    options.binary = os.path.abspath(options.binary)
+    options.assets_root = os.path.abspath(options.assets_root)
+
+    work = tempfile.mkdtemp(prefix="sw-walkthrough-")
+    if options.shots:
+        options.shots = os.path.abspath(options.shots)
+        shutil.rmtree(options.shots, ignore_errors=True)
+    else:
+        options.shots = os.path.join(work, "screenshots")
+    os.makedirs(options.shots, exist_ok=True)
+
+    try:
+        with ArchiveServer(os.path.join(options.assets_root, "server")) as server:
+            path, index = os.path.abspath(options.script), 1
+            while path:
+                phase = Phase(path)
+                run_phase(phase, index, options, work, server.url)
+                path, index = phase.then, index + 1
+    except Failure as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        print(f"(writable directory kept in {work})", file=sys.stderr)
+        return 1
+    if options.keep:
+        print(f"writable directory: {work}")
+    else:
+        shutil.rmtree(work, ignore_errors=True)
+    print("walkthrough passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
