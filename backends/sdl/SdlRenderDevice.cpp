@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include <cmath>
+
 #include <atomic>
 
 #include "engine/base/Log.h"
@@ -20,6 +22,49 @@ eng::TextureId nextTextureId()
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, int width, int height)
     : renderer_(renderer), width_(width), height_(height)
 {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+namespace {
+// A quad (bottom-left, bottom-right, top-left, top-right) whose texture runs
+// a quarter turn from its corners: a rotated sheet frame.
+bool isTurnedQuad(const SDL_Vertex* quad)
+{
+    float du = quad[1].tex_coord.x - quad[0].tex_coord.x;
+    float dv = quad[1].tex_coord.y - quad[0].tex_coord.y;
+    return std::fabs(du) < std::fabs(dv);
+}
+
+bool isQuadList(int vertexCount, const int* indices, int indexCount)
+{
+    if (vertexCount % 4 != 0 || indexCount != vertexCount / 4 * 6) return false;
+    static const int kOrder[6] = {0, 1, 2, 2, 1, 3};
+    for (int i = 0; i < indexCount; ++i)
+        if (indices[i] != i / 6 * 4 + kOrder[i % 6]) return false;
+    return true;
+}
+}  // namespace
+
+void SdlRenderDevice::drawTurnedQuadsApart(SDL_Texture* texture, int vertexCount, const int* indices)
+{
+    // SDL's software renderer takes two triangles that form a rectangle for
+    // a straight blit and loses a quarter-turned texture on the way; such
+    // quads go out one triangle at a time, in their place in the draw order.
+    int runStart = 0;
+    auto flushRun = [&](int end) {
+        if (end > runStart)
+            SDL_RenderGeometry(renderer_, texture, scratch_.data(), vertexCount, indices + runStart / 4 * 6,
+                               (end - runStart) / 4 * 6);
+    };
+    for (int quad = 0; quad < vertexCount; quad += 4) {
+        if (!isTurnedQuad(&scratch_[static_cast<std::size_t>(quad)])) continue;
+        flushRun(quad);
+        SDL_RenderGeometry(renderer_, texture, scratch_.data(), vertexCount, indices + quad / 4 * 6, 3);
+        SDL_RenderGeometry(renderer_, texture, scratch_.data(), vertexCount, indices + quad / 4 * 6 + 3, 3);
+        runStart = quad + 4;
+    }
+    flushRun(vertexCount);
 }
 
 SdlRenderDevice::~SdlRenderDevice()
@@ -106,6 +151,10 @@ void SdlRenderDevice::drawTriangles(eng::TextureId id, const eng::Vertex* vertic
     for (int i = 0; i < vertexCount; ++i) {
         const eng::Vertex& v = vertices[i];
         scratch_[static_cast<std::size_t>(i)] = {{v.x, v.y}, {v.r, v.g, v.b, v.a}, {v.u, v.v}};
+    }
+    if (software_ && texture && isQuadList(vertexCount, indices, indexCount)) {
+        drawTurnedQuadsApart(texture, vertexCount, indices);
+        return;
     }
     SDL_RenderGeometry(renderer_, texture, scratch_.data(), vertexCount, indices, indexCount);
 }

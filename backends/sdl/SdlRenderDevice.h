@@ -40,9 +40,11 @@ public:
     std::size_t textureCount() const { return textures_.size(); }
 
 private:
+    void drawTurnedQuadsApart(SDL_Texture* texture, int vertexCount, const int* indices);
     eng::TextureId adopt(SDL_Texture* texture);
 
     SDL_Renderer* renderer_;
+    bool software_ = false;
     int width_, height_;
     bool presents_ = false;
     SDL_Texture* frameTarget_ = nullptr;  // owned; windows only

@@ -1,6 +1,7 @@
 #include "engine/storage/FileUtils.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -20,6 +21,18 @@ std::string withTrailingSlash(std::string path)
     return path;
 }
 
+// Relative roots are taken from the working directory once, so full paths
+// handed out stay full whatever reads them later.
+std::string absolute(const std::string& path)
+{
+    if (path.empty() || isAbsolute(path)) return path;
+    char* cwd = ::getcwd(nullptr, 0);
+    if (!cwd) return path;
+    std::string full = withTrailingSlash(cwd) + path;
+    std::free(cwd);
+    return full;
+}
+
 void makeDirectories(const std::string& path)
 {
     for (size_t i = 1; i <= path.size(); ++i) {
@@ -36,7 +49,7 @@ FileUtils& FileUtils::instance()
 
 void FileUtils::setAssetRoot(const std::string& root)
 {
-    assetRoot_ = withTrailingSlash(root);
+    assetRoot_ = withTrailingSlash(absolute(root));
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths)
@@ -53,7 +66,7 @@ std::string FileUtils::resolveSearchPath(const std::string& path) const
 
 void FileUtils::setWritablePath(const std::string& path)
 {
-    writablePath_ = withTrailingSlash(path);
+    writablePath_ = withTrailingSlash(absolute(path));
 }
 
 std::string FileUtils::getWritablePath() const

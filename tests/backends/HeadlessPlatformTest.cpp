@@ -8,6 +8,8 @@
 #include "engine/render/RenderContext.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/Texture.h"
 #include "engine/ui/Label.h"
 #include "support/HeadlessFixture.h"
 
@@ -171,6 +173,43 @@ TEST(LabelWithoutPlatform, HasNoSizeAndDrawsNothing)
     EXPECT_EQ(context.stats().quads, 0u);
     label.reset();
     eng::AutoreleasePool::current().drain();
+}
+
+}  // namespace
+
+namespace {
+
+// SDL's software renderer blits rectangles straight; a quarter-turned sheet
+// frame must still come out upright.
+TEST_F(HeadlessPlatformTest, TurnedSheetFrameIsDrawnUpright)
+{
+    // Texture 40 x 20: left half blue, right half red. The frame is a 20 x 40
+    // picture (red above blue) stored turned a quarter clockwise, so its top
+    // lies along the texture's right side.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    SDL_Rect left{0, 0, 20, 20}, right{20, 0, 20, 20};
+    SDL_FillRect(surface, &left, SDL_MapRGBA(surface->format, 0, 0, 255, 255));
+    SDL_FillRect(surface, &right, SDL_MapRGBA(surface->format, 255, 0, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(surface, folder.file("sheet.png").c_str()), 0);
+    SDL_FreeSurface(surface);
+
+    eng::Texture* texture = eng::TextureCache::instance().addImage(folder.file("sheet.png"));
+    ASSERT_NE(texture, nullptr);
+    eng::SpriteFrame* frame = eng::SpriteFrame::create(texture, eng::Rect(0, 0, 20, 40), true, {}, {20, 40}, "turned");
+    eng::Scene* scene = runScene({0, 0, 0, 255});
+    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrame(frame);
+    sprite->setScale(4);  // 40 x 80 points: frame pixels x 280..360, y 400..560
+    sprite->setPosition(160, 240);
+    scene->addChild(sprite);
+
+    eng::Image image = renderFrame();
+    eng::Color4B top = swtest::HeadlessFixture::pixelAt(image, 320, 420);
+    eng::Color4B bottom = swtest::HeadlessFixture::pixelAt(image, 320, 540);
+    EXPECT_EQ(top.r, 255);
+    EXPECT_EQ(top.b, 0);
+    EXPECT_EQ(bottom.r, 0);
+    EXPECT_EQ(bottom.b, 255);
 }
 
 }  // namespace
