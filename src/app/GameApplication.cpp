@@ -27,8 +27,8 @@ constexpr float kLandscapeArtHeight = 640;
 constexpr const char* kResourceFolder = "resource";
 // The downloaded archives unpack into these folders below W + "resource".
 constexpr std::array<const char*, 8> kResourceSubfolders{
-    "chara", "stage_00_back", "stage_00_base", "stage_01_mon",
-    "stage_02_tue", "stage_03_wed", "stage_04_thu", "stage_05_fri",
+    "chara",        "stage_00_back", "stage_00_base", "stage_01_mon",
+    "stage_02_tue", "stage_03_wed",  "stage_04_thu",  "stage_05_fri",
 };
 
 }  // namespace
@@ -36,21 +36,58 @@ constexpr std::array<const char*, 8> kResourceSubfolders{
 const std::array<const char*, GameApplication::kMusicCount + GameApplication::kEffectCount>
     GameApplication::kLaunchSounds{
         // music
-        "BGM_Ending.mp3", "BGM_Office.mp3", "BGM_Stage5.mp3", "BGM_Title.mp3", "BGM_Apartment.mp3",
-        "BGM_Hospital_with_Amb.mp3", "BGM_Hospital.mp3", "BGM_Picture_Book.mp3", "BGM_Oikomareru.mp3",
-        "BGM_Fight1.mp3", "BGM_Fight2.mp3",
+        "BGM_Ending.mp3",
+        "BGM_Office.mp3",
+        "BGM_Stage5.mp3",
+        "BGM_Title.mp3",
+        "BGM_Apartment.mp3",
+        "BGM_Hospital_with_Amb.mp3",
+        "BGM_Hospital.mp3",
+        "BGM_Picture_Book.mp3",
+        "BGM_Oikomareru.mp3",
+        "BGM_Fight1.mp3",
+        "BGM_Fight2.mp3",
         // effects
-        "SE_Enter.mp3", "SE_Button1.mp3", "SE_Button2.mp3", "SE_Enter.mp3", "SE_Item.mp3", "SE_Item_Storage.mp3",
-        "SE_Key_Dial.mp3", "SE_Book.mp3", "SE_Book_Open.mp3", "SE_Btn_tab.mp3", "SE_Clothes.mp3", "SE_Correct.mp3",
-        "SE_Door_Lock.mp3", "SE_Door.mp3", "SE_Door2.mp3", "SE_Down.mp3", "SE_Foot.mp3", "SE_Foot_Loop.mp3",
-        "SE_Hit.mp3", "SE_Hit2.mp3", "SE_Horror2.mp3", "SE_Horror3.mp3", "SE_Injury.mp3", "SE_Key.mp3",
-        "SE_Pattin.mp3", "SE_Rooster.mp3", "SE_Sheet.mp3", "SE_Shock.mp3", "SE_Tsumiki.mp3", "SE_Unlock.mp3",
-        "SE_Ambulance_Loop.mp3", "SE_Bomb.mp3", "SE_Engine_Loop.mp3", "SE_Fire_Alarm_Loop.mp3",
-        "SE_Nurse_Call.mp3", "SE_Best_Score.mp3",
+        "SE_Enter.mp3",
+        "SE_Button1.mp3",
+        "SE_Button2.mp3",
+        "SE_Enter.mp3",
+        "SE_Item.mp3",
+        "SE_Item_Storage.mp3",
+        "SE_Key_Dial.mp3",
+        "SE_Book.mp3",
+        "SE_Book_Open.mp3",
+        "SE_Btn_tab.mp3",
+        "SE_Clothes.mp3",
+        "SE_Correct.mp3",
+        "SE_Door_Lock.mp3",
+        "SE_Door.mp3",
+        "SE_Door2.mp3",
+        "SE_Down.mp3",
+        "SE_Foot.mp3",
+        "SE_Foot_Loop.mp3",
+        "SE_Hit.mp3",
+        "SE_Hit2.mp3",
+        "SE_Horror2.mp3",
+        "SE_Horror3.mp3",
+        "SE_Injury.mp3",
+        "SE_Key.mp3",
+        "SE_Pattin.mp3",
+        "SE_Rooster.mp3",
+        "SE_Sheet.mp3",
+        "SE_Shock.mp3",
+        "SE_Tsumiki.mp3",
+        "SE_Unlock.mp3",
+        "SE_Ambulance_Loop.mp3",
+        "SE_Bomb.mp3",
+        "SE_Engine_Loop.mp3",
+        "SE_Fire_Alarm_Loop.mp3",
+        "SE_Nurse_Call.mp3",
+        "SE_Best_Score.mp3",
     };
 
 const std::array<const char*, 5> GameApplication::kLaunchSheets{
-    "main_gameimage1.plist", "main_gameimage2.plist", "help_gameimage.plist",
+    "main_gameimage1.plist",  "main_gameimage2.plist",     "help_gameimage.plist",
     "ending_gameimage.plist", "badending_gameimage.plist",
 };
 

@@ -24,18 +24,15 @@ struct CharacterButton {
 };
 
 // Buttons 1 and 2 left of the centre line, 4 and 5 right of it, 3 centred below.
+// clang-format off
 constexpr std::array<CharacterButton, 5> kCharacterButtons{{
-    {.picture = "main_introduct_btn_1.png", .tag = 1, .anchor = {1, 1}, .aboveCentre = 140,
-     .card = "main_introduct_details_1.png"},
-    {.picture = "main_introduct_btn_2.png", .tag = 2, .anchor = {1, 1}, .aboveCentre = 65,
-     .card = "main_introduct_details_2.png"},
-    {.picture = "main_introduct_btn_3.png", .tag = 5, .anchor = {0.5f, 1}, .aboveCentre = -10,
-     .card = "main_introduct_details_3.png"},
-    {.picture = "main_introduct_btn_4.png", .tag = 3, .anchor = {0, 1}, .aboveCentre = 140,
-     .card = "main_introduct_details_4.png"},
-    {.picture = "main_introduct_btn_5.png", .tag = 4, .anchor = {0, 1}, .aboveCentre = 65,
-     .card = "main_introduct_details_5.png"},
+    {.picture = "main_introduct_btn_1.png", .tag = 1, .anchor = {1, 1},    .aboveCentre = 140, .card = "main_introduct_details_1.png"},
+    {.picture = "main_introduct_btn_2.png", .tag = 2, .anchor = {1, 1},    .aboveCentre = 65,  .card = "main_introduct_details_2.png"},
+    {.picture = "main_introduct_btn_3.png", .tag = 5, .anchor = {0.5f, 1}, .aboveCentre = -10, .card = "main_introduct_details_3.png"},
+    {.picture = "main_introduct_btn_4.png", .tag = 3, .anchor = {0, 1},    .aboveCentre = 140, .card = "main_introduct_details_4.png"},
+    {.picture = "main_introduct_btn_5.png", .tag = 4, .anchor = {0, 1},    .aboveCentre = 65,  .card = "main_introduct_details_5.png"},
 }};
+// clang-format on
 
 constexpr const char* kBackButton = "main_introduct_btn_back.png";
 constexpr float kBackBelowCentre = 130;
@@ -51,7 +48,10 @@ eng::Scene* CharacterSelectLayer::scene()
     return scene;
 }
 
-CharacterSelectLayer* CharacterSelectLayer::create() { return eng::createAutoreleased<CharacterSelectLayer>(); }
+CharacterSelectLayer* CharacterSelectLayer::create()
+{
+    return eng::createAutoreleased<CharacterSelectLayer>();
+}
 
 const char* CharacterSelectLayer::cardPicture(int buttonTag)
 {
@@ -106,8 +106,8 @@ eng::MenuItemSprite* CharacterSelectLayer::getMenuItem(const char* normal, const
     eng::Sprite* disabledImage = eng::Sprite::createWithSpriteFrameName(disabled);
     if (!normalImage || !pressedImage || !disabledImage) return nullptr;
     pressedImage->setColor(CommonFunction::kPressedTint);
-    eng::MenuItemSprite* item = eng::MenuItemSprite::create(
-        normalImage, pressedImage, disabledImage, eng::bind(this, &CharacterSelectLayer::tapMenuToCharacter));
+    eng::MenuItemSprite* item = eng::MenuItemSprite::create(normalImage, pressedImage, disabledImage,
+                                                            eng::bind(this, &CharacterSelectLayer::tapMenuToCharacter));
     item->setEnabled(enabled);
     item->setTag(tag);
     return item;
@@ -143,7 +143,10 @@ void CharacterSelectLayer::tapMenuToCharacter(eng::Ref* sender)
     addChild(detail, kCardZOrder);
 }
 
-void CharacterSelectLayer::showEvent() { setMenusEnabled(false); }
+void CharacterSelectLayer::showEvent()
+{
+    setMenusEnabled(false);
+}
 
 void CharacterSelectLayer::hiddenEvent()
 {

@@ -12,7 +12,10 @@
 
 namespace frontend {
 
-eng::Size windowSize() { return eng::Director::instance().getWinSize(); }
+eng::Size windowSize()
+{
+    return eng::Director::instance().getWinSize();
+}
 
 eng::Point windowCentre()
 {
@@ -47,7 +50,10 @@ eng::MenuItemSprite* createButton(const std::string& picture, eng::MenuHandler h
     return eng::MenuItemSprite::create(normal, pressed, disabled, std::move(handler));
 }
 
-void playButtonEffect() { CommonFunction::myEffectPlayWithFile(kButtonEffect); }
+void playButtonEffect()
+{
+    CommonFunction::myEffectPlayWithFile(kButtonEffect);
+}
 
 void replaceSceneWithFade(eng::Scene* scene)
 {
@@ -81,8 +87,14 @@ std::string formatWith(const char* format, Value value)
 }
 }  // namespace
 
-std::string formatted(const char* format, const std::string& value) { return formatWith(format, value.c_str()); }
+std::string formatted(const char* format, const std::string& value)
+{
+    return formatWith(format, value.c_str());
+}
 
-std::string formatted(const char* format, int value) { return formatWith(format, value); }
+std::string formatted(const char* format, int value)
+{
+    return formatWith(format, value);
+}
 
 }  // namespace frontend

@@ -36,8 +36,7 @@ constexpr std::array<const char*, StageSelectLayer::kDayCount> kDayButtons{
     "main_select_btn_thu.png", "main_select_btn_fri.png",
 };
 constexpr std::array<const char*, StageSelectLayer::kDayCount> kDayStartEvents{
-    "MONDAY_GAME_START", "TUESDAY_GAME_START", "WEDNESDAY_GAME_START",
-    "THURSDAY_GAME_START", "FRIDAY_GAME_START",
+    "MONDAY_GAME_START", "TUESDAY_GAME_START", "WEDNESDAY_GAME_START", "THURSDAY_GAME_START", "FRIDAY_GAME_START",
 };
 constexpr const char* kStarOn = "main_result_star_on.png";
 constexpr const char* kStarOff = "main_result_star_off.png";
@@ -59,7 +58,10 @@ constexpr float kChapterDelay = 1.0f;
 constexpr float kChapterFade = 1.0f;
 constexpr eng::Vec2 kChapterOffset{0, 50};
 
-float heightOf(const eng::Node* node) { return node ? node->getContentSize().height * node->getScaleY() : 0; }
+float heightOf(const eng::Node* node)
+{
+    return node ? node->getContentSize().height * node->getScaleY() : 0;
+}
 
 // Half-day steps for a distance of k whole half-days from Monday: the nearest
 // day, and on an exact odd step the farther one.
@@ -81,7 +83,10 @@ eng::Scene* StageSelectLayer::scene()
     return scene;
 }
 
-StageSelectLayer* StageSelectLayer::create() { return eng::createAutoreleased<StageSelectLayer>(); }
+StageSelectLayer* StageSelectLayer::create()
+{
+    return eng::createAutoreleased<StageSelectLayer>();
+}
 
 StageSelectLayer::~StageSelectLayer()
 {
@@ -139,13 +144,15 @@ bool StageSelectLayer::init()
 
 bool StageSelectLayer::addButtonMenu(float titleBottom)
 {
-    eng::MenuItemSprite* character = frontend::createButton(
-        "main_introduct_btn_start.png", eng::bind(this, &StageSelectLayer::tapMenuToCharacter), PictureLookup::FrameFirst,
-        true);
-    eng::MenuItemSprite* still = frontend::createButton(
-        "main_introduct_btn_still.png", eng::bind(this, &StageSelectLayer::tapMenuStill), PictureLookup::FrameFirst, true);
-    eng::MenuItemSprite* back = frontend::createButton(
-        "main_introduct_btn_back.png", eng::bind(this, &StageSelectLayer::tapMenuToBack), PictureLookup::FrameFirst, true);
+    eng::MenuItemSprite* character =
+        frontend::createButton("main_introduct_btn_start.png", eng::bind(this, &StageSelectLayer::tapMenuToCharacter),
+                               PictureLookup::FrameFirst, true);
+    eng::MenuItemSprite* still =
+        frontend::createButton("main_introduct_btn_still.png", eng::bind(this, &StageSelectLayer::tapMenuStill),
+                               PictureLookup::FrameFirst, true);
+    eng::MenuItemSprite* back =
+        frontend::createButton("main_introduct_btn_back.png", eng::bind(this, &StageSelectLayer::tapMenuToBack),
+                               PictureLookup::FrameFirst, true);
     const float buttonsHeight = heightOf(back) + heightOf(character) + heightOf(still);
 
     // The title, the list and the buttons share the room above the ad band.
@@ -187,7 +194,10 @@ eng::TableView* StageSelectLayer::getMainMenu() const
     return dynamic_cast<eng::TableView*>(getChildByTag(kTagDayList));
 }
 
-eng::Menu* StageSelectLayer::getSubMenu() const { return dynamic_cast<eng::Menu*>(getChildByTag(kTagButtonMenu)); }
+eng::Menu* StageSelectLayer::getSubMenu() const
+{
+    return dynamic_cast<eng::Menu*>(getChildByTag(kTagButtonMenu));
+}
 
 void StageSelectLayer::onEnter()
 {
@@ -210,9 +220,15 @@ void StageSelectLayer::onExit()
 
 // ---- the day list
 
-eng::Size StageSelectLayer::cellSizeForTable(eng::TableView*) { return {cellWidth_, cellHeight_}; }
+eng::Size StageSelectLayer::cellSizeForTable(eng::TableView*)
+{
+    return {cellWidth_, cellHeight_};
+}
 
-unsigned StageSelectLayer::numberOfCellsInTableView(eng::TableView*) { return kDayCount; }
+unsigned StageSelectLayer::numberOfCellsInTableView(eng::TableView*)
+{
+    return kDayCount;
+}
 
 eng::TableViewCell* StageSelectLayer::tableCellAtIndex(eng::TableView* table, unsigned idx)
 {
@@ -226,8 +242,10 @@ eng::TableViewCell* StageSelectLayer::tableCellAtIndex(eng::TableView* table, un
     button->setAnchorPoint({0, 0});
     button->setPosition(0, 0);
     cell->addChild(button, 0, day);
-    if (isDayUnlocked(day)) setStarSprite(button, day);
-    else button->changeMode(BtnSprite::kBtnModeLock);
+    if (isDayUnlocked(day))
+        setStarSprite(button, day);
+    else
+        button->changeMode(BtnSprite::kBtnModeLock);
     return cell;
 }
 
@@ -267,8 +285,10 @@ void StageSelectLayer::setButtonHighlighted(eng::TableViewCell* cell, bool highl
     for (int i = 0; i < kStarCount; ++i) {
         auto* star = dynamic_cast<eng::MenuItem*>(button->getChildByTag(kFirstStarTag + i));
         if (!star) continue;
-        if (highlighted) star->selected();
-        else star->unselected();
+        if (highlighted)
+            star->selected();
+        else
+            star->unselected();
     }
 }
 
@@ -355,7 +375,10 @@ void StageSelectLayer::touchEnded(eng::Touch* touch)
     if (!moving_ && list && !list->isScrolling()) setContentOffset();
 }
 
-void StageSelectLayer::touchCancelled(eng::Touch* touch) { touchEnded(touch); }
+void StageSelectLayer::touchCancelled(eng::Touch* touch)
+{
+    touchEnded(touch);
+}
 
 void StageSelectLayer::releaseTouch()
 {

@@ -77,7 +77,10 @@ bool StillLayer::isPageEarned(int page)
                             : PrivateUserDefault::getStillRemoval(info.flagIndex);
 }
 
-StillLayer* StillLayer::create() { return eng::createAutoreleased<StillLayer>(); }
+StillLayer* StillLayer::create()
+{
+    return eng::createAutoreleased<StillLayer>();
+}
 
 bool StillLayer::init()
 {
@@ -224,8 +227,8 @@ void StillLayer::closeStill(eng::Ref*)
     auto fadeThenRemove = [this](int tag, float seconds) {
         eng::Node* node = getChildByTag(tag);
         if (!node) return;
-        node->runAction(
-            eng::Sequence::create({eng::FadeOut::create(seconds), eng::CallFunc::create(this, &StillLayer::removeStill)}));
+        node->runAction(eng::Sequence::create(
+            {eng::FadeOut::create(seconds), eng::CallFunc::create(this, &StillLayer::removeStill)}));
     };
     fadeThenRemove(kTagDim, kDimFadeSeconds);
     for (int tag : {kTagCloseMenu, kTagPrevMenu, kTagNextMenu}) fadeThenRemove(tag, kButtonFadeSeconds);

@@ -35,10 +35,19 @@ constexpr int kAmoadPortraitAnchor = 11;
 constexpr int kAmoadLandscapeAnchor = 10;
 constexpr int kAmoadButtonTag = 20;
 
-std::string bestScoreText(int score) { return "best " + std::to_string(score) + kScoreUnit; }
+std::string bestScoreText(int score)
+{
+    return "best " + std::to_string(score) + kScoreUnit;
+}
 
-float widthOf(const eng::Node* node) { return node ? node->getContentSize().width * node->getScaleX() : 0; }
-float heightOf(const eng::Node* node) { return node ? node->getContentSize().height * node->getScaleY() : 0; }
+float widthOf(const eng::Node* node)
+{
+    return node ? node->getContentSize().width * node->getScaleX() : 0;
+}
+float heightOf(const eng::Node* node)
+{
+    return node ? node->getContentSize().height * node->getScaleY() : 0;
+}
 
 // Adds a frame sprite with the given anchor and position; null when missing.
 eng::Sprite* addFrameSprite(eng::Node* parent, const char* frame, int tag, eng::Vec2 anchor, eng::Point position)
@@ -76,7 +85,10 @@ eng::Scene* TitleLayer::scene()
     return scene;
 }
 
-TitleLayer* TitleLayer::create() { return eng::createAutoreleased<TitleLayer>(); }
+TitleLayer* TitleLayer::create()
+{
+    return eng::createAutoreleased<TitleLayer>();
+}
 
 bool TitleLayer::init()
 {
@@ -115,14 +127,17 @@ void TitleLayer::addTitleAndDecorations()
         addChild(title, kTagTitle, kTagTitle);
         titleBottom = title->boundingBox().minY();
     }
-    addFrameSprite(this, "title_back_2_1.png", kTagDecoration1, {0.5f, 0.9232614f}, {0.4609375f * window.width, titleBottom});
+    addFrameSprite(this, "title_back_2_1.png", kTagDecoration1, {0.5f, 0.9232614f},
+                   {0.4609375f * window.width, titleBottom});
     addFrameSprite(this, "title_back_2_2.png", kTagDecoration2, {0.5f, 1}, {0.140625f * window.width, titleBottom});
-    addFrameSprite(this, "title_back_2_3.png", kTagDecoration3, {0.5f, 0.8761062f}, {0.675f * window.width, titleBottom});
+    addFrameSprite(this, "title_back_2_3.png", kTagDecoration3, {0.5f, 0.8761062f},
+                   {0.675f * window.width, titleBottom});
 }
 
 void TitleLayer::addStartMenu()
 {
-    eng::MenuItemSprite* start = iconButton("title_taptostart.png", eng::bind(this, &TitleLayer::startTouched), kTagStartItem);
+    eng::MenuItemSprite* start =
+        iconButton("title_taptostart.png", eng::bind(this, &TitleLayer::startTouched), kTagStartItem);
     if (!start) {
         ENG_LOGW(kTag, "no start button picture");
         return;
@@ -143,7 +158,8 @@ void TitleLayer::addIconMenu()
         sound->setTag(kTagSoundItem);
         sound->setSelectedIndex(PrivateUserDefault::getSound() ? kSoundOnIndex : kSoundOffIndex);
     }
-    eng::MenuItemSprite* help = iconButton("title_icon_help.png", eng::bind(this, &TitleLayer::helpTouched), kTagHelpItem);
+    eng::MenuItemSprite* help =
+        iconButton("title_icon_help.png", eng::bind(this, &TitleLayer::helpTouched), kTagHelpItem);
     eng::MenuItemSprite* ranking =
         iconButton("title_icon_worldranking.png", eng::bind(this, &TitleLayer::rankingTouched), kTagRankingItem);
     eng::MenuItemSprite* moreApps =
@@ -156,8 +172,10 @@ void TitleLayer::addIconMenu()
     // Portrait has no room for the share button: it is built (its width
     // spaces the row) but not placed.
     std::vector<eng::MenuItem*> row;
-    if (portrait_) row = {sound, help, ranking, moreApps};
-    else row = {sound, help, share, moreApps, ranking};
+    if (portrait_)
+        row = {sound, help, ranking, moreApps};
+    else
+        row = {sound, help, share, moreApps, ranking};
     std::vector<eng::MenuItem*> items;
     for (eng::MenuItem* item : row)
         if (item) items.push_back(item);
@@ -187,8 +205,10 @@ void TitleLayer::addBestLabel()
     eng::Node* row = getChildByTag(kTagIconMenu);
     const float rowY = row ? row->getPosition().y : window.height;
     const float iconHeight = heightOf(getSoundToggle());
-    if (portrait_) label->setPosition(window.width - 10, rowY + 10);
-    else label->setPosition(window.width - 10, rowY - iconHeight / 2 - 12);  // right under the icon row
+    if (portrait_)
+        label->setPosition(window.width - 10, rowY + 10);
+    else
+        label->setPosition(window.width - 10, rowY - iconHeight / 2 - 12);  // right under the icon row
     addChild(label, kTagBestLabel, kTagBestLabel);
 }
 
@@ -198,7 +218,10 @@ eng::MenuItemToggle* TitleLayer::getSoundToggle() const
     return menu ? dynamic_cast<eng::MenuItemToggle*>(menu->getChildByTag(kTagSoundItem)) : nullptr;
 }
 
-eng::Label* TitleLayer::getBestLabel() const { return dynamic_cast<eng::Label*>(getChildByTag(kTagBestLabel)); }
+eng::Label* TitleLayer::getBestLabel() const
+{
+    return dynamic_cast<eng::Label*>(getChildByTag(kTagBestLabel));
+}
 
 void TitleLayer::showTitleAds()
 {
@@ -348,4 +371,7 @@ void TitleLayer::moreAppsIconTouched(eng::Ref*)
     NativeInterface::showAppliPromotion();
 }
 
-void TitleLayer::keyBackClicked() { NativeInterface::showExitAd(); }
+void TitleLayer::keyBackClicked()
+{
+    NativeInterface::showExitAd();
+}

@@ -50,7 +50,10 @@ public:
     static constexpr const char* kMusic = "BGM_Title.mp3";
     // The continue question and its answers (the spaces are part of them).
     static constexpr const char* kContinueMessage =
-        "有上一次的存档，\n            要读档开始吗？                  ";
+        "有上一次的存档，\n"
+        "            "  // 12 spaces
+        "要读档开始吗？"
+        "                  ";  // 18 spaces
     static constexpr const char* kContinueText = "继续游戏   ";
     static constexpr const char* kStartOverText = "从头开始   ";
 

@@ -171,7 +171,13 @@ const char* GameLayer::getItemName(ItemInfo* item)
 
 void GameLayer::enablePlayInput()
 {
-    if (ItemLayer* items = getItemLayer(); items && items->getIconMenu()) items->getIconMenu()->setEnabled(true);
+    if (ItemLayer* items = getItemLayer(); items && items->getIconMenu()) {
+        items->getIconMenu()->setEnabled(true);
+        // The open frame's picture takes taps exactly while the icons do;
+        // refresh it so that an item changed during the conversation can
+        // be tapped again without closing and reopening its frame.
+        if (items->getShowItemId() > 0) items->finishedShowItemFrame(nullptr);
+    }
     if (StageLayer* stage = getStageLayer()) stage->setSceneTouchEnable(true);
 }
 

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <regex>
 
 #include "app/LaunchSettings.h"
 #include "download/ResourceDownloadLayer.h"
@@ -62,20 +61,35 @@ ScratchDirectory::~ScratchDirectory()
     if (!path_.empty()) fs::remove_all(path_, ignored);
 }
 
+namespace {
+// The text after `"key":` up to the next comma or brace, quotes dropped; "" when absent.
+std::string fieldOf(const std::string& line, const std::string& key)
+{
+    const std::size_t at = line.find("\"" + key + "\"");
+    if (at == std::string::npos) return "";
+    std::size_t from = line.find(':', at);
+    if (from == std::string::npos) return "";
+    from = line.find_first_not_of(" \t", from + 1);
+    if (from == std::string::npos) return "";
+    if (line[from] == '"') {
+        const std::size_t end = line.find('"', from + 1);
+        return end == std::string::npos ? "" : line.substr(from + 1, end - from - 1);
+    }
+    const std::size_t end = line.find_first_of(",}", from);
+    return line.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+}  // namespace
+
 std::vector<ManifestPicture> readManifest(const std::string& file)
 {
-    static const std::regex nameField("\"name\"\\s*:\\s*\"([^\"]+)\"");
-    static const std::regex widthField("\"w\"\\s*:\\s*([0-9.]+)");
-    static const std::regex heightField("\"h\"\\s*:\\s*([0-9.]+)");
     std::vector<ManifestPicture> pictures;
     std::ifstream in(file);
     std::string line;
     while (std::getline(in, line)) {
-        std::smatch name, width, height;
-        if (!std::regex_search(line, name, nameField) || !std::regex_search(line, width, widthField) ||
-            !std::regex_search(line, height, heightField))
-            continue;
-        pictures.push_back({name[1], std::stof(width[1]), std::stof(height[1])});
+        if (line.empty() || line[0] == '#') continue;
+        const std::string name = fieldOf(line, "name"), width = fieldOf(line, "w"), height = fieldOf(line, "h");
+        if (name.empty() || width.empty() || height.empty()) continue;
+        pictures.push_back({name, std::stof(width), std::stof(height)});
     }
     return pictures;
 }

@@ -401,8 +401,10 @@ TEST_F(StageSelectTest, ButtonsLeadToCharactersGalleryAndTitle)
         StageSelectLayer* still = runningLayer<StageSelectLayer>();
         if (eng::Node* gallery = still ? still->getChildByTag(StageSelectLayer::kTagStill) : nullptr)
             shown = gallery->getClassName();
-        else if (runningLayer<CharacterSelectLayer>()) shown = "CharacterSelectLayer";
-        else if (runningLayer<TitleLayer>()) shown = "TitleLayer";
+        else if (runningLayer<CharacterSelectLayer>())
+            shown = "CharacterSelectLayer";
+        else if (runningLayer<TitleLayer>())
+            shown = "TitleLayer";
         EXPECT_EQ(shown, c.screen);
         endScene();
     }

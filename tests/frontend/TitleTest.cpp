@@ -80,8 +80,7 @@ TEST_F(TitleTest, StartWithoutSavedDayGoesStraightToTheStageSelect)
     EXPECT_EQ(title->getChildByTag(TitleLayer::kTagAlert), nullptr);
     EXPECT_EQ(countLogged("I/DesktopHost: reportFlurryWithEvent(T_GAME_START)"), 1);
     advanceFrames(2);
-    EXPECT_NE(std::string(eng::Director::instance().getRunningScene()->getClassName()), "Scene")
-        << "a fade runs first";
+    EXPECT_NE(std::string(eng::Director::instance().getRunningScene()->getClassName()), "Scene") << "a fade runs first";
     settle();
     EXPECT_NE(runningLayer<StageSelectLayer>(), nullptr);
 }

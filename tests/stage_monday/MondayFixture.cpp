@@ -109,7 +109,8 @@ ItemLayer* MondayFixture::items() const
 
 eng::MenuItem* MondayFixture::hotSpot(int tag) const
 {
-    for (eng::Node* view : {static_cast<eng::Node*>(stage_->getSubScene()), static_cast<eng::Node*>(stage_->getMainScene())})
+    for (eng::Node* view :
+         {static_cast<eng::Node*>(stage_->getSubScene()), static_cast<eng::Node*>(stage_->getMainScene())})
         for (int menu : {StageLayer::kSceneMenuTag, Stage1Layer::kMondayMenuTag, Stage1Layer::kMondayBlinkMenuTag})
             if (eng::MenuItem* item = StageLayer::getMenuItem(view, menu, tag)) return item;
     return nullptr;
@@ -157,8 +158,10 @@ void MondayFixture::dialAndPressOK(int setting)
         eng::RefPtr<eng::MenuItem> up(eng::MenuItem::create(nullptr));
         up->setTag(DialLockStageLayer::kDialUpTag + wheel);
         for (int step = 0; step < digits[static_cast<std::size_t>(wheel)]; ++step) {
-            if (fourWheels) stage_->tapDialKeyUp(up.get());
-            else stage_->tapDial3KeyUp(up.get());
+            if (fourWheels)
+                stage_->tapDialKeyUp(up.get());
+            else
+                stage_->tapDial3KeyUp(up.get());
         }
     }
     ASSERT_EQ(stage_->getDialInputNumber(), setting);

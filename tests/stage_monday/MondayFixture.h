@@ -9,6 +9,7 @@
 // items are written to the save data and the day is continued.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,19 @@ class ItemLayer;
 namespace eng {
 class MenuItem;
 }
+
+namespace monday_test {
+// Table rows (structs with a `name`) print as their names in failure messages.
+template <class Case>
+requires requires(const Case& row)
+{
+    row.name;
+}
+void PrintTo(const Case& row, std::ostream* out)
+{
+    *out << row.name;
+}
+}  // namespace monday_test
 
 // Writes down the conversations the stage asks for.
 class TalkRecorder : public ConversationDelegate {

@@ -12,6 +12,7 @@
 
 namespace {
 
+using monday_test::PrintTo;
 using S = Stage1Layer;
 
 class MondayHotSpotTest : public MondayFixture {};
@@ -22,8 +23,8 @@ struct DoorCase {
     const char* name;
     int selected;  // 0 for none
     std::vector<S::_EventFlagBit> events;
-    int talk;      // 0 for none
-    int closeUp;   // open afterwards
+    int talk;     // 0 for none
+    int closeUp;  // open afterwards
     bool cardHeld;
     bool doorOpened;
 };
@@ -140,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
         TalkCase{"BoardAfterTheNurseCall", 12, 35, {S::kEventNurseCallSent}, 1421, 12},
         TalkCase{"BoardAfterTheLocker", 12, 35, {S::kEventNurseCallSent, S::kEventLockerDialOpened}, 1422, 12},
         TalkCase{"SmallLockOpensItsDial", 14, 50, {}, 0, 15},
-        TalkCase{"OpenedSmallLockWithTheKeyTaken", 14, 50, {S::kEventSheetDialOpened, S::kEventSmallKeyClosed}, 1643,
-                 14},
+        TalkCase{
+            "OpenedSmallLockWithTheKeyTaken", 14, 50, {S::kEventSheetDialOpened, S::kEventSmallKeyClosed}, 1643, 14},
         TalkCase{"OpenedSmallLockWithTheKeyStillThere", 14, 50, {S::kEventSheetDialOpened}, 0, 14}),
     [](const auto& info) { return info.param.name; });
 
@@ -201,8 +202,8 @@ struct DialCase {
     int lockCloseUp;  // 4: four wheels, 15: three wheels
     std::vector<S::_EventFlagBit> events;
     int setting;
-    int talkAtOnce;   // 0: none
-    int closeUp;      // open afterwards
+    int talkAtOnce;  // 0: none
+    int closeUp;     // open afterwards
     bool unlockSound;
 };
 
@@ -297,12 +298,12 @@ TEST_P(TakeTest, HidesTheThingAndGivesTheItem)
     EXPECT_EQ(items()->getShowItemId(), c.item) << "a new item opens large";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Monday, TakeTest,
-    ::testing::Values(TakeCase{"MusicBoxOnTheFloor", 0, 3, {}, 48, 3, 1},
-                      TakeCase{"SpringInTheDrawer", 9, 1, {S::kEventDrawerOpened}, 28, 4, 5},
-                      TakeCase{"SmallKeyUnderTheSheet", 14, 3, {S::kEventSheetDialOpened}, 52, 1, 0}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Monday, TakeTest,
+                         ::testing::Values(TakeCase{"MusicBoxOnTheFloor", 0, 3, {}, 48, 3, 1},
+                                           TakeCase{"SpringInTheDrawer", 9, 1, {S::kEventDrawerOpened}, 28, 4, 5},
+                                           TakeCase{
+                                               "SmallKeyUnderTheSheet", 14, 3, {S::kEventSheetDialOpened}, 52, 1, 0}),
+                         [](const auto& info) { return info.param.name; });
 
 // ---- what Monday's flags show
 
@@ -321,8 +322,10 @@ TEST_P(ShownTest, FollowsTheFlags)
 {
     const ShownCase& c = GetParam();
     ASSERT_TRUE(continueDay(c.events));
-    if (c.closeUp) stage()->addPickUpLayer(c.index);
-    else stage()->moveScene(static_cast<_SceneIndexs>(c.index), false);
+    if (c.closeUp)
+        stage()->addPickUpLayer(c.index);
+    else
+        stage()->moveScene(static_cast<_SceneIndexs>(c.index), false);
     eng::MenuItem* item = hotSpot(c.tag);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->isVisible(), c.shown);
@@ -336,8 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"LockerDialGoneOnceOpened", true, 3, {S::kEventLockerDialOpened}, 7, false},
                       ShownCase{"SpringHiddenInTheShutDrawer", true, 9, {}, 28, false},
                       ShownCase{"SpringInTheOpenedDrawer", true, 9, {S::kEventDrawerOpened}, 28, true},
-                      ShownCase{"SpringGoneOnceClosed", true, 9, {S::kEventDrawerOpened, S::kEventSpringClosed}, 28,
-                                false},
+                      ShownCase{
+                          "SpringGoneOnceClosed", true, 9, {S::kEventDrawerOpened, S::kEventSpringClosed}, 28, false},
                       ShownCase{"LockUnderTheSheetAtFirst", true, 14, {}, 50, false}),
     [](const auto& info) { return info.param.name; });
 
@@ -362,12 +365,11 @@ TEST_P(MessageBoardPictureTest, FollowsTheNurseCall)
     EXPECT_EQ(board->getNormalImage()->getPictureName(), GetParam().picture);
 }
 
-INSTANTIATE_TEST_SUITE_P(Monday, MessageBoardPictureTest,
-                         ::testing::Values(PictureCase{"WithTheCode", {}, "stage/main_stage_mon_4_3_0.png"},
-                                           PictureCase{"AfterTheNurseCall",
-                                                       {S::kEventNurseCallSent},
-                                                       "stage/main_stage_mon_4_3_1.png"}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Monday, MessageBoardPictureTest,
+    ::testing::Values(PictureCase{"WithTheCode", {}, "stage/main_stage_mon_4_3_0.png"},
+                      PictureCase{"AfterTheNurseCall", {S::kEventNurseCallSent}, "stage/main_stage_mon_4_3_1.png"}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(MondayHotSpotTest, TapsDoNothingWithoutAGameScene)
 {

@@ -17,6 +17,7 @@
 
 namespace {
 
+using monday_test::PrintTo;
 using S = Stage1Layer;
 
 class MondayStoryTest : public MondayFixture {};
@@ -148,7 +149,8 @@ constexpr int kMusicBoxAndSpringBits = (1 << 1) | (1 << 2);
 
 TEST_F(MondayStoryTest, SpringGoesIntoTheMusicBoxOnlyWhenSelected)
 {
-    ASSERT_TRUE(continueDay({S::kEventMusicBoxClosed, S::kEventSpringClosed}, kMusicBoxAndSpringBits, {{3, 1}, {4, 5}}));
+    ASSERT_TRUE(
+        continueDay({S::kEventMusicBoxClosed, S::kEventSpringClosed}, kMusicBoxAndSpringBits, {{3, 1}, {4, 5}}));
     items()->showItemFrame(3, true, false);
 
     items()->tapItem(nullptr);  // the spring is not selected
@@ -170,7 +172,8 @@ TEST_F(MondayStoryTest, SpringGoesIntoTheMusicBoxOnlyWhenSelected)
 
 TEST_F(MondayStoryTest, WoundMusicBoxOpensAndGivesTheDoorCardOnce)
 {
-    ASSERT_TRUE(continueDay({S::kEventMusicBoxClosed, S::kEventSpringClosed}, kMusicBoxAndSpringBits, {{3, 2}, {4, 6}}));
+    ASSERT_TRUE(
+        continueDay({S::kEventMusicBoxClosed, S::kEventSpringClosed}, kMusicBoxAndSpringBits, {{3, 2}, {4, 6}}));
     items()->showItemFrame(3, true, false);
     items()->tapItem(nullptr);  // the wound box opens
     ASSERT_EQ(items()->getItemInfo(3)->getStatus(), 3);

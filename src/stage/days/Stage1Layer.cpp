@@ -22,7 +22,10 @@ namespace {
 
 // ---- Monday's layout: its own rows and its pictures for base hot spots
 
-constexpr int bit(int n) { return 1 << n; }
+constexpr int bit(int n)
+{
+    return 1 << n;
+}
 
 // Holds when every `set` bit is set and every `clear` bit is clear.
 struct EventCondition {
@@ -122,14 +125,22 @@ const MondayView* mondayCloseUp(int index)
     static const MondayView kCloseUp13View{{}, kCloseUp13Changes};
     static const MondayView kCloseUp14View{kCloseUp14, {}};
     switch (index) {
-    case 3: return &kCloseUp3View;
-    case 7: return &kCloseUp7View;
-    case 9: return &kCloseUp9View;
-    case 11: return &kCloseUp11View;
-    case 12: return &kCloseUp12View;
-    case 13: return &kCloseUp13View;
-    case 14: return &kCloseUp14View;
-    default: return nullptr;
+        case 3:
+            return &kCloseUp3View;
+        case 7:
+            return &kCloseUp7View;
+        case 9:
+            return &kCloseUp9View;
+        case 11:
+            return &kCloseUp11View;
+        case 12:
+            return &kCloseUp12View;
+        case 13:
+            return &kCloseUp13View;
+        case 14:
+            return &kCloseUp14View;
+        default:
+            return nullptr;
     }
 }
 
@@ -159,9 +170,9 @@ constexpr int kDoorCard = 2;
 constexpr int kMusicBox = 3;
 constexpr int kSpring = 4;
 constexpr int kMedicalRecord = 25;
-constexpr int kMusicBoxFound = 1;     // item 3's status when picked up
-constexpr int kMusicBoxWound = 2;     // item 4 put into it
-constexpr int kMusicBoxOpen = 3;      // open, item 2 inside
+constexpr int kMusicBoxFound = 1;  // item 3's status when picked up
+constexpr int kMusicBoxWound = 2;  // item 4 put into it
+constexpr int kMusicBoxOpen = 3;   // open, item 2 inside
 constexpr int kSpringFound = 5;
 constexpr int kSpringInMusicBox = 6;
 
@@ -177,7 +188,10 @@ constexpr const char* kHospitalMusic = "BGM_Hospital.mp3";
 constexpr const char* kOpeningMusic = "Stage5.mp3";
 constexpr const char* kBadEndingMusic = "BGM_Stage5.mp3";
 
-eng::Size windowSize() { return eng::Director::instance().getWinSize(); }
+eng::Size windowSize()
+{
+    return eng::Director::instance().getWinSize();
+}
 
 }  // namespace
 
@@ -277,8 +291,8 @@ bool Stage1Layer::init(bool continued)
     if (!DialLockStageLayer::init(continued)) return false;
     loopEffectId_ = 0;
 
-    fillIntegers(panelAnswer_.get(), {1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 1,
-                                      1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1});
+    fillIntegers(panelAnswer_.get(),
+                 {1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1});
     fillIntegers(tabletAnswer_.get(), {6, 44, 50, 16, 51, 111});
     fillIntegers(tabletEventAnswer_.get(), {31, 50, 6, 51});
     fillIntegers(tabletBadEndingAnswer_.get(), {6, 24});
@@ -439,8 +453,10 @@ void Stage1Layer::tapDrawer(eng::Node*)
 
 void Stage1Layer::tapWasteBasket(eng::Node*)
 {
-    if (getPickupIndex() == 10) addPickUpLayer(11);
-    else startConversation(hasEvent(kEventLockerDialOpened) ? 1231 : 1230);
+    if (getPickupIndex() == 10)
+        addPickUpLayer(11);
+    else
+        startConversation(hasEvent(kEventLockerDialOpened) ? 1231 : 1230);
 }
 
 void Stage1Layer::takeSpring(eng::Node* sender)
@@ -452,9 +468,12 @@ void Stage1Layer::takeSpring(eng::Node* sender)
 
 void Stage1Layer::tapMessageBoard(eng::Node*)
 {
-    if (hasEvent(kEventLockerDialOpened)) startConversation(1422);
-    else if (hasEvent(kEventNurseCallSent)) startConversation(1421);
-    else startConversation(1420);
+    if (hasEvent(kEventLockerDialOpened))
+        startConversation(1422);
+    else if (hasEvent(kEventNurseCallSent))
+        startConversation(1421);
+    else
+        startConversation(1420);
 }
 
 void Stage1Layer::takeMusicBox(eng::Node* sender)
@@ -466,8 +485,10 @@ void Stage1Layer::takeMusicBox(eng::Node* sender)
 
 void Stage1Layer::tapSmallLock(eng::Node*)
 {
-    if (!hasEvent(kEventSheetDialOpened)) addPickUpLayer(15);
-    else if (hasEvent(kEventSmallKeyClosed)) startConversation(1643);
+    if (!hasEvent(kEventSheetDialOpened))
+        addPickUpLayer(15);
+    else if (hasEvent(kEventSmallKeyClosed))
+        startConversation(1643);
 }
 
 void Stage1Layer::slideSheet(eng::Node* sender)
@@ -499,8 +520,10 @@ void Stage1Layer::tapDialOKButton(eng::Node*)
     tapPickUpClose(nullptr);
     const bool sheetLock = getDialAnswer() == dial_locks::kMondaySheet.answer;
     if (getDialInputNumber() == getDialAnswer()) {
-        if (sheetLock) answerSheetDial(true);
-        else answerLockerDial(true);
+        if (sheetLock)
+            answerSheetDial(true);
+        else
+            answerLockerDial(true);
     } else if (getDialInputNumber() == getDialBadAnswer()) {
         badClear();
     } else if (sheetLock) {
@@ -560,8 +583,10 @@ void Stage1Layer::tabletAnswerEvent()
 {
     // The secret message works only on the real Monday.
     HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
-    if (game && UtilClock::getWeekDays() == game->getStageIndex()) startConversation(201);
-    else startConversation(1022);
+    if (game && UtilClock::getWeekDays() == game->getStageIndex())
+        startConversation(201);
+    else
+        startConversation(1022);
 }
 
 void Stage1Layer::tabletAnswerBadEnding()
@@ -590,7 +615,8 @@ void Stage1Layer::tutorial()
 
 void Stage1Layer::closeTutorial(TutorialLayer*)
 {
-    scheduleOnce("Stage1Layer::gameStart", [this](float) { gameStart(); }, 0.5f);
+    scheduleOnce(
+        "Stage1Layer::gameStart", [this](float) { gameStart(); }, 0.5f);
 }
 
 void Stage1Layer::gameStart()
@@ -605,17 +631,18 @@ void Stage1Layer::skipPrologue()
                                      PlayBgmAction::create(kHospitalMusic, true), FadeInBgmAction::create(1.5f)}));
     if (eng::Node* blackout = getBlackOutLayer()) {
         blackout->stopAllActions();
-        blackout->runAction(eng::Sequence::create(
-            {eng::Show::create(), eng::FadeTo::create(1.5f, 255),
-             eng::Spawn::create({eng::DelayTime::create(0.25f),
-                                 eng::CallFunc::create(this, &Stage1Layer::changeScenePrologue)}),
-             eng::FadeOut::create(1.5f), eng::Hide::create()}));
+        blackout->runAction(
+            eng::Sequence::create({eng::Show::create(), eng::FadeTo::create(1.5f, 255),
+                                   eng::Spawn::create({eng::DelayTime::create(0.25f),
+                                                       eng::CallFunc::create(this, &Stage1Layer::changeScenePrologue)}),
+                                   eng::FadeOut::create(1.5f), eng::Hide::create()}));
     }
     if (eng::Node* chapter = getChapterLayer())
         chapter->runAction(eng::Sequence::create({eng::DelayTime::create(1.625f), eng::RemoveSelf::create()}));
     removeStillImageEx(1.5f, 1.5f);
     setLightStatus(0, 0);
-    scheduleOnce("Stage1Layer::gameStart", [this](float) { gameStart(); }, 3.5f);
+    scheduleOnce(
+        "Stage1Layer::gameStart", [this](float) { gameStart(); }, 3.5f);
 }
 
 void Stage1Layer::changeScenePrologue()
@@ -627,11 +654,11 @@ void Stage1Layer::changeScenePrologue()
 void Stage1Layer::gameResume()
 {
     DialLockStageLayer::gameResume();
-    runAction(eng::Sequence::create({eng::DelayTime::create(0.5f), PlayBgmAction::create(kHospitalMusic, true),
-                                     FadeInBgmAction::create(1.5f)}));
+    runAction(eng::Sequence::create(
+        {eng::DelayTime::create(0.5f), PlayBgmAction::create(kHospitalMusic, true), FadeInBgmAction::create(1.5f)}));
     if (eng::Node* blackout = getBlackOutLayer()) {
-        blackout->runAction(eng::Sequence::create({eng::Show::create(), eng::DelayTime::create(0.5f),
-                                                   eng::FadeOut::create(1.5f), eng::Hide::create()}));
+        blackout->runAction(eng::Sequence::create(
+            {eng::Show::create(), eng::DelayTime::create(0.5f), eng::FadeOut::create(1.5f), eng::Hide::create()}));
     }
     // Every picture and hot spot follows the restored flags from here.
     moveScene(kSceneIndex0, false);
@@ -652,8 +679,8 @@ void Stage1Layer::badClear()
     badClear_ = true;
     if (eng::Node* blackout = getBlackOutLayer()) {
         blackout->stopAllActions();
-        blackout->runAction(eng::Sequence::create(
-            {eng::Show::create(), eng::FadeIn::create(0.5f), eng::DelayTime::create(0.25f)}));
+        blackout->runAction(
+            eng::Sequence::create({eng::Show::create(), eng::FadeIn::create(0.5f), eng::DelayTime::create(0.25f)}));
     }
     setSceneTouchEnable(false);
     inGame_ = false;
@@ -747,8 +774,7 @@ void Stage1Layer::tapItem(const ItemInfo* item)
     ItemLayer* items = itemLayer();
     if (!item || !items) return;
     if (!isBitSet(itemFlag_, getBelongingBit(item))) return;
-    if (item->getIndex() != kMusicBox || item->getStatus() != kMusicBoxFound || !items->isSelectedItem(kSpring))
-        return;
+    if (item->getIndex() != kMusicBox || item->getStatus() != kMusicBoxFound || !items->isSelectedItem(kSpring)) return;
     // The spring goes into the music box.
     items->clearSelectedItem();
     startConversation(5041);
@@ -827,11 +853,11 @@ void Stage1Layer::endNurseCallAnswer()
 {
     // Black while the tablet closes, then the doctor comes in.
     if (eng::Node* blackout = getBlackOutLayer()) {
-        blackout->runAction(eng::Sequence::create(
-            {eng::Show::create(), eng::FadeIn::create(1.0f),
-             eng::Spawn::create({eng::DelayTime::create(2.0f),
-                                 eng::CallFunc::create([this] { tapPickUpClose(nullptr); })}),
-             eng::FadeOut::create(1.0f), eng::Hide::create()}));
+        blackout->runAction(
+            eng::Sequence::create({eng::Show::create(), eng::FadeIn::create(1.0f),
+                                   eng::Spawn::create({eng::DelayTime::create(2.0f),
+                                                       eng::CallFunc::create([this] { tapPickUpClose(nullptr); })}),
+                                   eng::FadeOut::create(1.0f), eng::Hide::create()}));
     }
     setSceneTouchEnable(false);
     startConversation(1024, 4.0f);
@@ -876,8 +902,8 @@ void Stage1Layer::endMedicalRecord()
 void Stage1Layer::endPrologueNight()
 {
     if (eng::Node* black = getChapterBlackout())
-        black->runAction(eng::Sequence::create(
-            {eng::DelayTime::create(0.025f), eng::FadeOut::create(0.5f), eng::Hide::create()}));
+        black->runAction(
+            eng::Sequence::create({eng::DelayTime::create(0.025f), eng::FadeOut::create(0.5f), eng::Hide::create()}));
     startConversation(10001, 1.0f);
 }
 
@@ -889,8 +915,7 @@ void Stage1Layer::endPrologueAmbulance()
     eng::Action* siren = eng::Sequence::create(
         {eng::CallFunc::create([this] { loopSE_Ambulance(); }), FadeInSeAction::create(1.5f),
          eng::DelayTime::create(2.0f), FadeOutSeAction::create(1.5f), eng::DelayTime::create(0.5f),
-         eng::CallFunc::create([this] { stopSE(); }), eng::DelayTime::create(0.5f),
-         FadeInSeAction::create(0)});
+         eng::CallFunc::create([this] { stopSE(); }), eng::DelayTime::create(0.5f), FadeInSeAction::create(0)});
     siren->setTag(kSoundActionTag);
     runAction(siren);
     if (eng::Node* chapter = getChapterLayer())
@@ -903,24 +928,22 @@ void Stage1Layer::endPrologueWaking()
     runAction(eng::Sequence::create({FadeOutBgmAction::create(0.5f, true), eng::DelayTime::create(0.25f),
                                      PlayBgmAction::create(kHospitalMusic, true), FadeInBgmAction::create(1.5f)}));
     if (eng::Node* blackout = getBlackOutLayer())
-        blackout->runAction(eng::Sequence::create(
-            {eng::DelayTime::create(0.75f), eng::FadeOut::create(1.5f), eng::Hide::create()}));
+        blackout->runAction(
+            eng::Sequence::create({eng::DelayTime::create(0.75f), eng::FadeOut::create(1.5f), eng::Hide::create()}));
     startConversation(10003, 2.5f);
 }
 
 void Stage1Layer::endPrologueLookAround()
 {
     setLightStatus(0, 0);
-    runAction(eng::Sequence::create(
-        {eng::DelayTime::create(0.75f),
-         eng::CallFunc::create([this] { tutorial(); })}));
+    runAction(eng::Sequence::create({eng::DelayTime::create(0.75f), eng::CallFunc::create([this] { tutorial(); })}));
 }
 
 void Stage1Layer::endBadEndingWarning()
 {
     if (eng::Node* blackout = getBlackOutLayer())
-        blackout->runAction(eng::Sequence::create(
-            {eng::DelayTime::create(0.25f), eng::FadeOut::create(0.5f), eng::Hide::create()}));
+        blackout->runAction(
+            eng::Sequence::create({eng::DelayTime::create(0.25f), eng::FadeOut::create(0.5f), eng::Hide::create()}));
     fadeOutSE();
     startConversation(30001, 1.0f);
 }

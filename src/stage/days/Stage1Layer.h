@@ -26,16 +26,16 @@ class Stage1Layer : public DialLockStageLayer, public TutorialLayerDelegate {
 public:
     // Bits of eventFlag_: what has happened in the room.
     enum _EventFlagBit {
-        kEventMusicBoxClosed = 0,     // item 3's frame closed once (conversation 5030)
-        kEventSpringClosed = 1,       // item 4's frame closed once (5040)
-        kEventSmallKeyClosed = 2,     // item 1's frame closed once (5010)
-        kEventDoorCardClosed = 3,     // item 2's frame closed once (5020)
-        kEventLockerDialOpened = 4,   // the four-wheel dial opened with its answer
-        kEventSheetDialOpened = 5,    // the three-wheel dial opened with its answer
-        kEventDrawerOpened = 6,       // item 1 used on the drawer
-        kEventDoorOpened = 7,         // item 2 used on the door
-        kEventNurseCallSent = 8,      // the nurse-call message sent and its scene played (1024)
-        kEventSecretSeen = 9,         // the secret event seen (201)
+        kEventMusicBoxClosed = 0,    // item 3's frame closed once (conversation 5030)
+        kEventSpringClosed = 1,      // item 4's frame closed once (5040)
+        kEventSmallKeyClosed = 2,    // item 1's frame closed once (5010)
+        kEventDoorCardClosed = 3,    // item 2's frame closed once (5020)
+        kEventLockerDialOpened = 4,  // the four-wheel dial opened with its answer
+        kEventSheetDialOpened = 5,   // the three-wheel dial opened with its answer
+        kEventDrawerOpened = 6,      // item 1 used on the drawer
+        kEventDoorOpened = 7,        // item 2 used on the door
+        kEventNurseCallSent = 8,     // the nurse-call message sent and its scene played (1024)
+        kEventSecretSeen = 9,        // the secret event seen (201)
     };
 
     // Monday's menus beside the base's 2000: its own hot spots, its
