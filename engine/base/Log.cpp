@@ -1,8 +1,9 @@
 #include "engine/base/Log.h"
 
+#include "engine/base/Format.h"
+
 #include <cstdio>
 #include <mutex>
-#include <vector>
 
 namespace eng {
 
@@ -43,14 +44,7 @@ void Log::write(LogPriority priority, const char* tag, const std::string& messag
 
 void Log::vprint(LogPriority priority, const char* tag, const char* format, va_list args)
 {
-    va_list copy;
-    va_copy(copy, args);
-    int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (length < 0) return;
-    std::vector<char> buffer(static_cast<size_t>(length) + 1);
-    std::vsnprintf(buffer.data(), buffer.size(), format, args);
-    write(priority, tag, std::string(buffer.data(), static_cast<size_t>(length)));
+    write(priority, tag, formatStringV(format, args));
 }
 
 void Log::print(LogPriority priority, const char* tag, const char* format, ...)

@@ -1,5 +1,7 @@
 #include "engine/objects/String.h"
 
+#include "engine/base/Format.h"
+
 #include <charconv>
 #include <climits>
 #include <cstdarg>
@@ -43,16 +45,7 @@ String* String::createWithFormat(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text;
-    if (length > 0) {
-        std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, args);
-        text.assign(buffer.data(), static_cast<std::size_t>(length));
-    }
+    std::string text = formatStringV(format, args);
     va_end(args);
     return create(std::move(text));
 }

@@ -3,6 +3,8 @@
 // taking nodes out of the tree safely from inside their own call-backs.
 #pragma once
 
+#include "engine/base/Format.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -14,25 +16,8 @@
 
 namespace stage_support {
 
-inline std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-inline std::string format(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text;
-    if (length > 0) {
-        text.resize(static_cast<std::size_t>(length) + 1);
-        std::vsnprintf(text.data(), text.size(), format, args);
-        text.resize(static_cast<std::size_t>(length));
-    }
-    va_end(args);
-    return text;
-}
+// The stage's name builders format with the engine's printf helper.
+inline constexpr auto& format = eng::formatString;
 
 inline eng::Size windowSize() { return eng::Director::instance().getWinSize(); }
 
