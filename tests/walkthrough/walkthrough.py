@@ -16,6 +16,8 @@ lines the game reads as comments and this driver reads as directives:
                            moment to kill, then waits
   #! expect-save KEY VALUE after the run, the save file holds this value
   #! expect-log N TEXT     after the run, exactly N log lines contain TEXT
+  #! expect-fetch N FILE   during the run, the archive FILE was asked of the
+                           server exactly N times
   #! then FILE             afterwards, play FILE on the same writable dir
 
 @WORK@ stands for the writable directory, @SHOTS@ for the screenshot folder.
@@ -51,6 +53,7 @@ class Phase:
         self.kill_when = None
         self.expect_saves = []
         self.expect_logs = []
+        self.expect_fetches = []
         self.then = None
         self._read(path, [])
 
@@ -82,6 +85,8 @@ class Phase:
                     self.expect_saves.append((rest[0], rest[1]))
                 elif name == "expect-log" and len(rest) >= 2:
                     self.expect_logs.append((int(rest[0]), " ".join(rest[1:])))
+                elif name == "expect-fetch" and len(rest) == 2:
+                    self.expect_fetches.append((int(rest[0]), rest[1]))
                 elif name == "then" and len(rest) == 1:
                     self.then = os.path.join(base, rest[0])
                 else:
@@ -90,12 +95,19 @@ class Phase:
 
 
 class ArchiveServer:
-    """Serves the pack's server folder on a free loopback port."""
+    """Serves the pack's server folder on a free loopback port and counts
+    the requests for each file."""
 
     def __init__(self, root):
         handler = functools.partial(_QuietHandler, directory=root)
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.httpd.requests = []
+        self.httpd.requests_lock = threading.Lock()
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+
+    def requests(self):
+        with self.httpd.requests_lock:
+            return list(self.httpd.requests)
 
     @property
     def url(self):
@@ -112,6 +124,11 @@ class ArchiveServer:
 
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def do_GET(self):
+        with self.server.requests_lock:
+            self.server.requests.append(os.path.basename(self.path.split("?", 1)[0]))
+        super().do_GET()
+
     def log_message(self, format, *args):
         pass
 
@@ -127,7 +144,7 @@ def substitute(text, work, shots):
     return text.replace("@WORK@", work).replace("@SHOTS@", shots)
 
 
-def run_phase(phase, index, options, work, url):
+def run_phase(phase, index, options, work, server):
     name = os.path.basename(phase.path)
     database = os.path.join(work, "UserDefault.sqlite")
     for key, value in phase.saves:
@@ -139,10 +156,11 @@ def run_phase(phase, index, options, work, url):
         handle.write(substitute("\n".join(phase.lines) + "\n", work, options.shots))
     log = os.path.join(work, f"walkthrough-{index}.log")
     command = [options.binary, "--headless", "--script", script, "--writable-dir", work,
-               "--assets", os.path.join(options.assets_root, "app"), "--resource-url", url, "--log", log]
+               "--assets", os.path.join(options.assets_root, "app"), "--resource-url", server.url, "--log", log]
     command += [substitute(arg, work, options.shots) for arg in phase.args]
     print(f"== {name}: {' '.join(command)}", flush=True)
 
+    requests_before = len(server.requests())
     started = time.monotonic()
     output_path = os.path.join(work, f"walkthrough-{index}.out")
     with open(output_path, "w", encoding="utf-8") as output_file:
@@ -176,6 +194,12 @@ def run_phase(phase, index, options, work, url):
         print(f"   played in {time.monotonic() - started:.1f} s", flush=True)
 
     check_log(name, log, phase.expect_logs)
+    fetched = server.requests()[requests_before:]
+    for count, file_name in phase.expect_fetches:
+        found = fetched.count(file_name)
+        if found != count:
+            raise Failure(f"{name}: the server was asked for {file_name} {found} time(s), expected {count}")
+        print(f"   server: {count} x {file_name}", flush=True)
     for key, value in phase.expect_saves:
         stored = sqlite(database, f"SELECT value FROM user_default WHERE key = '{key}';")
         if stored != value:
@@ -236,7 +260,7 @@ def main():
             path, index = os.path.abspath(options.script), 1
             while path:
                 phase = Phase(path)
-                run_phase(phase, index, options, work, server.url)
+                run_phase(phase, index, options, work, server)
                 path, index = phase.then, index + 1
     except Failure as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
