@@ -308,6 +308,13 @@ def render(picture):
         raise ValueError("%s: unknown shape %s" % (picture.name, shape))
 
     x0, y0, x1, y1 = text_box
+    if row.get("text") == "corner":
+        # A panel that the game writes its own text on: only a small name
+        # in the lower right corner, out of the way.
+        draw_text(draw, name, (x0 + (x1 - x0) * 0.55, y1 - (y1 - y0) * 0.22, x1, y1), 14, ink, smallest=6)
+        if "marks" in row:
+            _marks(img, row)
+        return img
     if row.get("text") == "top":  # a picture whose lower part hangs below the window
         y1 = y0 + (y1 - y0) * 0.4
     if glyph is not None:
