@@ -1,5 +1,6 @@
-// Small helpers of the backend tests: a temporary folder, pictures and
-// sounds written into it, and measurements of the ink in an RGBA picture.
+// Small helpers of the backend tests: pictures and sounds written into a
+// scratch folder (support/ScratchDirectory.h) put on the search paths, and
+// measurements of the ink in an RGBA picture.
 #pragma once
 
 #include <SDL.h>
@@ -9,8 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <string>
@@ -18,32 +17,9 @@
 
 #include "engine/platform/RenderDevice.h"
 #include "engine/storage/FileUtils.h"
+#include "support/ScratchDirectory.h"
 
 namespace swtest {
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sw-backends-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (::mkdtemp(name.data())) path_ = name.data();
-        EXPECT_FALSE(path_.empty());
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 // Puts a folder first on the search paths for the life of the object.
 class SearchPathGuard {

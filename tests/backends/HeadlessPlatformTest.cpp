@@ -44,7 +44,7 @@ protected:
         return count;
     }
 
-    swtest::TempFolder folder;
+    swtest::ScratchDirectory folder{"sw-backends-"};
     swtest::SearchPathGuard searchPath{folder.path()};
 };
 

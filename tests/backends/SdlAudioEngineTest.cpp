@@ -21,7 +21,7 @@ protected:
         ASSERT_TRUE(audio.open());
     }
 
-    swtest::TempFolder folder;
+    swtest::ScratchDirectory folder{"sw-backends-"};
     swtest::SearchPathGuard searchPath{folder.path()};
     SdlAudioEngine audio;
 };

@@ -182,7 +182,7 @@ TEST(SdlTextRendererFont, DefaultFontIsTheCjkFontUnlessOverridden)
     if (found.empty()) GTEST_SKIP() << "no CJK font installed";
     EXPECT_TRUE(std::filesystem::is_regular_file(found));
 
-    swtest::TempFolder folder;
+    swtest::ScratchDirectory folder{"sw-backends-"};
     const std::string chosen = folder.file("chosen.ttc");
     std::filesystem::create_symlink(found, chosen);
     ::setenv("SW_DEFAULT_FONT", chosen.c_str(), 1);

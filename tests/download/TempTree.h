@@ -2,47 +2,26 @@
 // exactly what an operation left on disk.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <vector>
+
+#include "support/ScratchDirectory.h"
 
 namespace swtest {
 
-// A fresh folder under /tmp, removed with everything in it (links are
-// removed, never followed) when the object dies.
-class TempDir {
+// A fresh folder under /tmp (see ScratchDirectory: links inside are
+// removed, never followed), with `/` to name what lies below it.
+class TempDir : public ScratchDirectory {
 public:
-    TempDir()
-    {
-        std::string pattern = "/tmp/sw-download-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (::mkdtemp(buffer.data())) path_ = buffer.data();
-        EXPECT_FALSE(path_.empty()) << "mkdtemp failed";
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
+    TempDir() : ScratchDirectory("sw-download-", "/tmp") {}
     // path() + "/" + relative
-    std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
-
-private:
-    std::string path_;
+    std::string operator/(const std::string& relative) const { return file(relative); }
 };
 
 inline bool writeFile(const std::string& path, const std::string& contents)

@@ -153,21 +153,7 @@ protected:
         return saved;
     }
 
-    // A complete folder of the row on disk and its current name saved, as a
-    // finished download leaves them.
-    void installRow(const _ZipResourceInfo& info)
-    {
-        const std::string folder = writable() + "resource/" + info.dirName;
-        fs::create_directories(folder);
-        for (int i = 0; i < info.fileCount; ++i) {
-            std::FILE* file = std::fopen((folder + "/f" + std::to_string(i)).c_str(), "wb");
-            ASSERT_NE(file, nullptr);
-            std::fclose(file);
-        }
-        PrivateUserDefault::setZipResourceFileName(info.index, info.fileName);
-    }
-
-    screen_test::ScratchDirectory serverDir_;
+    swtest::ScratchDirectory serverDir_{"sw-screen-"};
     swtest::HttpTestServer server_;
     RecordingDelegate delegate_;
 };

@@ -1,55 +1,29 @@
 // Shared set-up of the screen tests (download screen, game scene): the
 // headless platform with a running scene, a scratch writable directory with
 // its own settings store, pictures as sheet frames of a stand-in texture,
-// every call to the Java part written down, and a finger.
+// every call to the Java part written down, a finger, and archive rows on
+// disk as a finished download leaves them.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "download/ResourceDownloadLayer.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Pictures.h"
-#include "engine/scene/SpriteFrame.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/Texture.h"
 #include "engine/storage/FileUtils.h"
-#include "engine/storage/SettingsStore.h"
 #include "native/JavaPart.h"
-#include "native/NativeInterface.h"
-#include "support/HeadlessFixture.h"
+#include "save/PrivateUserDefault.h"
+#include "support/SceneFixture.h"
+#include "support/StandInPicture.h"
 
 namespace screen_test {
-
-// A fresh folder under the test temp dir, removed at the end.
-class ScratchDirectory {
-public:
-    ScratchDirectory()
-    {
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "sw-screen-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (::mkdtemp(name.data())) path_ = name.data();
-    }
-    ~ScratchDirectory()
-    {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // The Java part as a list of calls, "name(arg, ...)", in Java's names.
 class JavaCalls : public JavaPart {
@@ -115,54 +89,48 @@ private:
     }
 };
 
-// A picture of the given size (points) as a frame of the sprite-frame
-// cache, on a texture that is never drawn.
-inline void addPicture(const std::string& name, float width = 40, float height = 30)
-{
-    const float scale = eng::Director::instance().getContentScaleFactor();
-    eng::Texture* texture =
-        eng::Texture::create(eng::kNoTexture, static_cast<int>(width * scale), static_cast<int>(height * scale), name);
-    eng::SpriteFrameCache::instance().addSpriteFrame(eng::SpriteFrame::create(texture, name), name);
-}
+using swtest::addPicture;
 
-class ScreenTest : public swtest::HeadlessFixture {
+class ScreenTest : public swtest::SceneFixture {
 protected:
+    ScreenTest() : SceneFixture("sw-screen-") {}
+
     void SetUp() override
     {
-        HeadlessFixture::SetUp();
-        ASSERT_FALSE(scratch_.path().empty());
-        eng::SettingsStore::instance().setDirectory(scratch_.path());
         previousWritable_ = eng::FileUtils::instance().getWritablePath();
-        eng::FileUtils::instance().setWritablePath(scratch_.path() + "/");
-        auto java = std::make_unique<JavaCalls>();
-        java_ = java.get();
-        NativeInterface::useJavaPart(std::move(java));
-        eng::Pictures::resetMissingLog();
-        scene_ = eng::Scene::create();
-        eng::Director::instance().runWithScene(scene_.get());
+        eng::FileUtils::instance().setWritablePath(writable());
+        SceneFixture::SetUp();
     }
 
     void TearDown() override
     {
-        eng::Director::instance().end();
-        scene_.reset();
-        NativeInterface::useJavaPart(nullptr);
-        eng::SettingsStore::instance().close();
-        eng::SettingsStore::instance().setDirectory("");
+        SceneFixture::TearDown();
         eng::FileUtils::instance().setWritablePath(previousWritable_);
-        HeadlessFixture::TearDown();
     }
 
-    eng::Scene* scene() const { return scene_.get(); }
+    std::unique_ptr<JavaPart> makeJavaPart() override
+    {
+        auto java = std::make_unique<JavaCalls>();
+        java_ = java.get();
+        return java;
+    }
+
     JavaCalls& java() { return *java_; }
     // The writable directory, ending in "/".
-    std::string writable() const { return scratch_.path() + "/"; }
+    std::string writable() const { return scratch().path() + "/"; }
 
-    static void frame() { eng::Director::instance().mainLoop(1.0f / 60); }
-    static void runFor(float seconds)
+    // A complete folder of the row on disk and its current name saved, as a
+    // finished download leaves them.
+    void installRow(const _ZipResourceInfo& info)
     {
-        const int frames = static_cast<int>(seconds * 60 + 0.5f);
-        for (int i = 0; i < frames; ++i) frame();
+        const std::string folder = writable() + "resource/" + info.dirName;
+        std::filesystem::create_directories(folder);
+        for (int i = 0; i < info.fileCount; ++i) {
+            std::FILE* file = std::fopen((folder + "/f" + std::to_string(i)).c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            std::fclose(file);
+        }
+        PrivateUserDefault::setZipResourceFileName(info.index, info.fileName);
     }
 
     // A finger down and up at the centre of the node's box on screen.
@@ -177,10 +145,8 @@ protected:
     }
 
 private:
-    ScratchDirectory scratch_;
     std::string previousWritable_;
     JavaCalls* java_ = nullptr;
-    eng::RefPtr<eng::Scene> scene_;
 };
 
 }  // namespace screen_test

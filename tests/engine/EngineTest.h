@@ -1,7 +1,8 @@
 // Shared pieces of the engine tests: a fixture that resets the director's
-// state and checks that a test leaks no engine object, a log capture, and
-// a layer that reports its life-cycle call-backs. Tests that need textures
-// run on the headless platform (support/HeadlessFixture.h).
+// state and checks that a test leaks no engine object (also with a scene
+// already running), a log capture, and a layer that reports its life-cycle
+// call-backs. Tests that need textures run on the headless platform
+// (support/HeadlessFixture.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -50,6 +51,26 @@ protected:
     int framesUntil(const std::function<bool()>& done, float dt, int limit = 1000);
 
     std::size_t liveAtStart_ = 0;
+};
+
+// EngineTest with a scene running from the start, for what runs on nodes.
+class StageTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        scene_ = runNewScene();
+    }
+
+    // A new node, a child of the running scene.
+    eng::Node* nodeOnStage()
+    {
+        eng::Node* node = eng::Node::create();
+        scene_->addChild(node);
+        return node;
+    }
+
+    eng::Scene* scene_ = nullptr;
 };
 
 // A layer that writes "NAME enter", "NAME transition finished", "NAME exit

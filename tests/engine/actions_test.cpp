@@ -20,23 +20,7 @@ namespace {
 
 using Values = std::vector<float>;
 
-class ActionsTest : public enginetest::EngineTest {
-protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        scene_ = runNewScene();
-    }
-
-    eng::Node* nodeOnStage()
-    {
-        eng::Node* node = eng::Node::create();
-        scene_->addChild(node);
-        return node;
-    }
-
-    eng::Scene* scene_ = nullptr;
-};
+class ActionsTest : public enginetest::StageTest {};
 
 Values positionOf(eng::Node* n) { return {n->getPosition().x, n->getPosition().y}; }
 Values scaleOf(eng::Node* n) { return {n->getScaleX(), n->getScaleY()}; }

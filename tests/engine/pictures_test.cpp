@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "EngineTest.h"
 #include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
@@ -22,6 +20,7 @@
 #include "engine/storage/FileUtils.h"
 #include "engine/ui/MenuItem.h"
 #include "support/HeadlessFixture.h"
+#include "support/ScratchDirectory.h"
 
 namespace {
 
@@ -186,8 +185,8 @@ TEST_F(PicturesTest, FramesOutsideTheirTextureAreRefused)
 
 TEST_F(PicturesTest, SheetWithoutItsPlistOrTextureIsNotLoaded)
 {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("enginetest-sheet-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    swtest::ScratchDirectory scratch{"sw-enginetest-sheet-"};
+    const std::filesystem::path dir = scratch.path();
     std::ofstream(dir / "lonely.plist")
         << "<plist version=\"1.0\"><dict><key>frames</key><dict><key>x.png</key><dict><key>frame</key>"
            "<string>{{0,0},{4,4}}</string></dict></dict><key>metadata</key><dict><key>textureFileName</key>"
@@ -202,7 +201,6 @@ TEST_F(PicturesTest, SheetWithoutItsPlistOrTextureIsNotLoaded)
     EXPECT_EQ(log.countContaining("E/Assets: sprite sheet lonely.plist: cannot load texture absent.png"), 1);
     EXPECT_FALSE(cache.isSheetLoaded("lonely.plist"));
     EXPECT_EQ(cache.spriteFrameByName("x.png"), nullptr);
-    std::filesystem::remove_all(dir);
 }
 
 // a_turned.png is 40 x 24 pixels, red in its top-left 8 x 8, stored turned

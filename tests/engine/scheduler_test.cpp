@@ -14,21 +14,8 @@
 
 namespace {
 
-class SchedulerTest : public enginetest::EngineTest {
+class SchedulerTest : public enginetest::StageTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        scene_ = runNewScene();
-    }
-
-    eng::Node* nodeOnStage()
-    {
-        eng::Node* node = eng::Node::create();
-        scene_->addChild(node);
-        return node;
-    }
-
     // Runs frames of dt, numbered from 1, and returns the numbers of the
     // frames in which `fired` grew.
     std::vector<int> firingFrames(const int& fired, int frames, float dt)
@@ -41,8 +28,6 @@ protected:
         }
         return result;
     }
-
-    eng::Scene* scene_ = nullptr;
 };
 
 TEST_F(SchedulerTest, OneShotFiresInTheFrameItsDelayIsReached)

@@ -19,30 +19,47 @@ namespace {
 using enginetest::EngineTest;
 using Log = std::vector<std::string>;
 
-// Writes "NAME began", "NAME moved", ... for what it hears.
-class Recorder : public eng::TouchHandler {
+// Writes "NAME began", "NAME moved", ... for what it hears. Base is what
+// takes part in dispatch: a bare handler or a layer.
+template <class Base>
+class Listener : public Base {
 public:
-    Recorder(std::string name, Log* log, bool claims = false) : name_(std::move(name)), log_(log), claims_(claims) {}
     bool touchBegan(eng::Touch*) override
     {
-        log_->push_back(name_ + " began");
+        heard("began");
         if (onBegan) onBegan();
         return claims_;
     }
-    void touchMoved(eng::Touch*) override { log_->push_back(name_ + " moved"); }
-    void touchEnded(eng::Touch*) override { log_->push_back(name_ + " ended"); }
-    void touchCancelled(eng::Touch*) override { log_->push_back(name_ + " cancelled"); }
+    void touchMoved(eng::Touch*) override { heard("moved"); }
+    void touchEnded(eng::Touch*) override { heard("ended"); }
+    void touchCancelled(eng::Touch*) override { heard("cancelled"); }
 
     std::function<void()> onBegan;
 
+protected:
+    void listen(std::string name, Log* log, bool claims)
+    {
+        name_ = std::move(name);
+        log_ = log;
+        claims_ = claims;
+    }
+
 private:
+    void heard(const char* what) { log_->push_back(name_ + " " + what); }
+
     std::string name_;
-    Log* log_;
-    bool claims_;
+    Log* log_ = nullptr;
+    bool claims_ = false;
 };
 
-// A touch-enabled layer that claims every touch and writes what it hears.
-class TapLayer : public eng::Layer {
+// A bare handler, claiming touches when told to.
+class Recorder : public Listener<eng::TouchHandler> {
+public:
+    Recorder(std::string name, Log* log, bool claims = false) { listen(std::move(name), log, claims); }
+};
+
+// A touch-enabled layer that claims every touch.
+class TapLayer : public Listener<eng::Layer> {
 public:
     static TapLayer* create(std::string name, Log* log, int priority, bool swallows = true)
     {
@@ -52,28 +69,12 @@ public:
     bool init(std::string name, Log* log, int priority, bool swallows)
     {
         if (!Layer::init()) return false;
-        name_ = std::move(name);
-        log_ = log;
+        listen(std::move(name), log, true);
         setTouchPriority(priority);
         setSwallowsTouches(swallows);
         setTouchEnabled(true);
         return true;
     }
-    bool touchBegan(eng::Touch*) override
-    {
-        log_->push_back(name_ + " began");
-        if (onBegan) onBegan();
-        return true;
-    }
-    void touchMoved(eng::Touch*) override { log_->push_back(name_ + " moved"); }
-    void touchEnded(eng::Touch*) override { log_->push_back(name_ + " ended"); }
-    void touchCancelled(eng::Touch*) override { log_->push_back(name_ + " cancelled"); }
-
-    std::function<void()> onBegan;
-
-private:
-    std::string name_;
-    Log* log_ = nullptr;
 };
 
 void tap(eng::TouchDispatcher& dispatcher, eng::Vec2 at, int id = 1)

@@ -1,6 +1,5 @@
 #include "FrontendFixture.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <map>
 
@@ -8,13 +7,11 @@
 #include "download/ResourceDownloadLayer.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Pictures.h"
-#include "engine/scene/SpriteFrame.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/Texture.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/SettingsStore.h"
 #include "native/NativeInterface.h"
 #include "save/PrivateUserDefault.h"
+#include "support/StandInPicture.h"
 
 namespace frontend_test {
 
@@ -45,23 +42,6 @@ const std::map<std::string, eng::Size>& sheetPictureSizes()
     return sizes;
 }
 
-}  // namespace
-
-ScratchDirectory::ScratchDirectory()
-{
-    std::string pattern = (fs::path(::testing::TempDir()) / "sw-front-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (::mkdtemp(name.data())) path_ = name.data();
-}
-
-ScratchDirectory::~ScratchDirectory()
-{
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-}
-
-namespace {
 // The text after `"key":` up to the next comma or brace, quotes dropped; "" when absent.
 std::string fieldOf(const std::string& line, const std::string& key)
 {
@@ -143,10 +123,7 @@ void FrontendTest::TearDown()
 
 void FrontendTest::addPictureFrame(const std::string& name, float widthPoints, float heightPoints)
 {
-    const float scale = eng::Director::instance().getContentScaleFactor();
-    eng::Texture* texture = eng::Texture::create(eng::kNoTexture, static_cast<int>(widthPoints * scale),
-                                                 static_cast<int>(heightPoints * scale), name);
-    eng::SpriteFrameCache::instance().addSpriteFrame(eng::SpriteFrame::create(texture, name), name);
+    swtest::addPicture(name, widthPoints, heightPoints);
 }
 
 void FrontendTest::addStandInPictures()
@@ -159,9 +136,9 @@ void FrontendTest::addStandInPictures()
 void FrontendTest::writePicture(const std::string& relativePath, float widthPoints, float heightPoints)
 {
     // Written once per process, then copied: the pictures are large and plain.
-    static ScratchDirectory cache;
+    static swtest::ScratchDirectory cache{"sw-front-"};
     const std::string key = relativePath + "@" + std::to_string(widthPoints) + "x" + std::to_string(heightPoints);
-    std::string cached = cache.path() + "/" + std::to_string(std::hash<std::string>()(key)) + ".png";
+    const std::string cached = cache.file(std::to_string(std::hash<std::string>()(key)) + ".png");
     if (!fs::exists(cached)) {
         eng::Image image;
         image.width = static_cast<int>(widthPoints * 2);

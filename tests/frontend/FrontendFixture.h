@@ -20,23 +20,11 @@
 #include "engine/scene/Layer.h"
 #include "native/DesktopHost.h"
 #include "support/HeadlessFixture.h"
+#include "support/ScratchDirectory.h"
 
 namespace frontend_test {
 
 namespace fs = std::filesystem;
-
-// A fresh folder under the test temp dir, removed at the end.
-class ScratchDirectory {
-public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // The desktop host, except that the free-space check always finds room
 // (the machine's own disk must not decide a test).
@@ -112,7 +100,7 @@ protected:
 private:
     void addStandInPictures();
 
-    ScratchDirectory scratch_;
+    swtest::ScratchDirectory scratch_{"sw-front-"};
     std::vector<std::string> savedSearchPaths_;
     std::string savedAssetRoot_;
     mutable std::mutex logMutex_;

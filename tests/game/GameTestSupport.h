@@ -1,13 +1,12 @@
 // Set-up of the game-scene tests: the screen fixture of the download-screen
 // tests, every picture the game scene and its overlays show, and a stage of
 // our own in every day's place whose results the test chooses and whose
-// story hooks it counts.
+// story hooks it counts, and two looks at the node tree.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -19,11 +18,24 @@
 #include "game/GameLayer.h"
 #include "game/HelloWorld.h"
 #include "game/InputLayer.h"
-#include "save/PrivateUserDefault.h"
 #include "stage/StageLayer.h"
 #include "stage/days/DayStages.h"
 
 namespace game_test {
+
+inline int childrenWithTag(const eng::Node* parent, int tag)
+{
+    const auto& children = parent->getChildren();
+    return static_cast<int>(
+        std::count_if(children.begin(), children.end(), [tag](eng::Node* c) { return c->getTag() == tag; }));
+}
+
+// A menu that a tap would reach.
+inline bool menuTakesTouches(const eng::Node* node)
+{
+    auto* menu = dynamic_cast<const eng::Menu*>(node);
+    return menu && menu->isTouchEnabled() && menu->isEnabled();
+}
 
 class TestStage : public StageLayer {
 public:
@@ -140,17 +152,8 @@ protected:
     // Every archive of the day on disk with its current name.
     void installArchives(int day)
     {
-        for (int row : {0, 1, 2, 3 + day}) {
-            const _ZipResourceInfo& info = kZipResourceTable[static_cast<std::size_t>(row)];
-            const std::string folder = writable() + "resource/" + info.dirName;
-            std::filesystem::create_directories(folder);
-            for (int i = 0; i < info.fileCount; ++i) {
-                std::FILE* file = std::fopen((folder + "/f" + std::to_string(i)).c_str(), "wb");
-                ASSERT_NE(file, nullptr);
-                std::fclose(file);
-            }
-            PrivateUserDefault::setZipResourceFileName(info.index, info.fileName);
-        }
+        for (int row : {0, 1, 2, 3 + day})
+            ASSERT_NO_FATAL_FAILURE(installRow(kZipResourceTable[static_cast<std::size_t>(row)]));
     }
 
     std::size_t countOf(const std::string& call)

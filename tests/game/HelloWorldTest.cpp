@@ -15,7 +15,9 @@
 #include "game/PauseLayer.h"
 #include "item/ItemLayer.h"
 
+using game_test::childrenWithTag;
 using game_test::GameSceneTest;
+using game_test::menuTakesTouches;
 using game_test::TestStage;
 
 namespace {
@@ -24,19 +26,6 @@ constexpr float kOverlayDelay = 2.0f;
 // The result overlay's menus take touches from 2.1 s after it appears.
 constexpr float kMenusEnabledAfter = 2.1f;
 const eng::Size kWindow{320, 480};
-
-bool menuTakesTouches(eng::Node* node)
-{
-    auto* menu = dynamic_cast<eng::Menu*>(node);
-    return menu && menu->isTouchEnabled() && menu->isEnabled();
-}
-
-int childrenWithTag(const eng::Node* parent, int tag)
-{
-    const auto& children = parent->getChildren();
-    return static_cast<int>(
-        std::count_if(children.begin(), children.end(), [tag](eng::Node* c) { return c->getTag() == tag; }));
-}
 
 // Every sprite in the subtree below node.
 std::vector<const eng::Sprite*> spritesUnder(const eng::Node* node)

@@ -13,23 +13,12 @@
 #include "game/PauseLayer.h"
 #include "game/TutorialLayer.h"
 
+using game_test::childrenWithTag;
 using game_test::GameSceneTest;
+using game_test::menuTakesTouches;
 using screen_test::JavaCalls;
 
 namespace {
-
-int childrenWithTag(const eng::Node* parent, int tag)
-{
-    const auto& children = parent->getChildren();
-    return static_cast<int>(
-        std::count_if(children.begin(), children.end(), [tag](eng::Node* c) { return c->getTag() == tag; }));
-}
-
-bool menuTakesTouches(const eng::Node* node)
-{
-    auto* menu = dynamic_cast<const eng::Menu*>(node);
-    return menu && menu->isTouchEnabled() && menu->isEnabled();
-}
 
 // The Java call that places the extra ad button over `node`: its box on
 // screen as fractions of the window, from the bottom-left corner.

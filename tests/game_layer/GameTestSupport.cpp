@@ -1,7 +1,5 @@
 #include "game_layer/GameTestSupport.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 
@@ -109,22 +107,6 @@ void PrintTo(const SavedStage& stage, std::ostream* out)
     *out << "}";
 }
 
-// ---- scratch folder
-
-ScratchFolder::ScratchFolder()
-{
-    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "sw-game-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (::mkdtemp(name.data())) path_ = name.data();
-}
-
-ScratchFolder::~ScratchFolder()
-{
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-}
-
 // ---- the fixture
 
 void GameFixture::SetUp()
@@ -172,14 +154,14 @@ void GameFixture::writeDataFiles()
         {"10002", lines({line({{"FACETYPE", "0"}, {"MESSAGE", "序章二"}, {"SKIP", "true"}})})},
         {"20000", lines({line({{"FACETYPE", "0"}, {"MESSAGE", "两万"}})})},
     });
-    writeFile(scratch_.path() + "/STAGE1.plist", plist(dict({{"CONVERSATION", conversations}})));
+    writeFile(scratch_.file("STAGE1.plist"), plist(dict({{"CONVERSATION", conversations}})));
 
     const std::string chara = dict({{"Hana", text("3")}, {"Ghost", text("105")}});
     const std::string item = dict({
         {"1", dict({{"Name", text("钥匙")}, {"Status", dict({{"0", text("零号钥匙")}, {"1", text("弯钥匙")}})}})},
         {"2", dict({{"Name", text("便条")}})},
     });
-    writeFile(scratch_.path() + "/INFO.plist", plist(dict({{"CHARA", chara}, {"ITEM", item}})));
+    writeFile(scratch_.file("INFO.plist"), plist(dict({{"CHARA", chara}, {"ITEM", item}})));
 }
 
 void GameFixture::startGame(bool continued)

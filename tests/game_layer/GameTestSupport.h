@@ -20,6 +20,7 @@
 #include "engine/scene/Layer.h"
 #include "stage/StageLayer.h"
 #include "support/HeadlessFixture.h"
+#include "support/ScratchDirectory.h"
 
 class GameLayer;
 class HelloWorld;
@@ -91,19 +92,6 @@ struct SavedStage {
 };
 void PrintTo(const SavedStage& stage, std::ostream* out);
 
-// A scratch folder under the test temp dir, removed at the end.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 class GameFixture : public swtest::HeadlessFixture {
 protected:
     void SetUp() override;
@@ -129,7 +117,7 @@ protected:
 private:
     void writeDataFiles();
 
-    ScratchFolder scratch_;
+    swtest::ScratchDirectory scratch_{"sw-game-"};
     std::vector<std::string> savedSearchPaths_;
     eng::RefPtr<eng::Scene> scene_;
     HelloWorld* game_ = nullptr;

@@ -9,8 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -23,32 +21,11 @@
 #include "engine/scene/Texture.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/SettingsStore.h"
+#include "support/CountingLayer.h"
 #include "support/HeadlessFixture.h"
+#include "support/ScratchDirectory.h"
 
 namespace play_test {
-
-// A folder of its own under the test temp dir, removed at the end.
-class ScratchDirectory {
-public:
-    ScratchDirectory()
-    {
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "sw-play-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (::mkdtemp(name.data())) path_ = name.data();
-    }
-    ~ScratchDirectory()
-    {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // A sprite sheet built in memory: frames packed in rows into one texture,
 // described by a format-2 atlas plist and loaded as the game loads its
@@ -142,12 +119,12 @@ protected:
         image.width = widthPoints * 2;
         image.height = heightPoints * 2;
         image.pixels.assign(static_cast<std::size_t>(image.width) * image.height * 4, 0xff);
-        ASSERT_TRUE(platform().renderDevice().savePng(image, scratch_.path() + "/" + name)) << name;
+        ASSERT_TRUE(platform().renderDevice().savePng(image, scratch_.file(name))) << name;
     }
 
     void writeFile(const std::string& name, const std::string& contents)
     {
-        std::ofstream(scratch_.path() + "/" + name, std::ios::binary) << contents;
+        std::ofstream(scratch_.file(name), std::ios::binary) << contents;
     }
 
     // One frame of dt seconds (other lengths than the fixture's 1/60 s).
@@ -175,27 +152,11 @@ protected:
     }
 
 private:
-    ScratchDirectory scratch_;
+    swtest::ScratchDirectory scratch_{"sw-play-"};
     std::vector<std::string> savedSearchPaths_;
     eng::RefPtr<eng::Scene> scene_;
 };
 
-// A screen below the overlays that counts the touches reaching it.
-class CountingLayer : public eng::Layer {
-public:
-    static CountingLayer* create(int priority)
-    {
-        CountingLayer* layer = eng::createAutoreleased<CountingLayer>();
-        layer->setTouchPriority(priority);
-        layer->setTouchEnabled(true);
-        return layer;
-    }
-    bool touchBegan(eng::Touch*) override
-    {
-        ++began;
-        return true;
-    }
-    int began = 0;
-};
+using swtest::CountingLayer;
 
 }  // namespace play_test

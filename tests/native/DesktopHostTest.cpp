@@ -7,6 +7,7 @@
 #include "native/DesktopHost.h"
 #include "native/NativeInterface.h"
 #include "native/NativeTestSupport.h"
+#include "support/ScratchDirectory.h"
 
 using Lines = std::vector<std::string>;
 
@@ -28,7 +29,8 @@ TEST(DesktopHostTest, EachOperationLogsItsJavaCall)
 TEST(DesktopHostTest, FreeSpaceCheckComparesWithTheWritableDirectorysVolume)
 {
     NativeInterface::attachJavaVM(nullptr);
-    std::string writable = freshDirectory("desktop_space");
+    swtest::ScratchDirectory scratch{"sw-native-"};
+    const std::string writable = scratch.path() + "/";
     eng::FileUtils::instance().setWritablePath(writable);
     double available = DesktopHost::freeMegabytes(writable);
     ASSERT_GT(available, 1.0) << "the test needs a megabyte free in " << writable;

@@ -9,6 +9,7 @@
 #include "native/JniJavaPart.h"
 #include "native/NativeInterface.h"
 #include "native/NativeTestSupport.h"
+#include "support/ScratchDirectory.h"
 
 using Lines = std::vector<std::string>;
 
@@ -48,7 +49,8 @@ TEST_F(JniBridgeTest, EachOperationMakesItsJavaCall)
 
 TEST_F(JniBridgeTest, FreeSpaceCheckSendsAmountAndWritableDirectoryAndReturnsJavasAnswer)
 {
-    std::string writable = freshDirectory("jni_space");
+    swtest::ScratchDirectory scratch{"sw-native-"};
+    const std::string writable = scratch.path() + "/";
     eng::FileUtils::instance().setWritablePath(writable);
     for (bool answer : {true, false}) {
         ActivityDouble::setSpaceAnswer(answer);

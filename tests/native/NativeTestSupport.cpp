@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "engine/base/Log.h"
 #include "native/NativeInterface.h"
 
@@ -71,14 +69,6 @@ const std::vector<BridgeOperation>& bridgeOperations()
          "setWindowSize(320.0, 568.5)", "setWindowSize(320, 568.5)"},
     };
     return operations;
-}
-
-std::string freshDirectory(const std::string& name)
-{
-    std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("sw_native_" + name);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string() + "/";
 }
 
 // --- the JVM

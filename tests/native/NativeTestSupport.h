@@ -34,9 +34,6 @@ struct BridgeOperation {
 // default boards map.
 const std::vector<BridgeOperation>& bridgeOperations();
 
-// A directory of its own below the test temp dir, made empty.
-std::string freshDirectory(const std::string& name);
-
 // The process's JVM (one per process: a JVM cannot be created twice), with
 // the Java doubles on its class path. Started on first use.
 JavaVM* testJavaVM();

@@ -6,13 +6,13 @@
 #include <random>
 #include <string>
 
-#include <unistd.h>
-
 #include "engine/objects/Number.h"
 #include "engine/objects/PlistReader.h"
 #include "engine/objects/String.h"
 #include "engine/storage/FileUtils.h"
 #include "objects/LogCapture.h"
+#include "objects/NoLeakTest.h"
+#include "support/ScratchDirectory.h"
 
 namespace {
 
@@ -49,15 +49,8 @@ const char* const kSample = R"(<?xml version="1.0" encoding="UTF-8"?>
 </plist>
 )";
 
-class PlistReaderTest : public ::testing::Test {
+class PlistReaderTest : public NoLeakTest {
 protected:
-    void TearDown() override
-    {
-        eng::AutoreleasePool::current().drain();
-        EXPECT_EQ(eng::Ref::liveCount(), liveAtStart_);
-    }
-
-    std::size_t liveAtStart_ = eng::Ref::liveCount();
     LogCapture log_;
 };
 
@@ -107,7 +100,8 @@ TEST_F(PlistReaderTest, ResultIsAutoreleasedAndOwnsItsTree)
 TEST_F(PlistReaderTest, ReadsFilesThroughTheSearchPaths)
 {
     namespace fs = std::filesystem;
-    fs::path dir = fs::path(::testing::TempDir()) / ("plist-" + std::to_string(::getpid()));
+    swtest::ScratchDirectory scratch{"sw-plist-"};
+    const fs::path dir = scratch.path();
     fs::create_directories(dir / "plist");
     {
         FILE* file = std::fopen((dir / "plist" / "INFO.plist").c_str(), "wb");
@@ -128,7 +122,6 @@ TEST_F(PlistReaderTest, ReadsFilesThroughTheSearchPaths)
 
     files.setAssetRoot(savedRoot);
     files.setSearchPaths(savedPaths);
-    fs::remove_all(dir);
 
     ASSERT_NE(relative, nullptr);
     EXPECT_EQ(relative->count(), 2u);

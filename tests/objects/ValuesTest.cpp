@@ -8,19 +8,11 @@
 #include "engine/objects/Dictionary.h"
 #include "engine/objects/Number.h"
 #include "engine/objects/String.h"
+#include "objects/NoLeakTest.h"
 
 namespace {
 
-class ValuesTest : public ::testing::Test {
-protected:
-    void TearDown() override
-    {
-        eng::AutoreleasePool::current().drain();
-        EXPECT_EQ(eng::Ref::liveCount(), liveAtStart_);
-    }
-
-    std::size_t liveAtStart_ = eng::Ref::liveCount();
-};
+class ValuesTest : public NoLeakTest {};
 
 struct NumberCase {
     const char* text;

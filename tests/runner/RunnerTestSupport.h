@@ -2,9 +2,6 @@
 // pictures, and a run of the runner in this process with the test game.
 #pragma once
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,35 +9,21 @@
 
 #include "TestGame.h"
 #include "runner/Launcher.h"
+#include "support/ScratchDirectory.h"
 
 namespace runnertest {
 
-class TempDir {
+// A scratch folder that also writes files into itself.
+class TempDir : public swtest::ScratchDirectory {
 public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sw-runner-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+    TempDir() : ScratchDirectory("sw-runner-") {}
 
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
+    // Writes `text` to file(name) and returns that path.
     std::string write(const std::string& name, const std::string& text) const
     {
         std::ofstream(file(name), std::ios::binary) << text;
         return file(name);
     }
-
-private:
-    std::string path_;
 };
 
 inline std::string readText(const std::string& path)

@@ -12,7 +12,7 @@
 #include "save/PrivateUserDefault.h"
 #include "save/SaveKeys.h"
 #include "storage/RawDatabase.h"
-#include "storage/TempDirectory.h"
+#include "support/ScratchDirectory.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ public:
     }
 
 private:
-    TempDirectory dir_;
+    swtest::ScratchDirectory dir_{"sw-save-"};
 };
 
 class PrivateUserDefaultTest : public ::testing::Test {

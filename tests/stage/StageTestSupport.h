@@ -20,8 +20,8 @@
 #include "engine/scene/Layer.h"
 #include "objects/LogCapture.h"
 #include "stage/DialLockStageLayer.h"
-#include "storage/TempDirectory.h"
 #include "support/HeadlessFixture.h"
+#include "support/ScratchDirectory.h"
 
 class TestStage : public DialLockStageLayer {
 public:
@@ -93,7 +93,7 @@ protected:
 private:
     void writePng(const std::string& path, int width, int height);
 
-    TempDirectory temp_;
+    swtest::ScratchDirectory temp_{"sw-stage-"};
     eng::RefPtr<TestStage> stage_;
     std::vector<std::string> savedSearchPaths_;
     std::string savedWritablePath_;

@@ -17,8 +17,8 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "stage/days/Stage1Layer.h"
-#include "storage/TempDirectory.h"
 #include "support/HeadlessFixture.h"
+#include "support/ScratchDirectory.h"
 
 class GameLayer;
 class ItemLayer;
@@ -101,7 +101,7 @@ protected:
 private:
     Stage1Layer* enterGameScene(bool continued);
 
-    TempDirectory scratch_;
+    swtest::ScratchDirectory scratch_{"sw-monday-"};
     std::vector<std::string> savedSearchPaths_;
     std::string savedWritablePath_;
     Stage1Layer* stage_ = nullptr;  // owned by the running scene
