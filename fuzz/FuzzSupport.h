@@ -78,10 +78,11 @@ private:
     std::string path_;
 };
 
-// Every rejected input logs a line; nobody reads them here.
+// Every rejected input logs a line; nobody reads them here, unless
+// SW_FUZZ_LOG is set (to see why one input, rerun alone, fails).
 inline void quietLog()
 {
-    eng::Log::setOutputFile("/dev/null");
+    if (!getenv("SW_FUZZ_LOG")) eng::Log::setOutputFile("/dev/null");
 }
 
 // Objects made for one input die with it, as at the end of a frame.

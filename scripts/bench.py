@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""The side-by-side benchmark table of ./bench.
+"""The side-by-side benchmark table of ./benchmark.
 
 Builds the figure programs of bench/figures in release mode, runs each
 figure with our code and its peer in the same run (alternating, repeated),
 and prints one table of medians and ratios; the same rows go to
 build/bench.json as a list of {name, ours, peer, unit, ratio, goal}
 objects (plus met and note). A figure whose code is not there yet reads
-"n/a (not built yet)" with the reason.
+"n/a (not built yet)" with the reason; one that could not be measured
+(a crash, a script that fails) reads FAILED, and the run exits 1.
 """
 
 import argparse
@@ -33,7 +34,23 @@ class Figure:
         self.ours = self.peer = self.ratio = None
         self.samples = 0
         self.note = ""
-        self.missing = ""  # why the row is n/a
+        self.missing = ""  # why the row is n/a: its code does not exist yet
+        self.failure = ""  # why measuring it failed
+
+    def take(self, record):
+        """Fills the row from a figure program's record (None when the
+        program wrote none); False when there is nothing to fill it with."""
+        if record is None:
+            self.failure = "the program wrote no record"
+        elif "_error" in record:
+            self.failure = record["_error"]
+        elif "absent" in record:
+            self.missing = record["absent"]
+        elif "unavailable" in record:
+            self.failure = record["unavailable"]
+        else:
+            return True
+        return False
 
     def fill(self, ours, peer, samples, note=""):
         self.ours, self.peer, self.samples, self.note = ours, peer, samples, note
@@ -55,7 +72,8 @@ class Figure:
             "ratio": None if self.ratio is None else round(self.ratio, 4),
             "goal": self.goal,
             "met": self.met(),
-            "note": self.note if not self.missing else NOT_BUILT + ": " + self.missing,
+            "note": (NOT_BUILT + ": " + self.missing if self.missing
+                     else "FAILED: " + self.failure if self.failure else self.note),
         }
 
 
@@ -110,13 +128,7 @@ def median_pair(record):
 
 
 def fill_from(figure, record):
-    if record is None:
-        figure.missing = "no record"
-    elif "_error" in record:
-        figure.missing = record["_error"]
-    elif "unavailable" in record:
-        figure.missing = record["unavailable"]
-    else:
+    if figure.take(record):
         ours, peer, samples = median_pair(record)
         figure.fill(ours, peer, samples, record.get("note", ""))
 
@@ -144,6 +156,15 @@ class Phase:
         self.then = self.kill_when = None
         self._read(path)
 
+    def until_kill(self):
+        """A kill test's lines up to the dump that marks the moment of the
+        kill (what follows only waits for it); None without such a dump."""
+        for index, line in enumerate(self.lines):
+            words = line.split()
+            if len(words) == 2 and words[0] == "dump" and words[1].endswith("/" + self.kill_when):
+                return self.lines[:index + 1]
+        return None
+
     def _read(self, path):
         base = os.path.dirname(path)
         with open(path, encoding="utf-8") as handle:
@@ -162,18 +183,25 @@ class Phase:
                     self.saves.append((rest[0], int(rest[1])))
                 elif name == "then" and len(rest) == 1:
                     self.then = os.path.join(base, rest[0])
-                elif name == "kill-when":
-                    self.kill_when = rest
+                elif name == "kill-when" and len(rest) == 1:
+                    self.kill_when = rest[0]
 
 
-def phases_of(path):
+def phases_of(path, up_to_kill=False):
     """The runs a script makes, first to last; a reason instead when the
-    bench cannot replay it."""
+    bench cannot replay it. A run that ends with the game killed (a kill
+    test) cannot be replayed as such: with up_to_kill it is played whole,
+    without what follows it."""
     phases = []
     while path:
         phase = Phase(path)
         if phase.kill_when:
-            return None, "it kills the game mid-run"
+            lines = phase.until_kill() if up_to_kill else None
+            if lines is None:
+                return None, "it kills the game mid-run"
+            phase.lines = lines
+            phases.append(phase)
+            break
         phases.append(phase)
         path = phase.then
     return phases, ""
@@ -188,7 +216,16 @@ def monday_walkthrough():
 
 
 def screen_scripts():
-    return sorted(glob.glob(os.path.join(ROOT, "scripts", "monkey", "*.script"))) + scripts_matching(r"walkthrough")
+    """The monkey's starting screens and every walkthrough (a script that
+    only continues another, through its "#! then", runs with it)."""
+    walkthroughs = scripts_matching(r"walkthrough")
+    continuations = set()
+    for path in walkthroughs:
+        then = Phase(path).then
+        if then:
+            continuations.add(os.path.abspath(then))
+    starts = [path for path in walkthroughs if os.path.abspath(path) not in continuations]
+    return sorted(glob.glob(os.path.join(ROOT, "scripts", "monkey", "*.script"))) + starts
 
 
 def time_to_line(command, marker, timeout=120):
@@ -213,6 +250,7 @@ class Bench:
         self.build_dir = os.path.abspath(options.build)
         self.assets = os.path.abspath(options.assets)
         self.scratch = os.path.join(self.build_dir, "bench-scratch")
+        self.frame_moment = None
         os.makedirs(self.scratch, exist_ok=True)
         self.figures = [
             Figure("unpack", "ms", "≤ 1.10", 1.10),
@@ -275,7 +313,7 @@ class Bench:
                 continue
             log("bench: %s ..." % name)
             found = records([self.program("bench_files"), name, "--archives", archives,
-                             "--scratch", self.scratch, "--repeats", str(self.count(9))])
+                             "--scratch", self.scratch, "--repeats", str(self.count(15))])
             fill_from(self.figure(name), pick(found, name))
 
     def save(self):
@@ -295,8 +333,10 @@ class Bench:
                 command = ours_command if side == 0 else peer_command
                 elapsed, code = time_to_line(command, "first-frame")
                 if elapsed is None:
-                    figure.missing = ("the game shows no title screen" if code == 3 and side == 0
-                                      else "%s exited with %s before its first frame" % (command[0], code))
+                    if code == 3 and side == 0:
+                        figure.missing = "the game shows no title screen"
+                    else:
+                        figure.failure = "%s exited with %s before its first frame" % (command[0], code)
                     return
                 (ours if side == 0 else peer).append(elapsed)
         figure.fill(statistics.median(ours), statistics.median(peer), len(ours),
@@ -305,22 +345,27 @@ class Bench:
     def draw_calls(self):
         log("bench: draw calls ...")
         figure = self.figure("draw calls")
-        screens, failed = [], []
+        screens, failed, broken = [], [], False
         for script in screen_scripts():
             name = os.path.relpath(script, ROOT)
-            phases, why = phases_of(script)
+            phases, why = phases_of(script, up_to_kill=True)
             if phases is None:
                 failed.append("%s (%s)" % (name, why))
                 continue
             for index, phase in enumerate(phases):
                 found = records([self.program("bench_game"), "screens"] + self.prepared(phase, index, "screens"))
-                record = found.get("draw calls")
-                if not record or "unavailable" in record:
-                    failed.append("%s (%s)" % (name, (record or found).get("unavailable", found.get("_error", "?"))))
+                attempt = Figure(figure.name, figure.unit, figure.goal, figure.limit)
+                if not attempt.take(pick(found, "draw calls")):
+                    failed.append("%s (%s)" % (name, attempt.missing or attempt.failure))
+                    broken = broken or bool(attempt.failure)
                     break
-                screens.extend(record["screens"])
+                screens.extend(found["draw calls"]["screens"])
         if not screens:
-            figure.missing = "no screen could be reached: " + "; ".join(failed)
+            reason = "no screen could be reached: " + "; ".join(failed)
+            if broken:
+                figure.failure = reason
+            else:
+                figure.missing = reason
             return
         drawn = [s for s in screens if s["textureChanges"] > 0]
         worst = max(drawn, key=lambda s: (s["drawCalls"] / s["textureChanges"], s["drawCalls"]))
@@ -344,10 +389,9 @@ class Bench:
             figure = self.figure("frame")
             phase = phases_of(walkthrough)[0][0]
             scan = records([self.program("bench_game"), "frame-scan"] + self.prepared(phase, 0, "frame"))
-            moment = scan.get("frame-scan")
-            if not moment or "unavailable" in moment:
-                figure.missing = (moment or scan).get("unavailable", scan.get("_error", "no scan"))
-            else:
+            moment = pick(scan, "frame-scan")
+            if figure.take(moment):
+                self.frame_moment = (phase, moment)
                 found = records([self.program("bench_game"), "frame-measure",
                                  "--command", str(moment["command"]), "--frame", str(moment["frame"]),
                                  "--frames", str(self.count(121))] + self.prepared(phase, 0, "frame"))
@@ -359,14 +403,74 @@ class Bench:
             for _ in range(3):
                 phase = phases_of(walkthrough)[0][0]
                 found = records([self.program("bench_game"), "memory"] + self.prepared(phase, 0, "memory"))
-                record = found.get("memory")
-                if not record or "unavailable" in record:
-                    figure.missing = (record or found).get("unavailable", found.get("_error", "no record"))
+                record = pick(found, "memory")
+                if not figure.take(record):
                     return
                 ours += record["ours"]
                 peer += record["peer"]
                 note = record.get("note", "")
             figure.fill(statistics.median(ours), statistics.median(peer), len(ours), note + " (" + relative + ")")
+
+    # --- why a figure misses its goal
+
+    def profile_runs(self, name):
+        """What to run under callgrind for a figure: (label, command maker,
+        functions to collect) for each side that can be profiled; each
+        command is made just before its run, on a fresh writable folder."""
+        game = self.program("bench_game")
+        if name == "start-up":
+            return [("ours: launch to the title's first frame",
+                     lambda: [game, "startup"] + self.game_options("profile"), [])]
+        if name == "save":
+            command = lambda: [game, "save", "--repeats", "5"] + self.game_options("profile")
+            return [("ours: saveStageData() x 5", command, ["*GameLayer::saveStageData*"]),
+                    ("peer: setting one key x 5", command, ["*PrivateUserDefault::setSound*"])]
+        if name == "frame" and self.frame_moment:
+            phase, moment = self.frame_moment
+            command = lambda: ([game, "frame-measure", "--command", str(moment["command"]), "--frame",
+                                str(moment["frame"]), "--frames", "20"] + self.prepared(phase, 0, "profile"))
+            return [("ours: one frame, update and draw (x 41)", command, ["*timedOurFrame*"]),
+                    ("peer: the same quads straight (x 30)", command, ["*timedPeerFrame*"])]
+        if name in ("unpack", "download"):
+            archives = os.path.join(self.assets, "server", "zipgames")
+            # The peer runs in child processes, which callgrind does not follow.
+            return [("ours (the program around it included)",
+                     lambda: [self.program("bench_files"), name, "--archives", archives, "--scratch",
+                              os.path.join(self.scratch, "profile"), "--repeats", "1"], [])]
+        return []
+
+    def explain(self, figure):
+        """Runs each side that can be profiled under callgrind and prints
+        its costliest calls (inclusive instruction counts)."""
+        runs = self.profile_runs(figure.name)
+        if not runs:
+            print("- %s: no profile for this figure; see its note" % figure.name)
+            return
+        folder = os.path.join(self.build_dir, "profiles")
+        os.makedirs(folder, exist_ok=True)
+        for index, (label, make_command, collect) in enumerate(runs):
+            command = make_command()
+            out = os.path.join(folder, "%s-%d.callgrind" % (figure.name.replace(" ", "-"), index))
+            log("bench: profiling %s (%s) with callgrind ..." % (figure.name, label))
+            # Fair scheduling lets the download worker run beside a busy main thread.
+            valgrind = ["valgrind", "--tool=callgrind", "--fair-sched=yes", "--callgrind-out-file=" + out]
+            valgrind += ["--toggle-collect=" + function for function in collect]
+            done = run(valgrind + command, timeout=3600)
+            if not os.path.exists(out):
+                print("- %s: callgrind failed: %s" % (figure.name, done.stderr.strip()[-300:]))
+                return
+            annotate = run(["callgrind_annotate", "--inclusive=yes", out])
+            lines = [line.strip() for line in annotate.stdout.splitlines() if re.match(r"^\s*[\d,]+ \(", line)]
+            unavailable = re.search(r'"unavailable":"([^"]*)"', done.stdout)
+            if not lines and unavailable:
+                print("\n%s, %s: not profiled: %s" % (figure.name, label, unavailable.group(1)))
+                continue
+            total = lines[0].split()[0] if lines else "?"
+            # Callers that only pass the whole cost on say nothing.
+            telling = [line for line in lines[1:] if not re.search(r"\((100\.0|[1-9]\d\d\.\d)%\)", line)]
+            print("\n%s, %s: %s instructions (%s)" % (figure.name, label, total, os.path.relpath(out, ROOT)))
+            for line in telling[:14]:
+                print("    " + line[:160])
 
     # --- the whole run
 
@@ -392,8 +496,8 @@ class Bench:
         for f in self.figures:
             if not self.wanted(f.name):
                 continue
-            if f.missing or f.ratio is None:
-                lines.append((f.name, NOT_BUILT if f.missing else "n/a", "", "", f.goal, ""))
+            if f.missing or f.failure or f.ratio is None:
+                lines.append((f.name, NOT_BUILT if f.missing else "FAILED" if f.failure else "n/a", "", "", f.goal, ""))
                 continue
             value = (lambda v: "%.3g %s" % (v, f.unit)) if f.unit != "calls/frame" else (lambda v: "%d" % v)
             lines.append((f.name, value(f.ours), value(f.peer), "%.2f" % f.ratio, f.goal,
@@ -409,6 +513,10 @@ class Bench:
                 continue
             if f.missing:
                 print("- %s: %s: %s" % (f.name, NOT_BUILT, f.missing))
+            elif f.failure:
+                print("- %s: FAILED: %s" % (f.name, f.failure))
+            elif f.name == "draw calls":
+                print("- %s: the frame of most draw calls per texture change on each screen; %s" % (f.name, f.note))
             elif f.note:
                 print("- %s: median of %d runs each; %s" % (f.name, f.samples, f.note))
         os.makedirs(os.path.dirname(out_path), exist_ok=True)
@@ -425,6 +533,8 @@ def main():
     parser.add_argument("--out", default=os.path.join(ROOT, "build", "bench.json"), help="the JSON rows")
     parser.add_argument("--quick", action="store_true", help="fewer repeats (a smoke run, noisier)")
     parser.add_argument("--only", action="append", help="measure only this figure (repeatable)")
+    parser.add_argument("--why", action="store_true",
+                        help="profile our side of every missed figure with callgrind and show the top calls")
     options = parser.parse_args()
 
     game_built, why_not = build(os.path.abspath(options.build))
@@ -434,6 +544,12 @@ def main():
     bench = Bench(options)
     bench.measure(game_built, why_not)
     bench.report(os.path.abspath(options.out))
+    if options.why:
+        for figure in bench.figures:
+            if bench.wanted(figure.name) and figure.met() is False:
+                bench.explain(figure)
+    if any(figure.failure for figure in bench.figures):
+        sys.exit(1)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 # or sanitizer report stops the run and leaves its input in build-fuzz/crashes.
 # Usage: scripts/fuzz.sh [NAME|all] [SECONDS]      (NAME: plist, unzip, ...)
 #        scripts/fuzz.sh --list
+# SW_FUZZ_JOBS=N runs up to N fuzzers at once (default 1; each uses one core).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${SW_FUZZ_BUILD:-$root/build-fuzz}"
@@ -38,17 +39,32 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 mkdir -p "$build/crashes"
 
+jobs="${SW_FUZZ_JOBS:-1}"
+case "$jobs" in ''|*[!0-9]*|0) echo "fuzz.sh: SW_FUZZ_JOBS must be a positive number" >&2; exit 2 ;; esac
+
+# One fuzzer; its log is build-fuzz/fuzz_NAME.log.
+fuzz_one() {
+  local name="$1" corpus="$build/corpus/$1" log="$build/fuzz_$1.log"
+  mkdir -p "$corpus"
+  # -timeout: one input taking longer than 10 s is a hang.
+  "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$build/crashes/${name}-" \
+    "$corpus" "$root/fuzz/corpus/$name" >"$log" 2>&1
+}
+
+declare -A pids=()
+for name in "${selected[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  echo "fuzz_$name: ${seconds} s"
+  fuzz_one "$name" &
+  pids[$name]=$!
+done
+
 failed=()
 for name in "${selected[@]}"; do
-  corpus="$build/corpus/$name"
-  mkdir -p "$corpus"
-  echo "fuzz_$name: ${seconds} s"
   log="$build/fuzz_$name.log"
-  # -timeout: one input taking longer than 10 s is a hang.
-  if "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-       -print_final_stats=1 -artifact_prefix="$build/crashes/${name}-" \
-       "$corpus" "$root/fuzz/corpus/$name" >"$log" 2>&1; then
-    grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)' "$log" | sed 's/^/  /' || true
+  if wait "${pids[$name]}"; then
+    echo "fuzz_$name: passed, $(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$') inputs"
   else
     echo "fuzz_$name FAILED; the end of its log ($log):" >&2
     tail -n 40 "$log" >&2
@@ -56,6 +72,6 @@ for name in "${selected[@]}"; do
   fi
 done
 if [ ${#failed[@]} -gt 0 ]; then
-  echo "fuzzers that failed: ${failed[*]}" >&2
+  echo "fuzzers that failed: ${failed[*]} (inputs in $build/crashes/)" >&2
   exit 1
 fi

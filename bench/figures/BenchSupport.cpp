@@ -169,7 +169,10 @@ void emit(const Record& record)
     line += jsonString(record.name);
     line += ",\"unit\":";
     line += jsonString(record.unit);
-    if (!record.unavailable.empty()) {
+    if (!record.absent.empty()) {
+        line += ",\"absent\":";
+        line += jsonString(record.absent);
+    } else if (!record.unavailable.empty()) {
         line += ",\"unavailable\":";
         line += jsonString(record.unavailable);
     } else {

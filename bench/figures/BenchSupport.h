@@ -49,7 +49,8 @@ struct Record {
     std::string unit;
     std::vector<double> ours;
     std::vector<double> peer;
-    std::string unavailable;  // non-empty: the figure could not be measured
+    std::string unavailable;  // non-empty: measuring failed (a fault to look into)
+    std::string absent;       // non-empty: the code to measure does not exist yet
     std::string note;         // one line on what was measured
     std::vector<std::pair<std::string, std::string>> details;  // extra "key": raw JSON value
 };

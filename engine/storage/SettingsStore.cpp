@@ -238,14 +238,16 @@ SettingsStore::OpenResult SettingsStore::openFile(const std::string& file, std::
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
     std::string verdict;
-    rc = runOnce(db_, "PRAGMA quick_check(1)", &verdict);
-    if (rc != SQLITE_OK) return failure(rc, "quick check");
+    // The full check: the quick one misses an index out of step with its
+    // table, through which writes then go astray. The store is small.
+    rc = runOnce(db_, "PRAGMA integrity_check(1)", &verdict);
+    if (rc != SQLITE_OK) return failure(rc, "integrity check");
     if (verdict != "ok") {
         // Its report spans lines; the log line must not.
         for (char& c : verdict) {
             if (c == '\n') c = ' ';
         }
-        reason = "quick check: " + verdict;
+        reason = "integrity check: " + verdict;
         closeHandle();
         return OpenResult::Damaged;
     }

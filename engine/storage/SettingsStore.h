@@ -10,7 +10,7 @@
 // the batch.
 //
 // The file is opened on first use. A file that is not a usable store
-// (not a database, failing SQLite's quick check, or with a user_default
+// (not a database, failing SQLite's integrity check, or with a user_default
 // table we cannot use) is moved aside to "UserDefault.sqlite.damaged-<time>"
 // with an E/SettingsStore line, and the game starts on a fresh store.
 // Main thread only.

@@ -131,10 +131,16 @@ void WatchingDevice::drawLastFrameStraight()
 
 bool WatchingText::render(const std::string& utf8, const eng::TextStyle& style, eng::Image& out)
 {
-    const std::string font = style.fontPath.empty() ? sw::backends::SdlTextRenderer::defaultFontPath() : style.fontPath;
     const bool ok = inner_.render(utf8, style, out);
-    if (ok && !font.empty()) fonts_.insert(font);
-    return ok;
+    if (!ok) return false;
+    if (style.fontPath.empty()) {
+        // Looked up once: the frame figure times label renders too.
+        if (defaultFont_.empty()) defaultFont_ = sw::backends::SdlTextRenderer::defaultFontPath();
+        if (!defaultFont_.empty()) fonts_.insert(defaultFont_);
+    } else if (!fonts_.count(style.fontPath)) {
+        fonts_.insert(style.fontPath);
+    }
+    return true;
 }
 
 // --- BenchPlatform

@@ -93,6 +93,7 @@ public:
 private:
     sw::backends::SdlTextRenderer inner_;
     std::set<std::string> fonts_;
+    std::string defaultFont_;
 };
 
 class BenchPlatform : public eng::Platform {

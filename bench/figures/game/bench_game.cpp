@@ -214,14 +214,26 @@ Record frameScan(const Setup& setup)
     if (!ok) {
         record.unavailable = setup.script + " failed: " + failure;
     } else if (best.command < 0) {
-        record.unavailable = "the script never shows Monday with a close-up open over the item bar";
+        record.absent = "the script never shows Monday with a close-up open over the item bar";
     } else {
         record.ours = {static_cast<double>(best.quads)};
         record.details.push_back({"command", std::to_string(best.command)});
         record.details.push_back({"frame", std::to_string(best.frame)});
-        record.details.push_back({"screen", swbench::jsonString("")});
     }
     return record;
+}
+
+// The two sides of the frame figure, kept out of line so that a profile
+// can collect exactly them (valgrind --toggle-collect=*timedOurFrame* ...).
+[[gnu::noinline]] void timedOurFrame(swbench::BenchPlatform& platform)
+{
+    platform.advance(kFrameSeconds);
+    eng::Director::instance().mainLoop(static_cast<float>(kFrameSeconds));
+}
+
+[[gnu::noinline]] void timedPeerFrame(swbench::WatchingDevice& device)
+{
+    device.drawLastFrameStraight();
 }
 
 Record frameMeasure(const Setup& setup, const swbench::Arguments& args)
@@ -248,26 +260,22 @@ Record frameMeasure(const Setup& setup, const swbench::Arguments& args)
             record.unavailable = "the replay did not reach the scanned moment";
             return;
         }
-        session.onFrame = nullptr;
+        // (onFrame stays set: clearing it here would destroy this lambda mid-call.)
         session.platform().setDrawsEveryFrame(true);
         eng::Director& director = eng::Director::instance();
-        auto oneFrame = [&] {
-            session.platform().advance(kFrameSeconds);
-            director.mainLoop(static_cast<float>(kFrameSeconds));
-        };
-        for (int i = 0; i < 10; ++i) oneFrame();  // warm caches on both sides
+        for (int i = 0; i < 10; ++i) timedOurFrame(session.platform());  // warm caches on both sides
         device.setRecording(true);
-        oneFrame();
+        timedOurFrame(session.platform());
         device.setRecording(false);
-        for (int i = 0; i < 10; ++i) device.drawLastFrameStraight();
+        for (int i = 0; i < 10; ++i) timedPeerFrame(device);
         for (int i = 0; i < frames; ++i) {
             for (int turn = 0; turn < 2; ++turn) {
                 const bool oursTurn = (turn == 0) == (i % 2 == 0);
                 const double start = swbench::threadCpuMs();
                 if (oursTurn)
-                    oneFrame();
+                    timedOurFrame(session.platform());
                 else
-                    device.drawLastFrameStraight();
+                    timedPeerFrame(device);
                 (oursTurn ? record.ours : record.peer).push_back(swbench::threadCpuMs() - start);
             }
         }
@@ -334,7 +342,7 @@ Record save(const Setup& setup, int repeats)
         if (game && (!game->getStageLayer() || !game->getItemLayer())) game = nullptr;
     }
     if (!game) {
-        record.unavailable = "no Monday game scene with a stage and an inventory";
+        record.absent = "no Monday game scene with a stage and an inventory";
         return record;
     }
     for (int i = 0; i < 60; ++i) session.tick();
