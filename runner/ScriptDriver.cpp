@@ -6,6 +6,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Layer.h"
 #include "runner/FrameCapture.h"
+#include "runner/Invariants.h"
 
 namespace sw::runner {
 
@@ -115,8 +116,7 @@ bool ScriptDriver::execute(const ScriptCommand& command, std::string& why)
         case Kind::Dump:
             return saveSceneDump(loop_.platform(), outputPath(command.file), why);
         case Kind::Monkey:
-            monkey(command.count);
-            return true;
+            return monkey(command.count, why);
         case Kind::Quit:
             quitCommanded_ = true;
             return true;
@@ -192,7 +192,7 @@ void ScriptDriver::tap(eng::Vec2 point)
     loop_.tick();
 }
 
-void ScriptDriver::monkey(int count)
+bool ScriptDriver::monkey(int count, std::string& why)
 {
     const eng::Size win = eng::Director::instance().getWinSize();
     std::uniform_real_distribution<float> x(0, win.width), y(0, win.height);
@@ -216,7 +216,13 @@ void ScriptDriver::monkey(int count)
             tap(from);
         }
         for (int frames = pause(random_); frames > 0; --frames) loop_.tick();
+        std::string broken;
+        if (!checkInvariants(broken)) {
+            why = "event " + std::to_string(i + 1) + " of " + std::to_string(count) + ": " + broken;
+            return false;
+        }
     }
+    return true;
 }
 
 std::string ScriptDriver::outputPath(const std::string& file) const

@@ -40,7 +40,8 @@ private:
     bool expect(const ScriptCommand& command, std::string& why) const;
     bool tapWhile(const ScriptCommand& command, std::string& why);
     void tap(eng::Vec2 point);
-    void monkey(int count);
+    // False when an invariant breaks after an event (`why` names it).
+    bool monkey(int count, std::string& why);
     std::string outputPath(const std::string& file) const;
 
     FrameLoop& loop_;

@@ -1,9 +1,11 @@
 // The game binary: the runner with the game's application.
 #include "runner/ApplicationFactory.h"
+#include "runner/GameInvariants.h"
 #include "runner/Launcher.h"
 
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
+    registerGameInvariants();
     return sw::runner::runCommandLine(args, createGameApplication);
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""The side-by-side benchmark table of ./benchmark.
+"""The side-by-side benchmark table of ./bench.
 
-Builds the figure programs of bench/figures in release mode, runs each
+Builds the figure programs of benchmarks/figures in release mode, runs each
 figure with our code and its peer in the same run (alternating, repeated),
 and prints one table of medians and ratios; the same rows go to
 build/bench.json as a list of {name, ours, peer, unit, ratio, goal}
@@ -287,12 +287,13 @@ class Bench:
         @SHOTS@ filled in)."""
         options = self.game_options(writable, fresh=(index == 0))
         work = options[-1]
-        database = sqlite3.connect(os.path.join(work, "UserDefault.sqlite"))
-        with database:
-            database.execute("CREATE TABLE IF NOT EXISTS user_default(key TEXT PRIMARY KEY, value)")
-            for key, value in phase.saves:
-                database.execute("INSERT OR REPLACE INTO user_default(key, value) VALUES(?, ?)", (key, value))
-        database.close()
+        if phase.saves:
+            database = sqlite3.connect(os.path.join(work, "UserDefault.sqlite"))
+            with database:
+                database.execute("CREATE TABLE IF NOT EXISTS user_default(key TEXT PRIMARY KEY, value)")
+                for key, value in phase.saves:
+                    database.execute("INSERT OR REPLACE INTO user_default(key, value) VALUES(?, ?)", (key, value))
+            database.close()
         shots = os.path.join(self.scratch, "shots")
         os.makedirs(shots, exist_ok=True)
         script = os.path.join(self.scratch, "%s-%d.script" % (writable, index))

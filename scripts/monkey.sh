@@ -30,7 +30,7 @@ screens=("$@")
 if [ ${#screens[@]} -eq 0 ]; then
   for script in "$root"/scripts/monkey/*.script; do screens+=("$(basename "$script" .script)"); done
 fi
-per_screen=$(( events / ${#screens[@]} ))
+per_screen=$(( (events + ${#screens[@]} - 1) / ${#screens[@]} ))
 [ "$per_screen" -ge 1 ] || per_screen=1
 
 # "#! save KEY VALUE" lines: integers in the save file before the start.
@@ -42,6 +42,18 @@ write_saves() {
   done
 }
 
+# The script with its "#! include FILE" lines (relative to it) spliced in.
+expand() {
+  local source="$1" line
+  while IFS= read -r line || [ -n "$line" ]; do
+    if [[ "$line" == '#! include '* ]]; then
+      expand "$(dirname "$source")/${line#\#! include }"
+    else
+      printf '%s\n' "$line"
+    fi
+  done <"$source"
+}
+
 echo "monkey: $per_screen events on each of ${#screens[@]} screens, seed $seed ($game)"
 failed=()
 for screen in "${screens[@]}"; do
@@ -50,10 +62,10 @@ for screen in "${screens[@]}"; do
   out="$build/monkey/$screen"
   rm -rf "$out"
   mkdir -p "$out/writable"
-  { cat "$source"; echo "monkey $per_screen"; } >"$out/run.script"
+  { expand "$source"; echo "monkey $per_screen"; } >"$out/run.script"
   flags=()
-  while read -r -a words; do flags+=("${words[@]:2}"); done < <(grep '^#! args ' "$source" || true)
-  write_saves "$source" "$out/writable/UserDefault.sqlite"
+  while read -r -a words; do flags+=("${words[@]:2}"); done < <(grep '^#! args ' "$out/run.script" || true)
+  write_saves "$out/run.script" "$out/writable/UserDefault.sqlite"
   command=("$game" --headless --seed "$seed" --weekday 0 --assets "$assets/app"
            --resource-url "file://$assets/server/zipgames/" --writable-dir "$out/writable"
            --log "$out/game.log" "${flags[@]}" --script "$out/run.script")

@@ -1,4 +1,4 @@
-#include "bench/figures/game/GameProbe.h"
+#include "benchmarks/figures/game/GameProbe.h"
 
 #include <cstring>
 #include <vector>

@@ -27,9 +27,9 @@
 #include <filesystem>
 #include <map>
 
-#include "bench/figures/BenchSupport.h"
-#include "bench/figures/game/BenchSession.h"
-#include "bench/figures/game/GameProbe.h"
+#include "benchmarks/figures/BenchSupport.h"
+#include "benchmarks/figures/game/BenchSession.h"
+#include "benchmarks/figures/game/GameProbe.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Texture.h"
@@ -144,6 +144,8 @@ Record screens(const Setup& setup)
     Record record("draw calls", "calls/frame");
     swbench::SessionOptions options = setup.options;
     options.drawsEveryFrame = true;
+    // The calls a frame makes do not depend on the pixels: count, skip drawing.
+    options.countsOnly = true;
     Run run = start(setup, true, options);
     if (!run.session) {
         record.unavailable = run.why;

@@ -58,6 +58,8 @@ public:
     void setKeepsTwins(bool keeps) { keepsTwins_ = keeps; }
     // While on (and twins are kept), each frame's batches are kept.
     void setRecording(bool recording) { recording_ = recording; }
+    // Counts draw calls without drawing them (frames then stay blank).
+    void setCountsOnly(bool countsOnly) { countsOnly_ = countsOnly; }
     // The last frame's batches, drawn straight on the renderer: a clear,
     // then one SDL_RenderGeometry per batch, as the engine issued them.
     void drawLastFrameStraight();
@@ -80,6 +82,7 @@ private:
     uint64_t liveBytes_ = 0, peakBytes_ = 0;
     bool keepsTwins_ = false;
     bool recording_ = false;
+    bool countsOnly_ = false;
     std::unordered_map<eng::TextureId, SDL_Texture*> twins_;
     std::vector<Batch> batches_;
 };
@@ -138,6 +141,7 @@ struct SessionOptions {
     int weekday = 0;
     bool drawsEveryFrame = false;
     bool keepsTwins = false;
+    bool countsOnly = false;  // see WatchingDevice::setCountsOnly
 };
 
 // The game launched on a BenchPlatform, played through the runner's own

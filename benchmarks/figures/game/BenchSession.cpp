@@ -1,4 +1,4 @@
-#include "bench/figures/game/BenchSession.h"
+#include "benchmarks/figures/game/BenchSession.h"
 
 #include <SDL_image.h>
 #include <stdlib.h>
@@ -91,6 +91,7 @@ void WatchingDevice::drawTriangles(eng::TextureId texture, const eng::Vertex* ve
                                    const int* indices, int indexCount)
 {
     ++drawCalls_;
+    if (countsOnly_) return;
     inner_.drawTriangles(texture, vertices, vertexCount, indices, indexCount);
     if (!keepsTwins_ || !recording_) return;
     Batch batch;
@@ -186,6 +187,7 @@ bool BenchSession::launch(std::string& why)
     }
     platform_->setDrawsEveryFrame(options_.drawsEveryFrame);
     platform_->device().setKeepsTwins(options_.keepsTwins);
+    platform_->device().setCountsOnly(options_.countsOnly);
     BenchPlatform* platform = platform_.get();
     loop_ = std::make_unique<sw::runner::FrameLoop>(*platform_, input_, [this, platform](double seconds) {
         platform->advance(seconds);

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/figures/BenchSupport.h"
+#include "benchmarks/figures/BenchSupport.h"
 #include "download/FileDownload.h"
 #include "download/PrivateFileUtil.h"
 #include "engine/base/Log.h"

@@ -1,4 +1,4 @@
-#include "bench/figures/BenchSupport.h"
+#include "benchmarks/figures/BenchSupport.h"
 
 #include <fcntl.h>
 #include <spawn.h>
