@@ -9,6 +9,14 @@ namespace eng {
 
 Scene* Scene::create() { return createAutoreleased<Scene>(); }
 
+Scene* Scene::createWith(Node* layer)
+{
+    if (!layer) return nullptr;
+    Scene* scene = create();
+    scene->addChild(layer);
+    return scene;
+}
+
 bool Scene::init()
 {
     ignoreAnchorPointForPosition(true);

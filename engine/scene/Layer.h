@@ -10,6 +10,8 @@ namespace eng {
 class Scene : public Node {
 public:
     static Scene* create();
+    // A new scene holding `layer` (a screen's scene factory); null for a null layer.
+    static Scene* createWith(Node* layer);
     bool init() override;
     const char* getClassName() const override { return "Scene"; }
 };

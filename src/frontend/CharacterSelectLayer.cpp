@@ -41,11 +41,7 @@ constexpr float kBackBelowCentre = 130;
 
 eng::Scene* CharacterSelectLayer::scene()
 {
-    CharacterSelectLayer* layer = create();
-    if (!layer) return nullptr;
-    eng::Scene* scene = eng::Scene::create();
-    scene->addChild(layer);
-    return scene;
+    return eng::Scene::createWith(create());
 }
 
 CharacterSelectLayer* CharacterSelectLayer::create()

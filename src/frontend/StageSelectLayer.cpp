@@ -76,11 +76,7 @@ int snapSteps(int k)
 
 eng::Scene* StageSelectLayer::scene()
 {
-    StageSelectLayer* layer = create();
-    if (!layer) return nullptr;
-    eng::Scene* scene = eng::Scene::create();
-    scene->addChild(layer);
-    return scene;
+    return eng::Scene::createWith(create());
 }
 
 StageSelectLayer* StageSelectLayer::create()

@@ -78,11 +78,7 @@ eng::MenuItem* soundImage(const char* frame)
 
 eng::Scene* TitleLayer::scene()
 {
-    TitleLayer* layer = create();
-    if (!layer) return nullptr;
-    eng::Scene* scene = eng::Scene::create();
-    scene->addChild(layer);
-    return scene;
+    return eng::Scene::createWith(create());
 }
 
 TitleLayer* TitleLayer::create()

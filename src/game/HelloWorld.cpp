@@ -163,11 +163,7 @@ std::string shareText(int day, int stars, bool cleared)
 
 eng::Scene* HelloWorld::scene(_GameMode mode, StageLayer::_WeekDays day, bool continued)
 {
-    HelloWorld* layer = create(mode, day, continued);
-    if (!layer) return nullptr;
-    eng::Scene* scene = eng::Scene::create();
-    scene->addChild(layer);
-    return scene;
+    return eng::Scene::createWith(create(mode, day, continued));
 }
 
 HelloWorld* HelloWorld::create(_GameMode mode, StageLayer::_WeekDays day, bool continued)

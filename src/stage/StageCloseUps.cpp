@@ -181,13 +181,7 @@ eng::MenuItemSprite* StageLayer::createPickupCloseMenuItem(int tag, const eng::M
     eng::MenuItemSprite* item = eng::MenuItemSprite::create(normal, selected, selector);
     item->setScale(scale);
     item->setPosition(windowSize().width / 2, (iPad ? 100.0f : 130.0f) - (1 - scale) * item->getContentSize().height);
-    // A larger touch area than the picture.
-    eng::Size image = item->getContentSize();
-    item->setContentSize({image.width * 1.5f, image.height * 1.5f});
-    eng::Size content = item->getContentSize();
-    eng::Point imagePosition(content.width * 0.5f / 1.5f, content.height * 0.5f / 1.5f);
-    if (normal) normal->setPosition(imagePosition);
-    if (selected) selected->setPosition(imagePosition);
+    stage_support::enlargeTouchArea(item);
     item->setTag(tag);
     return item;
 }

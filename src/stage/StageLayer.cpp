@@ -128,13 +128,7 @@ void StageLayer::addMainMenu(int tag, int priority, const std::array<std::functi
         float halfWidth = item->boundingBox().size.width / 2;
         float x = i == 0 ? halfWidth + 10 : window.width - 10 - halfWidth;
         item->setPosition(x, window.height / 2 - 50);
-        // A larger touch area than the picture.
-        eng::Size image = item->getContentSize();
-        item->setContentSize({image.width * 1.5f, image.height * 1.5f});
-        eng::Size content = item->getContentSize();
-        eng::Point imagePosition(content.width * 0.5f / 1.5f, content.height * 0.5f / 1.5f);
-        if (normal) normal->setPosition(imagePosition);
-        if (selected) selected->setPosition(imagePosition);
+        stage_support::enlargeTouchArea(item);
         items.push_back(item);
     }
     eng::Menu* menu = eng::Menu::create(items);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/base/Format.h"
+#include "engine/ui/MenuItem.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -25,6 +26,18 @@ inline bool isIPadTarget()
 {
     eng::Platform* platform = eng::Director::instance().getPlatform();
     return platform && platform->targetPlatform() == eng::TargetPlatform::IPad;
+}
+
+// Gives a button a touch area 1.5 times its picture, the pictures placed
+// where the stage's arrows and back buttons have them.
+inline void enlargeTouchArea(eng::MenuItemSprite* item)
+{
+    eng::Size image = item->getContentSize();
+    item->setContentSize({image.width * 1.5f, image.height * 1.5f});
+    eng::Size content = item->getContentSize();
+    eng::Point imagePosition(content.width * 0.5f / 1.5f, content.height * 0.5f / 1.5f);
+    if (eng::Node* normal = item->getNormalImage()) normal->setPosition(imagePosition);
+    if (eng::Node* selected = item->getSelectedImage()) selected->setPosition(imagePosition);
 }
 
 // Removes `node` (with clean-up) but lets it live to the end of the frame:
