@@ -110,10 +110,7 @@ ResourceDownloadLayer* ResourceDownloadLayer::open(const ZipResourceNeeds& needs
     if (!NativeInterface::getIsSpace(needs.requiredMegabytes())) return nullptr;
     ResourceDownloadLayer* screen = create(needs.tasks, kScreenPriority);
     if (!screen) return nullptr;
-    NativeInterface::showAd(true);
-    NativeInterface::showHouseAd(false);
-    NativeInterface::showGenuineAd(false);
-    NativeInterface::genuineAdPreparation();
+    NativeInterface::showBannerOnly();
     NativeInterface::showIconAd(4);
     NativeInterface::setAmoadButton(0, false, 0, 0, 0, 0);
     screen->setDelegate(delegate);

@@ -117,10 +117,7 @@ eng::Menu* CharacterSelectLayer::getMainMenu() const
 void CharacterSelectLayer::onEnter()
 {
     eng::Layer::onEnter();
-    NativeInterface::showAd(true);
-    NativeInterface::showHouseAd(false);
-    NativeInterface::showGenuineAd(false);
-    NativeInterface::genuineAdPreparation();
+    NativeInterface::showBannerOnly();
     NativeInterface::showIconAd(3);
     NativeInterface::setAmoadButton(0, false, 0, 0, 0, 0);
 }

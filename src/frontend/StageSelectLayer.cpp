@@ -198,10 +198,7 @@ eng::Menu* StageSelectLayer::getSubMenu() const
 void StageSelectLayer::onEnter()
 {
     eng::Layer::onEnter();
-    NativeInterface::showAd(true);
-    NativeInterface::showHouseAd(false);
-    NativeInterface::showGenuineAd(false);
-    NativeInterface::genuineAdPreparation();
+    NativeInterface::showBannerOnly();
     NativeInterface::showIconAd(3);
     NativeInterface::setAmoadButton(0, false, 0, 0, 0, 0);
     schedule("scrollUpdate", eng::bindSchedule(this, &StageSelectLayer::scrollUpdate), kScrollCheckInterval);

@@ -155,10 +155,7 @@ eng::MenuItemSprite* StillLayer::getThumbnail() const
 void StillLayer::onEnter()
 {
     ModalLayer::onEnter();
-    NativeInterface::showAd(true);
-    NativeInterface::showHouseAd(false);
-    NativeInterface::showGenuineAd(false);
-    NativeInterface::genuineAdPreparation();
+    NativeInterface::showBannerOnly();
     NativeInterface::showIconAd(-1);
     NativeInterface::setAmoadButton(0, false, 0, 0, 0, 0);
 }

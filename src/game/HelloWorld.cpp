@@ -278,10 +278,7 @@ void HelloWorld::setPauseMenuEnabled(bool enabled)
 void HelloWorld::onEnter()
 {
     eng::Layer::onEnter();
-    NativeInterface::showAd(true);
-    NativeInterface::showHouseAd(false);
-    NativeInterface::showGenuineAd(false);
-    NativeInterface::genuineAdPreparation();
+    NativeInterface::showBannerOnly();
     NativeInterface::setAmoadButton(0, false, 0, 0, 0, 0);
 }
 
@@ -481,10 +478,7 @@ void HelloWorld::setResultModalLayerMenuTouchEnable(eng::Ref* value)
 
 void HelloWorld::showClearAd()
 {
-    NativeInterface::showAd(true);
-    NativeInterface::showHouseAd(false);
-    NativeInterface::showGenuineAd(false);
-    NativeInterface::genuineAdPreparation();
+    NativeInterface::showBannerOnly();
     NativeInterface::showIconAd(2);
     NativeInterface::showOptionalAd(0);
 }

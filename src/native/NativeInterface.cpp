@@ -51,6 +51,14 @@ void NativeInterface::showGenuineAd(bool show) { javaPart().showGenuineAd(asInt(
 
 void NativeInterface::genuineAdPreparation() { javaPart().genuineAdPreparation(); }
 
+void NativeInterface::showBannerOnly()
+{
+    showAd(true);
+    showHouseAd(false);
+    showGenuineAd(false);
+    genuineAdPreparation();
+}
+
 void NativeInterface::showIconAd(int kind) { javaPart().showIconAd(kind); }
 
 void NativeInterface::showAppliPromotion() { javaPart().showAppliPromotion(); }

@@ -22,6 +22,9 @@ public:
     static void showHouseAd(bool show);
     static void showGenuineAd(bool show);
     static void genuineAdPreparation();
+    // The banner alone, as screens show it when they open: showAd(true),
+    // house and genuine ads hidden, the genuine ad prepared.
+    static void showBannerOnly();
     static void showIconAd(int kind);
     static void showAppliPromotion();
     static void showOptionalAd(int kind);
