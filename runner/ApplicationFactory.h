@@ -1,6 +1,6 @@
-// The one thing the runner needs from the game: its application object.
-// The game's start-up code defines this; the runner's library never does,
-// so tests can run the runner with an application of their own.
+// The game binary's application object. Defined in GameApplicationFactory.cpp,
+// which a program links only when it asks for it, so tests can run the
+// runner with an application of their own.
 #pragma once
 
 #include <memory>

@@ -22,9 +22,9 @@ Director& Director::instance()
 
 Director::Director() : scheduler_(new Scheduler()), actionManager_(new ActionManager()) {}
 
-void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy)
+void Director::setDesignResolutionSize(float width, float /*height*/, ResolutionPolicy)
 {
-    designSize_ = {width, height};
+    // Fixed width: the design height follows from the frame's aspect.
     // Multiplied before dividing, in double: a float scale such as 336 / 320
     // is inexact and pushed whole heights up to the next point.
     double points = static_cast<double>(frameSize_.height) * width / frameSize_.width;

@@ -54,7 +54,6 @@ public:
     // a frame's updates, right after them.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return running_.get(); }
-    bool isSendCleanupToScene() const { return true; }
 
     // --- running
     void pause();
@@ -89,7 +88,6 @@ private:
 
     Platform* platform_ = nullptr;
     Size frameSize_{640, 960};
-    Size designSize_{320, 480};
     Size winSize_{320, 480};
     float contentScale_ = 1;
     bool displayStats_ = false;

@@ -26,11 +26,6 @@ bool Menu::init(const std::vector<MenuItem*>& items)
     return true;
 }
 
-void Menu::addChild(Node* child, int zOrder, int tag)
-{
-    Layer::addChild(child, zOrder, tag);
-}
-
 void Menu::removeChild(Node* child, bool cleanup)
 {
     if (child == selectedItem_) selectedItem_ = nullptr;

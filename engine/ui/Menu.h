@@ -21,8 +21,6 @@ public:
     bool init(const std::vector<MenuItem*>& items);
     const char* getClassName() const override { return "Menu"; }
 
-    void addChild(Node* child, int zOrder, int tag) override;
-    using Node::addChild;
     void removeChild(Node* child, bool cleanup = true) override;
 
     // A menu's opacity and colour are its items' (fading a menu fades its buttons).

@@ -53,7 +53,7 @@ bool GameLayer::init(bool continued)
     charaDictionary_ = tableOfInfo(InfoTables::kCharaKey);
     itemDictionary_ = tableOfInfo(InfoTables::kItemKey);
 
-    if (StageLayer* stage = createStage(day, continued)) {
+    if (StageLayer* stage = createDayStage(day, continued)) {
         addChild(stage, kStageTag, kStageTag);
         stage->setConversationDelegate(this);
         stage->setItemDelegate(this);
@@ -83,11 +83,6 @@ bool GameLayer::init(bool continued)
 GameLayer::~GameLayer()
 {
     unscheduleAllSelectors();
-}
-
-StageLayer* GameLayer::createStage(int day, bool continued)
-{
-    return createDayStage(day, continued);
 }
 
 StageLayer* GameLayer::getStageLayer() const

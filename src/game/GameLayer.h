@@ -71,7 +71,6 @@ public:
     void tapItemItem(const ItemInfo* item) override;
 
 private:
-    StageLayer* createStage(int day, bool continued);
     void enablePlayInput();
     void removeConversationWindow();
     // Ends the running conversation without its end call; gives the stage back.
