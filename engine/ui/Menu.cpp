@@ -77,12 +77,14 @@ void Menu::alignItemsVerticallyWithPadding(float padding)
     }
 }
 
+// Overlapping items: the first in child order (z, then the order of adding)
+// takes the touch, not the one drawn on top. Layouts rely on it: an area
+// added before a picture that covers it still answers there.
 MenuItem* Menu::itemForTouch(Vec2 worldPoint)
 {
     sortAllChildren();
-    const auto& children = getChildren();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        auto* item = dynamic_cast<MenuItem*>(*it);
+    for (Node* child : getChildren()) {
+        auto* item = dynamic_cast<MenuItem*>(child);
         if (item && item->isVisible() && item->isEnabled() && item->containsWorldPoint(worldPoint)) return item;
     }
     return nullptr;

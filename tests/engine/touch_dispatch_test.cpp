@@ -376,6 +376,50 @@ TEST_F(TouchLayersTest, ItemIsActivatedWhenTheFingerLiftsOverIt)
     }
 }
 
+TEST_F(TouchLayersTest, OverlappingItemsGiveTheTouchToTheFirstInChildOrder)
+{
+    // Two items covering the same point: A (added first) and B. Each case
+    // sets their z orders and which can take touches; `winner` is the item
+    // activated by a tap on the overlap ('-' for none).
+    struct Case {
+        const char* name;
+        int zA, zB;
+        bool aVisible, aEnabled;
+        char winner;
+    };
+    const Case cases[] = {
+        {"same z: the one added first", 0, 0, true, true, 'A'},
+        {"lower z first, though drawn below", 1, 2, true, true, 'A'},
+        {"lower z first, though added later", 2, 1, true, true, 'B'},
+        {"first one hidden: the one beneath", 0, 0, false, true, 'B'},
+        {"first one disabled: the one beneath", 0, 0, true, false, 'B'},
+    };
+    eng::Scene* scene = runNewScene();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string activated = "-";
+        auto makeItem = [&](const char* name, eng::Vec2 at) {
+            eng::MenuItem* item = eng::MenuItem::create([&activated, name](eng::Ref*) { activated = name; });
+            item->setContentSize({40, 20});
+            item->setPosition(at);
+            return item;
+        };
+        eng::MenuItem* a = makeItem("A", kOnItem);
+        eng::MenuItem* b = makeItem("B", {110, 105});  // covers A's upper right quarter
+        eng::Menu* menu = eng::Menu::create();
+        menu->addChild(a, c.zA);
+        menu->addChild(b, c.zB);
+        a->setVisible(c.aVisible);
+        a->setEnabled(c.aEnabled);
+        scene->addChild(menu);
+
+        director().touchBegan(1, {112, 106});
+        director().touchEnded(1, {112, 106});
+        EXPECT_EQ(activated, std::string(1, c.winner));
+        menu->removeFromParentAndCleanup(true);
+    }
+}
+
 TEST_F(TouchLayersTest, ItemDisabledWhileTheFingerIsDownIsNotActivated)
 {
     eng::Scene* scene = runNewScene();
