@@ -106,10 +106,11 @@ class OverlayPlatform::Device : public eng::RenderDevice {
 public:
     Device(eng::Platform& inner, const DebugOverlay& overlay) : inner_(inner), overlay_(overlay) {}
 
-    eng::TextureId loadTexture(const std::string& fullPath, int& width, int& height) override
+    std::shared_ptr<const eng::ImageDecoder> imageDecoder() const override
     {
-        return device().loadTexture(fullPath, width, height);
+        return inner_.renderDevice().imageDecoder();
     }
+    int maxTextureSize() const override { return inner_.renderDevice().maxTextureSize(); }
     eng::TextureId createTexture(const eng::Image& image) override { return device().createTexture(image); }
     void destroyTexture(eng::TextureId texture) override { device().destroyTexture(texture); }
     void beginFrame() override { device().beginFrame(); }

@@ -1,5 +1,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "engine/objects/Dictionary.h"
 #include "engine/objects/GeometryStrings.h"
@@ -49,24 +51,50 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName)
         textureName = plistName.substr(plistName.rfind('/') + 1);
         textureName = textureName.substr(0, textureName.rfind('.')) + ".png";
     }
-    Texture* texture = TextureCache::instance().addImage(directoryOf(plistPath) + textureName);
-    if (!texture) {
+    // Every frame is known now; the pixels are decoded on a worker and
+    // waited for only when a frame is first drawn.
+    const std::string texturePath = directoryOf(plistPath) + textureName;
+    TextureCache& textures = TextureCache::instance();
+    Texture* cached = textures.textureForKey(texturePath);
+    int width = cached ? cached->getPixelWidth() : 0, height = cached ? cached->getPixelHeight() : 0;
+    if (!cached && !textures.pictureSize(texturePath, width, height)) {
         ENG_LOGE("Assets", "sprite sheet %s: cannot load texture %s", plistName.c_str(), textureName.c_str());
         return false;
     }
-    if (!addSpriteFramesWithDictionary(atlas, texture, plistName)) return false;
+    if (!atlas->objectForKeyAs<Dictionary>("frames")) {
+        ENG_LOGE("Assets", "sprite sheet %s has no frames", plistName.c_str());
+        return false;
+    }
+    std::vector<FrameEntry> entries = readFrames(atlas, {width, height}, plistName);
+    // A texture already loaded as a plain picture keeps its turned frames turned.
+    const PictureRecipe sheet =
+        cached ? PictureRecipe{texturePath, width, height, {}} : planUprights(texturePath, entries, {width, height}, textures.largestSide());
+    Texture* texture = textures.addImageAsync(sheet);
+    if (!texture) return false;
+    addFrames(entries, texture, sheet.uprights);
     loadedSheets_.insert(plistName);
     return true;
 }
 
 bool SpriteFrameCache::addSpriteFramesWithDictionary(Dictionary* atlas, Texture* texture, const std::string& source)
 {
-    auto* frames = atlas ? atlas->objectForKeyAs<Dictionary>("frames") : nullptr;
-    if (!frames || !texture) {
+    if (!atlas || !atlas->objectForKeyAs<Dictionary>("frames") || !texture) {
         ENG_LOGE("Assets", "sprite sheet %s has no frames", source.c_str());
         return false;
     }
-    const Rect bounds(0, 0, static_cast<float>(texture->getPixelWidth()), static_cast<float>(texture->getPixelHeight()));
+    // A texture made in memory has no file to copy turned frames from:
+    // they stay turned.
+    addFrames(readFrames(atlas, {texture->getPixelWidth(), texture->getPixelHeight()}, source), texture, {});
+    return true;
+}
+
+std::vector<SpriteFrameCache::FrameEntry> SpriteFrameCache::readFrames(Dictionary* atlas, SheetSize sheet,
+                                                                       const std::string& source)
+{
+    std::vector<FrameEntry> entries;
+    auto* frames = atlas ? atlas->objectForKeyAs<Dictionary>("frames") : nullptr;
+    if (!frames) return entries;
+    const Rect bounds(0, 0, static_cast<float>(sheet.width), static_cast<float>(sheet.height));
     for (const auto& entry : *frames) {
         auto* info = dynamic_cast<Dictionary*>(entry.object.get());
         if (!info) continue;
@@ -86,9 +114,67 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(Dictionary* atlas, Texture*
         }
         Vec2 offset = parseVec2(info->valueForKey("offset")).value_or(Vec2());
         Size original = parseSize(info->valueForKey("sourceSize")).value_or(rect->size);
-        frames_[entry.key] = SpriteFrame::create(texture, *rect, rotated, offset, original, entry.key);
+        entries.push_back({entry.key, *rect, rotated, offset, original, -1});
     }
-    return true;
+    return entries;
+}
+
+PictureRecipe SpriteFrameCache::planUprights(const std::string& texturePath, std::vector<FrameEntry>& entries,
+                                             SheetSize sheet, int largestSide)
+{
+    // Shelves of upright copies below the sheet, tallest first, a few
+    // pixels apart so that filtering never reaches a neighbour.
+    constexpr int kPadding = 2;
+    std::vector<FrameEntry*> turned;
+    int widest = 0;
+    for (FrameEntry& entry : entries) {
+        if (!entry.rotated || entry.rect.origin.x != static_cast<int>(entry.rect.origin.x) ||
+            entry.rect.origin.y != static_cast<int>(entry.rect.origin.y))
+            continue;
+        turned.push_back(&entry);
+        widest = std::max(widest, static_cast<int>(entry.rect.size.width));
+    }
+    PictureRecipe recipe{texturePath, sheet.width, sheet.height, {}};
+    std::sort(turned.begin(), turned.end(), [](const FrameEntry* a, const FrameEntry* b) {
+        return a->rect.size.height != b->rect.size.height ? a->rect.size.height > b->rect.size.height
+                                                          : a->name < b->name;
+    });
+    const int shelfWidth = std::max(widest, sheet.width);
+    int x = 0, y = sheet.height + kPadding, shelfHeight = 0;
+    for (FrameEntry* entry : turned) {
+        const int w = static_cast<int>(entry->rect.size.width), h = static_cast<int>(entry->rect.size.height);
+        if (x > 0 && x + w > shelfWidth) {
+            x = 0;
+            y += shelfHeight + kPadding;
+            shelfHeight = 0;
+        }
+        // Too many to fit one texture: the rest stay turned.
+        if (y + h > largestSide) break;
+        recipe.uprights.push_back({static_cast<int>(entry->rect.origin.x), static_cast<int>(entry->rect.origin.y), w, h,
+                                   x, y});
+        entry->upright = static_cast<int>(recipe.uprights.size()) - 1;
+        recipe.width = std::max(recipe.width, x + w);
+        recipe.height = std::max(recipe.height, y + h);
+        x += w + kPadding;
+        shelfHeight = std::max(shelfHeight, h);
+    }
+    return recipe;
+}
+
+void SpriteFrameCache::addFrames(const std::vector<FrameEntry>& entries, Texture* texture,
+                                 const std::vector<UprightCopy>& uprights)
+{
+    for (const FrameEntry& entry : entries) {
+        if (entry.upright >= 0 && static_cast<std::size_t>(entry.upright) < uprights.size()) {
+            const UprightCopy& copy = uprights[static_cast<std::size_t>(entry.upright)];
+            const Rect placed(static_cast<float>(copy.toX), static_cast<float>(copy.toY), entry.rect.size.width,
+                              entry.rect.size.height);
+            frames_[entry.name] = SpriteFrame::create(texture, placed, false, entry.offset, entry.original, entry.name);
+        } else {
+            frames_[entry.name] =
+                SpriteFrame::create(texture, entry.rect, entry.rotated, entry.offset, entry.original, entry.name);
+        }
+    }
 }
 
 SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const

@@ -1,5 +1,8 @@
 #include "engine/scene/Texture.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Platform.h"
@@ -12,12 +15,22 @@ RenderDevice* device()
     Platform* platform = Director::instance().getPlatform();
     return platform ? &platform->renderDevice() : nullptr;
 }
+
 }  // namespace
 
 Texture* Texture::create(TextureId id, int pixelWidth, int pixelHeight, std::string name)
 {
     auto* texture = new Texture(id, pixelWidth, pixelHeight, std::move(name));
     texture->autorelease();
+    return texture;
+}
+
+Texture* Texture::fromRecipe(PictureRecipe recipe, std::shared_ptr<DecodeJob> job)
+{
+    Texture* texture = create(kNoTexture, recipe.width, recipe.height, recipe.path);
+    texture->recipe_ = std::make_unique<PictureRecipe>(std::move(recipe));
+    texture->job_ = std::move(job);
+    texture->lastUsed_ = TextureCache::instance().sceneCount();
     return texture;
 }
 
@@ -32,29 +45,122 @@ Size Texture::getContentSize() const
     return {width_ / scale, height_ / scale};
 }
 
+TextureId Texture::getId()
+{
+    if (!recipe_) return id_;
+    lastUsed_ = TextureCache::instance().sceneCount();
+    if (failed_) return kLostTexture;
+    if (id_ != kNoTexture) return id_;
+    Image image;
+    if (job_) {
+        if (TextureLoader::instance().withdraw(job_.get())) job_->run();
+        image = job_->take();
+        job_.reset();
+    } else if (RenderDevice* d = device()) {
+        // Evicted: decoded again, here.
+        DecodeJob again(d->imageDecoder(), *recipe_);
+        again.run();
+        image = again.take();
+    }
+    if (!upload(std::move(image))) failed_ = true;
+    return failed_ ? kLostTexture : id_;
+}
+
+bool Texture::upload(Image&& image)
+{
+    RenderDevice* d = device();
+    if (image.pixels.empty() || !d) {
+        ENG_LOGE("Assets", "cannot decode picture %s", name_.c_str());
+        return false;
+    }
+    if (image.width != width_ || image.height != height_) {
+        ENG_LOGE("Assets", "picture %s changed size to %dx%d", name_.c_str(), image.width, image.height);
+        return false;
+    }
+    id_ = d->createTexture(image);
+    return id_ != kNoTexture;
+}
+
+std::size_t Texture::heldBytes() const
+{
+    if (id_ == kNoTexture && !job_) return 0;
+    return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+}
+
+void Texture::evict()
+{
+    if (RenderDevice* d = device(); d && id_ != kNoTexture) d->destroyTexture(id_);
+    id_ = kNoTexture;
+    job_.reset();
+}
+
 TextureCache& TextureCache::instance()
 {
     static TextureCache cache;
     return cache;
 }
 
-Texture* TextureCache::addImage(const std::string& fullPath)
+int TextureCache::largestSide() const
 {
-    if (Texture* cached = textureForKey(fullPath)) return cached;
+    RenderDevice* d = device();
+    const int deviceLargest = d ? d->maxTextureSize() : 0;
+    return deviceLargest > 0 ? std::min(deviceLargest, kLargestSide) : kLargestSide;
+}
+
+bool TextureCache::pictureSize(const std::string& fullPath, int& width, int& height)
+{
     RenderDevice* d = device();
     if (!d) {
         ENG_LOGE("Assets", "no render device to load %s", fullPath.c_str());
-        return nullptr;
+        return false;
     }
-    int width = 0, height = 0;
-    TextureId id = d->loadTexture(fullPath, width, height);
-    if (id == kNoTexture) {
+    if (refused_.count(fullPath)) return false;
+    std::shared_ptr<const ImageDecoder> decoder = d->imageDecoder();
+    if (!decoder || !decoder->readSize(fullPath, width, height) || width <= 0 || height <= 0) {
         ENG_LOGE("Assets", "cannot decode picture %s", fullPath.c_str());
-        return nullptr;
+        return false;
     }
-    Texture* texture = Texture::create(id, width, height, fullPath);
+    const int largest = largestSide();
+    if (width > largest || height > largest) {
+        // Refused before its pixels are decoded: the header alone could
+        // claim gigabytes.
+        refused_.insert(fullPath);
+        ENG_LOGW("Assets", "picture %s claims %d x %d pixels, more than the largest texture (%d x %d)",
+                 fullPath.c_str(), width, height, largest, largest);
+        return false;
+    }
+    return true;
+}
+
+Texture* TextureCache::adopt(const std::string& key, Texture* texture)
+{
     texture->retain();
-    textures_[fullPath] = texture;
+    textures_[key] = texture;
+    trim();
+    return texture;
+}
+
+Texture* TextureCache::addImage(const std::string& fullPath)
+{
+    if (Texture* cached = textureForKey(fullPath)) return cached;
+    int width = 0, height = 0;
+    if (!pictureSize(fullPath, width, height)) return nullptr;
+    Texture* texture = Texture::fromRecipe({fullPath, width, height, {}}, nullptr);
+    if (texture->getId() == kLostTexture) return nullptr;
+    return adopt(fullPath, texture);
+}
+
+Texture* TextureCache::addImageAsync(const PictureRecipe& recipe)
+{
+    if (Texture* cached = textureForKey(recipe.path)) return cached;
+    int width = 0, height = 0;
+    if (!pictureSize(recipe.path, width, height)) return nullptr;
+    PictureRecipe sized = recipe;
+    sized.width = std::max(width, recipe.width);
+    sized.height = std::max(height, recipe.height);
+    auto job = std::make_shared<DecodeJob>(device()->imageDecoder(), sized);
+    Texture* texture = adopt(recipe.path, Texture::fromRecipe(std::move(sized), job));
+    TextureLoader::instance().submit(std::move(job));
     return texture;
 }
 
@@ -68,6 +174,7 @@ void TextureCache::removeAllTextures()
 {
     for (auto& [path, texture] : textures_) texture->release();
     textures_.clear();
+    refused_.clear();
 }
 
 void TextureCache::removeUnusedTextures()
@@ -85,9 +192,31 @@ void TextureCache::removeUnusedTextures()
 std::size_t TextureCache::decodedBytes() const
 {
     std::size_t bytes = 0;
-    for (const auto& [path, texture] : textures_)
-        bytes += static_cast<std::size_t>(texture->getPixelWidth()) * texture->getPixelHeight() * 4;
+    for (const auto& [path, texture] : textures_) bytes += texture->heldBytes();
     return bytes;
+}
+
+void TextureCache::sceneChanged()
+{
+    ++scenes_;
+    trim();
+}
+
+void TextureCache::trim()
+{
+    std::size_t held = decodedBytes();
+    if (held <= budget_) return;
+    std::vector<Texture*> idle;
+    for (const auto& [path, texture] : textures_)
+        if (texture->isEvictable() && texture->lastUsed_ < scenes_) idle.push_back(texture);
+    std::sort(idle.begin(), idle.end(), [](const Texture* a, const Texture* b) {
+        return a->lastUsed_ != b->lastUsed_ ? a->lastUsed_ < b->lastUsed_ : a->name_ < b->name_;
+    });
+    for (Texture* texture : idle) {
+        if (held <= budget_) break;
+        held -= texture->heldBytes();
+        texture->evict();
+    }
 }
 
 }  // namespace eng

@@ -1,6 +1,5 @@
 #include "benchmarks/figures/game/BenchSession.h"
 
-#include <SDL_image.h>
 #include <stdlib.h>
 
 #include "app/LaunchSettings.h"
@@ -41,26 +40,14 @@ void WatchingDevice::adoptTwin(eng::TextureId id, SDL_Texture* twin)
     twins_[id] = twin;
 }
 
-eng::TextureId WatchingDevice::loadTexture(const std::string& fullPath, int& width, int& height)
-{
-    const eng::TextureId id = inner_.loadTexture(fullPath, width, height);
-    track(id, width, height);
-    if (keepsTwins_ && id != eng::kNoTexture) {
-        if (SDL_Surface* surface = IMG_Load(fullPath.c_str())) {
-            adoptTwin(id, SDL_CreateTextureFromSurface(renderer_, surface));
-            SDL_FreeSurface(surface);
-        }
-    }
-    return id;
-}
-
 eng::TextureId WatchingDevice::createTexture(const eng::Image& image)
 {
     const eng::TextureId id = inner_.createTexture(image);
     track(id, image.width, image.height);
     if (keepsTwins_ && id != eng::kNoTexture) {
-        SDL_Texture* twin = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
-                                              image.width, image.height);
+        SDL_Texture* twin =
+            SDL_CreateTexture(renderer_, image.opaque ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_ABGR8888,
+                              SDL_TEXTUREACCESS_STATIC, image.width, image.height);
         if (twin) SDL_UpdateTexture(twin, nullptr, image.pixels.data(), image.width * 4);
         adoptTwin(id, twin);
     }

@@ -36,7 +36,8 @@ public:
     WatchingDevice(SDL_Renderer* renderer, int width, int height);
     ~WatchingDevice() override;
 
-    eng::TextureId loadTexture(const std::string& fullPath, int& width, int& height) override;
+    std::shared_ptr<const eng::ImageDecoder> imageDecoder() const override { return inner_.imageDecoder(); }
+    int maxTextureSize() const override { return inner_.maxTextureSize(); }
     eng::TextureId createTexture(const eng::Image& image) override;
     void destroyTexture(eng::TextureId texture) override;
     void beginFrame() override;

@@ -1,0 +1,104 @@
+#include "backends/sdl/PictureDecoder.h"
+
+#include <SDL_image.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "engine/base/Log.h"
+
+namespace sw::backends {
+
+namespace {
+bool isPng(const std::string& fullPath)
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(fullPath.c_str(), "rb"), std::fclose);
+    unsigned char signature[8] = {};
+    return file && std::fread(signature, 1, sizeof signature, file.get()) == sizeof signature &&
+           png_sig_cmp(signature, 0, sizeof signature) == 0;
+}
+
+// A png_image whose header has been read; freed with the object.
+struct PngHeader {
+    png_image image{};
+    explicit PngHeader(const std::string& fullPath)
+    {
+        image.version = PNG_IMAGE_VERSION;
+        ok = png_image_begin_read_from_file(&image, fullPath.c_str()) != 0;
+    }
+    ~PngHeader() { png_image_free(&image); }
+    bool ok = false;
+};
+}  // namespace
+
+PictureDecoder::PictureDecoder()
+{
+    // SDL_image notes which formats it opened in globals: open them here,
+    // on one thread, before workers decode.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
+
+bool PictureDecoder::readSize(const std::string& fullPath, int& width, int& height) const
+{
+    if (isPng(fullPath)) {
+        // The first chunk is the header: its first two fields are the size.
+        std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(fullPath.c_str(), "rb"), std::fclose);
+        unsigned char start[24] = {};
+        if (!file || std::fread(start, 1, sizeof start, file.get()) != sizeof start || std::memcmp(start + 12, "IHDR", 4))
+            return false;
+        const png_uint_32 w = png_get_uint_32(start + 16), h = png_get_uint_32(start + 20);
+        if (w == 0 || h == 0 || w > PNG_UINT_31_MAX || h > PNG_UINT_31_MAX) return false;
+        width = static_cast<int>(w);
+        height = static_cast<int>(h);
+        return true;
+    }
+    eng::Image image;
+    if (!decodeOther(fullPath, image)) return false;
+    width = image.width;
+    height = image.height;
+    return true;
+}
+
+bool PictureDecoder::decode(const std::string& fullPath, eng::Image& out) const
+{
+    if (!isPng(fullPath)) return decodeOther(fullPath, out);
+    PngHeader header(fullPath);
+    if (!header.ok) return false;
+    out.opaque = (header.image.format & PNG_FORMAT_FLAG_ALPHA) == 0;
+    header.image.format = PNG_FORMAT_RGBA;
+    out.width = static_cast<int>(header.image.width);
+    out.height = static_cast<int>(header.image.height);
+    out.pixels.resize(PNG_IMAGE_SIZE(header.image));
+    if (!png_image_finish_read(&header.image, nullptr, out.pixels.data(), 0, nullptr)) {
+        ENG_LOGE("Render", "cannot read %s: %s", fullPath.c_str(), header.image.message);
+        out.pixels.clear();
+        return false;
+    }
+    return true;
+}
+
+bool PictureDecoder::decodeOther(const std::string& fullPath, eng::Image& out)
+{
+    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
+    if (!loaded) {
+        ENG_LOGE("Render", "cannot read %s: %s", fullPath.c_str(), IMG_GetError());
+        return false;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    out.opaque = loaded->format->Amask == 0 && !SDL_HasColorKey(loaded);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return false;
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.pixels.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
+    for (int row = 0; row < rgba->h; ++row)
+        std::memcpy(out.pixels.data() + static_cast<std::size_t>(row) * rgba->w * 4,
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<std::size_t>(row) * rgba->pitch,
+                    static_cast<std::size_t>(rgba->w) * 4);
+    SDL_FreeSurface(rgba);
+    return true;
+}
+
+}  // namespace sw::backends
