@@ -3,6 +3,10 @@
 #include <SDL_image.h>
 #include <png.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -38,6 +42,13 @@ PictureDecoder::PictureDecoder()
     // SDL_image notes which formats it opened in globals: open them here,
     // on one thread, before workers decode.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+#if defined(__GLIBC__)
+    // Pictures are megabytes each, decoded on workers and freed on the main
+    // thread once uploaded: a fixed threshold keeps them in their own
+    // mappings, returned when freed, instead of glibc raising it after the
+    // first free and leaving them in per-thread heaps that never shrink.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
 }
 
 bool PictureDecoder::readSize(const std::string& fullPath, int& width, int& height) const

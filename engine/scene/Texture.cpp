@@ -53,14 +53,11 @@ TextureId Texture::getId()
     if (id_ != kNoTexture) return id_;
     Image image;
     if (job_) {
-        if (TextureLoader::instance().withdraw(job_.get())) job_->run();
         image = job_->take();
         job_.reset();
     } else if (RenderDevice* d = device()) {
         // Evicted: decoded again, here.
-        DecodeJob again(d->imageDecoder(), *recipe_);
-        again.run();
-        image = again.take();
+        image = makePicture(d->imageDecoder().get(), *recipe_);
     }
     if (!upload(std::move(image))) failed_ = true;
     return failed_ ? kLostTexture : id_;
@@ -158,10 +155,8 @@ Texture* TextureCache::addImageAsync(const PictureRecipe& recipe)
     PictureRecipe sized = recipe;
     sized.width = std::max(width, recipe.width);
     sized.height = std::max(height, recipe.height);
-    auto job = std::make_shared<DecodeJob>(device()->imageDecoder(), sized);
-    Texture* texture = adopt(recipe.path, Texture::fromRecipe(std::move(sized), job));
-    TextureLoader::instance().submit(std::move(job));
-    return texture;
+    std::shared_ptr<DecodeJob> job = startDecoding(device()->imageDecoder(), sized);
+    return adopt(recipe.path, Texture::fromRecipe(std::move(sized), std::move(job)));
 }
 
 Texture* TextureCache::textureForKey(const std::string& fullPath) const

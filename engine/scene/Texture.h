@@ -11,7 +11,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/RenderDevice.h"
-#include "engine/scene/TextureLoader.h"
+#include "engine/scene/PictureRecipe.h"
 
 namespace eng {
 

@@ -15,13 +15,13 @@
 
 #include "EngineTest.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/WorkerPool.h"
 #include "engine/director/Director.h"
 #include "engine/objects/PlistReader.h"
 #include "engine/scene/Pictures.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture.h"
-#include "engine/scene/TextureLoader.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/ui/MenuItem.h"
 #include "support/HeadlessFixture.h"
@@ -314,7 +314,7 @@ TEST_F(PicturesTest, FrameDrawnBeforeItsSheetIsDecodedWaitsAndDrawsTheSame)
     eng::Image settled = renderFrame();
     eng::Director::instance().end();
 
-    eng::TextureLoader& loader = eng::TextureLoader::instance();
+    eng::WorkerPool& loader = eng::WorkerPool::instance();
     struct Case {
         const char* name;
         bool workersHeld;  // the decode has not begun: the frame decodes it itself
@@ -327,7 +327,9 @@ TEST_F(PicturesTest, FrameDrawnBeforeItsSheetIsDecodedWaitsAndDrawsTheSame)
         ASSERT_NE(turned, nullptr);
         // Known at once, before any pixel: frames measure without waiting.
         EXPECT_EQ(turned->getOriginalSizeInPixels(), eng::Size(48, 32));
-        if (c.workersHeld) EXPECT_FALSE(turned->getTexture()->isResident());
+        if (c.workersHeld) {
+            EXPECT_FALSE(turned->getTexture()->isResident());
+        }
         addSheetSprites(runScene());
         eng::Image early = renderFrame();
         loader.setHeld(false);
