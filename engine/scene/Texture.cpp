@@ -30,7 +30,7 @@ Texture* Texture::fromRecipe(PictureRecipe recipe, std::shared_ptr<DecodeJob> jo
     Texture* texture = create(kNoTexture, recipe.width, recipe.height, recipe.path);
     texture->recipe_ = std::make_unique<PictureRecipe>(std::move(recipe));
     texture->job_ = std::move(job);
-    texture->lastUsed_ = TextureCache::instance().sceneCount();
+    texture->noteUse();
     return texture;
 }
 
@@ -48,7 +48,7 @@ Size Texture::getContentSize() const
 TextureId Texture::getId()
 {
     if (!recipe_) return id_;
-    lastUsed_ = TextureCache::instance().sceneCount();
+    noteUse();
     if (failed_) return kLostTexture;
     if (id_ != kNoTexture) return id_;
     Image image;
@@ -61,6 +61,12 @@ TextureId Texture::getId()
     }
     if (!upload(std::move(image))) failed_ = true;
     return failed_ ? kLostTexture : id_;
+}
+
+void Texture::noteUse()
+{
+    lastScene_ = TextureCache::instance().sceneCount();
+    lastFrame_ = Director::instance().getFrameCount();
 }
 
 bool Texture::upload(Image&& image)
@@ -155,7 +161,12 @@ Texture* TextureCache::addImageAsync(const PictureRecipe& recipe)
     PictureRecipe sized = recipe;
     sized.width = std::max(width, recipe.width);
     sized.height = std::max(height, recipe.height);
-    std::shared_ptr<DecodeJob> job = startDecoding(device()->imageDecoder(), sized);
+    // Decoding ahead stays within the budget; beyond it a picture is
+    // decoded when first drawn.
+    const std::size_t bytes = static_cast<std::size_t>(sized.width) * static_cast<std::size_t>(sized.height) * 4;
+    if (decodedBytes() + bytes > budget_) trim();
+    std::shared_ptr<DecodeJob> job;
+    if (decodedBytes() + bytes <= budget_) job = startDecoding(device()->imageDecoder(), sized);
     return adopt(recipe.path, Texture::fromRecipe(std::move(sized), std::move(job)));
 }
 
@@ -201,11 +212,15 @@ void TextureCache::trim()
 {
     std::size_t held = decodedBytes();
     if (held <= budget_) return;
+    const uint64_t frame = Director::instance().getFrameCount();
     std::vector<Texture*> idle;
-    for (const auto& [path, texture] : textures_)
-        if (texture->isEvictable() && texture->lastUsed_ < scenes_) idle.push_back(texture);
+    for (const auto& [path, texture] : textures_) {
+        if (texture->isEvictable() && (texture->lastScene_ < scenes_ || frame - texture->lastFrame_ >= kIdleFrames))
+            idle.push_back(texture);
+    }
     std::sort(idle.begin(), idle.end(), [](const Texture* a, const Texture* b) {
-        return a->lastUsed_ != b->lastUsed_ ? a->lastUsed_ < b->lastUsed_ : a->name_ < b->name_;
+        if (a->lastScene_ != b->lastScene_) return a->lastScene_ < b->lastScene_;
+        return a->lastFrame_ != b->lastFrame_ ? a->lastFrame_ < b->lastFrame_ : a->name_ < b->name_;
     });
     for (Texture* texture : idle) {
         if (held <= budget_) break;

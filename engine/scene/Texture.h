@@ -52,22 +52,27 @@ private:
     std::unique_ptr<PictureRecipe> recipe_;  // null: made in memory
     std::shared_ptr<DecodeJob> job_;
     bool failed_ = false;
-    uint64_t lastUsed_ = 0;  // the cache's scene count at the last use
+    void noteUse();
+    uint64_t lastScene_ = 0;  // the cache's scene count at the last use
+    uint64_t lastFrame_ = 0;  // the director's frame count at the last use
 };
 
 class TextureCache {
 public:
     // Pictures larger than this on either side are refused unread.
     static constexpr int kLargestSide = 4096;
-    static constexpr std::size_t kDefaultBudgetBytes = 48u << 20;
+    static constexpr std::size_t kDefaultBudgetBytes = 32u << 20;
+    // Ten seconds: a view the player left that long ago may give its pictures back.
+    static constexpr uint64_t kIdleFrames = 600;
 
     static TextureCache& instance();
     // Loads the file at this full path once, decoded now; null when it
     // cannot be decoded or is larger than the largest texture.
     Texture* addImage(const std::string& fullPath);
-    // The picture of a recipe, decoded on a worker from now; the texture
-    // waits for it when first drawn. Null when the file's header cannot be
-    // read or claims too many pixels.
+    // The picture of a recipe, decoded on a worker from now when it fits
+    // the budget (else when first drawn); the texture waits for it when
+    // first drawn. Null when the file's header cannot be read or claims
+    // too many pixels.
     Texture* addImageAsync(const PictureRecipe& recipe);
     // The size a file's header claims, if it can be read and is within
     // the largest texture (logged once per file otherwise).
@@ -79,9 +84,9 @@ public:
     // Bytes of pixels held, decoded or on the device.
     std::size_t decodedBytes() const;
 
-    // Over the budget, pictures unused since the last scene change give
-    // their pixels back (least recently used first) and are decoded again
-    // when next asked for.
+    // Over the budget, pictures unused since the last scene change, or for
+    // kIdleFrames, give their pixels back (least recently used first) and
+    // are decoded again when next asked for.
     void setBudgetBytes(std::size_t bytes) { budget_ = bytes; }
     std::size_t budgetBytes() const { return budget_; }
     // The director's scene changed: a new period of use begins.
