@@ -82,6 +82,7 @@ void WatchingDevice::drawTriangles(eng::TextureId texture, const eng::Vertex* ve
     inner_.drawTriangles(texture, vertices, vertexCount, indices, indexCount);
     if (!keepsTwins_ || !recording_) return;
     Batch batch;
+    batch.id = texture;
     if (texture != eng::kNoTexture) {
         auto it = twins_.find(texture);
         batch.missing = it == twins_.end();
@@ -115,6 +116,17 @@ void WatchingDevice::drawLastFrameStraight()
     SDL_RenderFlush(renderer_);
 }
 
+uint64_t WatchingDevice::lastFrameTextureBytes() const
+{
+    std::unordered_set<eng::TextureId> drawn;
+    uint64_t bytes = 0;
+    for (const Batch& batch : batches_) {
+        auto it = bytes_.find(batch.id);
+        if (it != bytes_.end() && drawn.insert(batch.id).second) bytes += it->second;
+    }
+    return bytes;
+}
+
 // --- WatchingText
 
 bool WatchingText::render(const std::string& utf8, const eng::TextStyle& style, eng::Image& out)
@@ -133,9 +145,13 @@ bool WatchingText::render(const std::string& utf8, const eng::TextStyle& style, 
 
 // --- BenchPlatform
 
-std::unique_ptr<BenchPlatform> BenchPlatform::create(int width, int height)
+std::unique_ptr<BenchPlatform> BenchPlatform::create(int width, int height, bool sdlAudio)
 {
     std::unique_ptr<BenchPlatform> platform(new BenchPlatform());
+    if (sdlAudio) {
+        platform->sdlAudio_ = std::make_unique<sw::backends::SdlAudioEngine>();
+        if (!platform->sdlAudio_->open()) return nullptr;
+    }
     // The headless backend's frame: RGBA bytes, SDL's software renderer.
     platform->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
     if (platform->surface_) platform->renderer_ = SDL_CreateSoftwareRenderer(platform->surface_);
@@ -167,7 +183,7 @@ BenchSession::~BenchSession()
 
 bool BenchSession::launch(std::string& why)
 {
-    platform_ = BenchPlatform::create(options_.width, options_.height);
+    platform_ = BenchPlatform::create(options_.width, options_.height, options_.sdlAudio);
     if (!platform_) {
         why = std::string("no offscreen frame: ") + SDL_GetError();
         return false;
