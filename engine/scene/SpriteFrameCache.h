@@ -3,7 +3,8 @@
 // rotation and original sizes, and "metadata" naming the texture file,
 // which lies beside the plist. Frames stored turned a quarter are copied
 // upright once, when the sheet's texture is decoded, into room added below
-// the sheet, so every frame draws as a plain quad of the one texture.
+// the sheet (or to its right, whichever adds less), so every frame draws as a
+// plain quad of the one texture.
 #pragma once
 
 #include <string>
@@ -47,7 +48,7 @@ private:
     };
     // The valid frames of an atlas (the others logged).
     static std::vector<FrameEntry> readFrames(Dictionary* atlas, SheetSize sheet, const std::string& source);
-    // Where each turned frame goes upright below the sheet.
+    // Where each turned frame goes upright beside the sheet.
     static PictureRecipe planUprights(const std::string& texturePath, std::vector<FrameEntry>& entries,
                                       SheetSize sheet, int largestSide);
     void addFrames(const std::vector<FrameEntry>& entries, Texture* texture, const std::vector<UprightCopy>& uprights);

@@ -145,12 +145,7 @@ Texture* TextureCache::adopt(const std::string& key, Texture* texture)
 
 Texture* TextureCache::addImage(const std::string& fullPath)
 {
-    if (Texture* cached = textureForKey(fullPath)) return cached;
-    int width = 0, height = 0;
-    if (!pictureSize(fullPath, width, height)) return nullptr;
-    Texture* texture = Texture::fromRecipe({fullPath, width, height, {}}, nullptr);
-    if (texture->getId() == kLostTexture) return nullptr;
-    return adopt(fullPath, texture);
+    return addImageAsync({fullPath, 0, 0, {}});
 }
 
 Texture* TextureCache::addImageAsync(const PictureRecipe& recipe)

@@ -62,18 +62,18 @@ public:
     // Pictures larger than this on either side are refused unread.
     static constexpr int kLargestSide = 4096;
     static constexpr std::size_t kDefaultBudgetBytes = 32u << 20;
-    // Ten seconds: a view the player left that long ago may give its pictures back.
-    static constexpr uint64_t kIdleFrames = 600;
+    // Two seconds: a view the player left that long ago may give its
+    // pictures back (coming back to it decodes them again, a few ms each).
+    static constexpr uint64_t kIdleFrames = 120;
 
     static TextureCache& instance();
-    // Loads the file at this full path once, decoded now; null when it
-    // cannot be decoded or is larger than the largest texture.
-    Texture* addImage(const std::string& fullPath);
-    // The picture of a recipe, decoded on a worker from now when it fits
-    // the budget (else when first drawn); the texture waits for it when
-    // first drawn. Null when the file's header cannot be read or claims
-    // too many pixels.
+    // The picture of a recipe, once: decoded on a worker from now when it
+    // fits the budget (else when first drawn); the texture waits for it
+    // when first drawn. Null when the file's header cannot be read or
+    // claims too many pixels.
     Texture* addImageAsync(const PictureRecipe& recipe);
+    // The file at this full path as it is.
+    Texture* addImage(const std::string& fullPath);
     // The size a file's header claims, if it can be read and is within
     // the largest texture (logged once per file otherwise).
     bool pictureSize(const std::string& fullPath, int& width, int& height);

@@ -131,8 +131,9 @@ TEST_F(PicturesTest, SheetLoaderReadsRotatedAndTrimmedFrames)
     };
     const Case cases[] = {
         {"a_red.png", {0, 0, 32, 32}, false, {0, 0}, {32, 32}},
-        // Stored turned at (64, 0): copied upright below the 128 x 64 sheet.
-        {"a_turned.png", {0, 66, 40, 24}, false, {2, -3}, {48, 32}},
+        // Stored turned at (64, 0): copied upright beside the 128 x 64 sheet
+        // (to its right adds less than below it).
+        {"a_turned.png", {130, 0, 40, 24}, false, {2, -3}, {48, 32}},
         {"b_3.png", {32, 32, 32, 32}, false, {0, 0}, {32, 32}},
     };
     for (const Case& c : cases) {
@@ -145,7 +146,8 @@ TEST_F(PicturesTest, SheetLoaderReadsRotatedAndTrimmedFrames)
         EXPECT_EQ(frame->getOriginalSizeInPixels(), c.original);
     }
     EXPECT_EQ(cache.spriteFrameByName("a_turned.png")->getTexture(), cache.spriteFrameByName("a_red.png")->getTexture());
-    EXPECT_EQ(cache.spriteFrameByName("a_red.png")->getTexture()->getPixelHeight(), 90);
+    EXPECT_EQ(cache.spriteFrameByName("a_red.png")->getTexture()->getPixelWidth(), 170);
+    EXPECT_EQ(cache.spriteFrameByName("a_red.png")->getTexture()->getPixelHeight(), 64);
     // A sheet is read once: its texture too.
     std::size_t textures = eng::TextureCache::instance().count();
     EXPECT_TRUE(cache.addSpriteFramesWithFile("sheet_a.plist"));

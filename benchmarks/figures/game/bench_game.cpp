@@ -13,8 +13,9 @@
 //                  (update and draw, thread CPU) against the same quads
 //                  drawn straight with SDL_RenderGeometry, alternating;
 //                  also the decoded bytes of the textures that frame draws
-//   memory         plays a script; peak resident memory against the peak
-//                  bytes of live decoded textures plus the font files
+//   memory         plays a script, every frame visited as in a window (not
+//                  rasterised); peak resident memory, with the peak bytes
+//                  of live textures and the font files in the note
 //   save           a Monday game holding three items: saveStageData()
 //                  against setting one key, alternating
 // Common options: --assets DIR (build/assets/app) --server DIR (the
@@ -307,7 +308,12 @@ Record frameMeasure(const Setup& setup, const swbench::Arguments& args)
 Record memory(const Setup& setup)
 {
     Record record("memory", "MB");
-    Run run = start(setup, true, setup.options);
+    // Pictures are decoded when drawn: every frame is visited as in a
+    // window (its quads counted, not rasterised, which keeps the run short).
+    swbench::SessionOptions options = setup.options;
+    options.drawsEveryFrame = true;
+    options.countsOnly = true;
+    Run run = start(setup, true, options);
     if (!run.session) {
         record.unavailable = run.why;
         return record;
