@@ -1,7 +1,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 
 #include <algorithm>
-#include <optional>
+#include <cmath>
 
 #include "engine/base/Log.h"
 #include "engine/objects/Dictionary.h"
@@ -9,6 +9,7 @@
 #include "engine/objects/Number.h"
 #include "engine/objects/PlistReader.h"
 #include "engine/objects/String.h"
+#include "engine/scene/SpriteFrameUprights.h"
 #include "engine/storage/FileUtils.h"
 
 namespace eng {
@@ -120,90 +121,27 @@ std::vector<SpriteFrameCache::FrameEntry> SpriteFrameCache::readFrames(Dictionar
     return entries;
 }
 
-namespace {
-struct Extent {
-    int along, across;  // an upright copy's size on the shelf's axis and across it
-};
-
-// Places rectangles on shelves `length` long from `start` across the
-// sheet, tallest first, a few pixels apart so that filtering never reaches
-// a neighbour. Null spots for the ones past `limit`; `end` is the far edge.
-struct Shelves {
-    std::vector<std::optional<Extent>> spots;  // along, across
-    int end = 0;
-    int longest = 0;
-};
-
-Shelves shelve(const std::vector<Extent>& sizes, int length, int start, int limit)
-{
-    constexpr int kPadding = 2;
-    std::vector<std::size_t> order(sizes.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return sizes[a].across > sizes[b].across; });
-    Shelves shelves;
-    shelves.spots.resize(sizes.size());
-    shelves.end = start;
-    int along = 0, across = start + kPadding, shelfDepth = 0;
-    for (std::size_t i : order) {
-        if (along > 0 && along + sizes[i].along > length) {
-            along = 0;
-            across += shelfDepth + kPadding;
-            shelfDepth = 0;
-        }
-        if (across + sizes[i].across > limit) continue;
-        shelves.spots[i] = Extent{along, across};
-        shelves.end = std::max(shelves.end, across + sizes[i].across);
-        shelves.longest = std::max(shelves.longest, along + sizes[i].along);
-        along += sizes[i].along + kPadding;
-        shelfDepth = std::max(shelfDepth, sizes[i].across);
-    }
-    return shelves;
-}
-}  // namespace
-
 PictureRecipe SpriteFrameCache::planUprights(const std::string& texturePath, std::vector<FrameEntry>& entries,
                                              SheetSize sheet, int largestSide)
 {
-    std::vector<FrameEntry*> turned;
-    std::vector<Extent> rows, columns;  // upright sizes for shelves below the sheet, and to its right
-    int widest = 0, tallest = 0;
+    std::vector<FrameEntry*> turnedEntries;
+    std::vector<SheetBox> kept, turned;
     for (FrameEntry& entry : entries) {
-        if (!entry.rotated || entry.rect.origin.x != static_cast<int>(entry.rect.origin.x) ||
-            entry.rect.origin.y != static_cast<int>(entry.rect.origin.y))
-            continue;
-        const int w = static_cast<int>(entry.rect.size.width), h = static_cast<int>(entry.rect.size.height);
-        turned.push_back(&entry);
-        rows.push_back({w, h});
-        columns.push_back({h, w});
-        widest = std::max(widest, w);
-        tallest = std::max(tallest, h);
+        const Rect& r = entry.rect;
+        const int x = static_cast<int>(r.origin.x), y = static_cast<int>(r.origin.y);
+        const int w = static_cast<int>(std::ceil(r.size.width)), h = static_cast<int>(std::ceil(r.size.height));
+        // Turned frames off whole pixels are drawn from the sheet as they are.
+        if (entry.rotated && x == r.origin.x && y == r.origin.y && w == r.size.width && h == r.size.height) {
+            turnedEntries.push_back(&entry);
+            turned.push_back({x, y, w, h});
+        } else {
+            kept.push_back({x, y, entry.rotated ? h : w, entry.rotated ? w : h});
+        }
     }
-    PictureRecipe recipe{texturePath, sheet.width, sheet.height, {}};
-    if (turned.empty()) return recipe;
-    // Below the sheet or to its right, whichever adds less.
-    const Shelves below = shelve(rows, std::max(widest, sheet.width), sheet.height, largestSide);
-    const Shelves right = shelve(columns, std::max(tallest, sheet.height), sheet.width, largestSide);
-    const auto placed = [](const Shelves& shelves) {
-        return std::count_if(shelves.spots.begin(), shelves.spots.end(), [](const auto& spot) { return spot.has_value(); });
-    };
-    const long belowArea = static_cast<long>(std::max(sheet.width, below.longest)) * below.end;
-    const long rightArea = static_cast<long>(right.end) * std::max(sheet.height, right.longest);
-    const bool useRight = placed(right) > placed(below) || (placed(right) == placed(below) && rightArea < belowArea);
-    const Shelves& chosen = useRight ? right : below;
-    for (std::size_t i = 0; i < turned.size(); ++i) {
-        // Too many to fit one texture: the rest stay turned.
-        if (!chosen.spots[i]) continue;
-        const int x = useRight ? chosen.spots[i]->across : chosen.spots[i]->along;
-        const int y = useRight ? chosen.spots[i]->along : chosen.spots[i]->across;
-        const FrameEntry& entry = *turned[i];
-        const int w = static_cast<int>(entry.rect.size.width), h = static_cast<int>(entry.rect.size.height);
-        recipe.uprights.push_back({static_cast<int>(entry.rect.origin.x), static_cast<int>(entry.rect.origin.y), w, h, x, y});
-        turned[i]->upright = static_cast<int>(recipe.uprights.size()) - 1;
-        recipe.width = std::max(recipe.width, x + w);
-        recipe.height = std::max(recipe.height, y + h);
-    }
-    return recipe;
+    if (turned.empty()) return {texturePath, sheet.width, sheet.height, {}};
+    UprightPlan plan = eng::planUprights(texturePath, sheet.width, sheet.height, kept, turned, largestSide);
+    for (std::size_t i = 0; i < turnedEntries.size(); ++i) turnedEntries[i]->upright = plan.copyOf[i];
+    return std::move(plan.recipe);
 }
 
 void SpriteFrameCache::addFrames(const std::vector<FrameEntry>& entries, Texture* texture,

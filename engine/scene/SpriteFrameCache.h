@@ -2,9 +2,9 @@
 // atlases (format 2): a "frames" dictionary of frame rectangles, offsets,
 // rotation and original sizes, and "metadata" naming the texture file,
 // which lies beside the plist. Frames stored turned a quarter are copied
-// upright once, when the sheet's texture is decoded, into room added below
-// the sheet (or to its right, whichever adds less), so every frame draws as a
-// plain quad of the one texture.
+// upright once, when the sheet's texture is decoded, into the sheet's free
+// space or room added beside it (SpriteFrameUprights), so every frame draws
+// as a plain quad of the one texture.
 #pragma once
 
 #include <string>

@@ -131,9 +131,8 @@ TEST_F(PicturesTest, SheetLoaderReadsRotatedAndTrimmedFrames)
     };
     const Case cases[] = {
         {"a_red.png", {0, 0, 32, 32}, false, {0, 0}, {32, 32}},
-        // Stored turned at (64, 0): copied upright beside the 128 x 64 sheet
-        // (to its right adds less than below it).
-        {"a_turned.png", {130, 0, 40, 24}, false, {2, -3}, {48, 32}},
+        // Stored turned at (64, 0): copied upright into the sheet's free space.
+        {"a_turned.png", {36, 36, 40, 24}, false, {2, -3}, {48, 32}},
         {"b_3.png", {32, 32, 32, 32}, false, {0, 0}, {32, 32}},
     };
     for (const Case& c : cases) {
@@ -146,7 +145,7 @@ TEST_F(PicturesTest, SheetLoaderReadsRotatedAndTrimmedFrames)
         EXPECT_EQ(frame->getOriginalSizeInPixels(), c.original);
     }
     EXPECT_EQ(cache.spriteFrameByName("a_turned.png")->getTexture(), cache.spriteFrameByName("a_red.png")->getTexture());
-    EXPECT_EQ(cache.spriteFrameByName("a_red.png")->getTexture()->getPixelWidth(), 170);
+    EXPECT_EQ(cache.spriteFrameByName("a_red.png")->getTexture()->getPixelWidth(), 128);
     EXPECT_EQ(cache.spriteFrameByName("a_red.png")->getTexture()->getPixelHeight(), 64);
     // A sheet is read once: its texture too.
     std::size_t textures = eng::TextureCache::instance().count();
