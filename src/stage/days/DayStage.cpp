@@ -1,8 +1,10 @@
 #include "stage/days/DayStage.h"
 
 #include "common/CommonFunction.h"
+#include "common/SoundActions.h"
 #include "engine/actions/Basic.h"
 #include "engine/actions/Composite.h"
+#include "engine/director/Director.h"
 #include "engine/objects/Number.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/ui/Menu.h"
@@ -131,6 +133,36 @@ void DayStage<Base>::applyDayView(eng::Node* view, bool isCloseUp, const day_tab
 }
 
 template <class Base>
+eng::Layer* DayStage<Base>::createDaySceneLayer(_SceneIndexs index, bool flag,
+                                                std::span<const day_tables::DayView> views)
+{
+    if (flag) {
+        if (this->isCreatingSceneLayer()) return nullptr;
+        this->creatingSceneLayer_ = true;
+        this->trigerCreatingSceneLayer_ = false;
+    }
+    eng::Layer* scene = Base::createSceneLayer(index, false);
+    if (scene) applyDayView(scene, false, day_tables::findView(views, index));
+    if (flag) {
+        this->creatingSceneLayer_ = false;
+        this->trigerCreatingSceneLayer_ = true;
+    }
+    return scene;
+}
+
+template <class Base>
+void DayStage<Base>::slideSheetAside(ModalLayer* closeUp, bool sound)
+{
+    constexpr int kSheetTag = 51;
+    eng::MenuItem* sheet = StageLayer::getMenuItem(closeUp, StageLayer::kSceneMenuTag, kSheetTag);
+    if (!sheet) return;
+    const eng::Size window = eng::Director::instance().getWinSize();
+    if (sound && sheet->getPosition().y != window.height + kSheetAsideDy)
+        CommonFunction::myEffectPlayWithFile("SE_Sheet.mp3");
+    sheet->setPosition(layout::L(188, kSheetAsideDy).resolve(window));
+}
+
+template <class Base>
 void DayStage<Base>::playHotSpot(const char* sound, int conversation, int closeUp)
 {
     if (sound) CommonFunction::myEffectPlayWithFile(sound);
@@ -153,6 +185,47 @@ void DayStage<Base>::fadeOutSE()
     this->stopActionByTag(kSoundActionTag);
     CommonFunction::stopAllMyEffects();
     CommonFunction::myEffectSetVolume(1.0f);
+}
+
+// ---- endings and resuming
+
+template <class Base>
+void DayStage<Base>::epilogue()
+{
+    this->clear_ = true;
+    if (GameLayer* layer = gameLayer()) layer->gameEnd();
+    setSceneTouchEnable(false);
+    this->inGame_ = false;
+}
+
+template <class Base>
+void DayStage<Base>::playBadEnding(const char* effect, bool loopEffect)
+{
+    CommonFunction::myBackgroundMusicPlayWithFile("BGM_Stage5.mp3", true);
+    this->badClear_ = true;
+    if (eng::Node* blackout = this->getBlackOutLayer()) {
+        blackout->stopAllActions();
+        blackout->runAction(
+            eng::Sequence::create({eng::Show::create(), eng::FadeIn::create(0.5f), eng::DelayTime::create(0.25f)}));
+    }
+    setSceneTouchEnable(false);
+    this->inGame_ = false;
+    saveStage();
+    if (eng::Node* picture = this->getBadClearSprite(1))
+        picture->runAction(eng::Sequence::create({eng::DelayTime::create(0.625f), eng::Show::create()}));
+    if (effect) CommonFunction::myEffectPlayWithFile(effect, loopEffect);
+    startConversation(30000, 1.0f);
+}
+
+template <class Base>
+void DayStage<Base>::fadeInResumed(const char* music)
+{
+    this->runAction(eng::Sequence::create(
+        {eng::DelayTime::create(0.5f), PlayBgmAction::create(music, true), FadeInBgmAction::create(1.5f)}));
+    if (eng::Node* blackout = this->getBlackOutLayer()) {
+        blackout->runAction(eng::Sequence::create(
+            {eng::Show::create(), eng::DelayTime::create(0.5f), eng::FadeOut::create(1.5f), eng::Hide::create()}));
+    }
 }
 
 // ---- the game around the stage

@@ -44,6 +44,10 @@ public:
     // The conversation whose number the Integer object carries.
     void startConversation(eng::Ref* number);
 
+    // The room's sheet over the small lock (close-up 14) is slid this far
+    // from the top.
+    static constexpr float kSheetAsideDy = -117;
+
     // Every menu of switchedMenus() in the shown scene and the open
     // close-up, and the arrows.
     void setSceneTouchEnable(bool enabled) override;
@@ -51,6 +55,10 @@ public:
     // Lowers the effects volume step by step until it is silent, then stops
     // every effect and puts the volume back.
     void fadeOutSE();
+
+    // ---- endings every day ends in the same way
+    // The day cleared: the game scene records it.
+    void epilogue() override;
 
 protected:
     // ---- what the day describes
@@ -70,6 +78,22 @@ protected:
     // Adds the day's rows to a freshly built scene or close-up (one menu
     // per menu tag used) and applies its picture changes; nothing for null.
     void applyDayView(eng::Node* view, bool isCloseUp, const day_tables::DayView* day);
+
+    // Builds scene `index` as the base does and adds the day's rows of it
+    // before the build counts as finished (`flag` as in createSceneLayer).
+    eng::Layer* createDaySceneLayer(_SceneIndexs index, bool flag, std::span<const day_tables::DayView> views);
+
+    // The room's sheet (tag 51 of close-up 14's base menu) moved aside at
+    // once; `sound` plays its sound when it was not aside yet.
+    void slideSheetAside(ModalLayer* closeUp, bool sound);
+
+    // The bad ending up to its first conversation (30000, a second later):
+    // its music, the black, the bad-ending picture, touches off and a save;
+    // `effect` (looping when `loopEffect`) for the days that have one.
+    void playBadEnding(const char* effect, bool loopEffect);
+    // A continued day coming into view: `music` after half a second, the
+    // black fading away.
+    void fadeInResumed(const char* music);
 
     // A hot spot's plain row: its effect, conversation and close-up.
     void playHotSpot(const char* sound, int conversation, int closeUp);

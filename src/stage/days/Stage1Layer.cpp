@@ -124,12 +124,6 @@ constexpr int kSwitchedMenus[] = {2000, 4000, 2001, 2002, 2015, 2003};
 
 constexpr const char* kHospitalMusic = "BGM_Hospital.mp3";
 constexpr const char* kOpeningMusic = "Stage5.mp3";
-constexpr const char* kBadEndingMusic = "BGM_Stage5.mp3";
-
-eng::Size windowSize()
-{
-    return eng::Director::instance().getWinSize();
-}
 
 }  // namespace
 
@@ -258,18 +252,7 @@ void Stage1Layer::playDoorSound()
 
 eng::Layer* Stage1Layer::createSceneLayer(_SceneIndexs index, bool flag)
 {
-    if (flag) {
-        if (isCreatingSceneLayer()) return nullptr;
-        creatingSceneLayer_ = true;
-        trigerCreatingSceneLayer_ = false;
-    }
-    eng::Layer* scene = DayStage::createSceneLayer(index, false);
-    if (scene) applyDayView(scene, false, findView(kScenes, index));
-    if (flag) {
-        creatingSceneLayer_ = false;
-        trigerCreatingSceneLayer_ = true;
-    }
-    return scene;
+    return createDaySceneLayer(index, flag, kScenes);
 }
 
 ModalLayer* Stage1Layer::createPickUpLayer(int index)
@@ -368,12 +351,10 @@ void Stage1Layer::tapSmallLock(eng::Node*)
         startConversation(1643);
 }
 
-void Stage1Layer::slideSheet(eng::Node* sender)
+void Stage1Layer::slideSheet(eng::Node*)
 {
-    const float slidY = windowSize().height + kSheetSlidDy;
-    if (sender->getPosition().y != slidY) CommonFunction::myEffectPlayWithFile("SE_Sheet.mp3");
-    sender->setPosition(L(188, kSheetSlidDy).resolve(windowSize()));
     ModalLayer* closeUp = getSubScene();
+    slideSheetAside(closeUp, true);
     setVisibleMenuItem(closeUp, kMondayMenuTag, 50, true);
     if (hasEvent(kEventSheetDialOpened) && !hasEvent(kEventSmallKeyClosed))
         setVisibleMenuItem(closeUp, kMondayBlinkMenuTag, 52, true);
@@ -387,8 +368,7 @@ void Stage1Layer::takeSmallKey(eng::Node* sender)
 
 void Stage1Layer::showSheetSlid(ModalLayer* closeUp)
 {
-    if (eng::MenuItem* sheet = getMenuItem(closeUp, kSceneMenuTag, 51))
-        sheet->setPosition(L(188, kSheetSlidDy).resolve(windowSize()));
+    slideSheetAside(closeUp, false);
     setVisibleMenuItem(closeUp, kMondayMenuTag, 50, true);
 }
 
@@ -531,41 +511,15 @@ void Stage1Layer::changeScenePrologue()
 void Stage1Layer::gameResume()
 {
     DayStage::gameResume();
-    runAction(eng::Sequence::create(
-        {eng::DelayTime::create(0.5f), PlayBgmAction::create(kHospitalMusic, true), FadeInBgmAction::create(1.5f)}));
-    if (eng::Node* blackout = getBlackOutLayer()) {
-        blackout->runAction(eng::Sequence::create(
-            {eng::Show::create(), eng::DelayTime::create(0.5f), eng::FadeOut::create(1.5f), eng::Hide::create()}));
-    }
+    fadeInResumed(kHospitalMusic);
     // Every picture and hot spot follows the restored flags from here.
     moveScene(kSceneIndex0, false);
     setLightStatus(0, 0);
 }
 
-void Stage1Layer::epilogue()
-{
-    clear_ = true;
-    if (GameLayer* layer = gameLayer()) layer->gameEnd();
-    setSceneTouchEnable(false);
-    inGame_ = false;
-}
-
 void Stage1Layer::badClear()
 {
-    CommonFunction::myBackgroundMusicPlayWithFile(kBadEndingMusic, true);
-    badClear_ = true;
-    if (eng::Node* blackout = getBlackOutLayer()) {
-        blackout->stopAllActions();
-        blackout->runAction(
-            eng::Sequence::create({eng::Show::create(), eng::FadeIn::create(0.5f), eng::DelayTime::create(0.25f)}));
-    }
-    setSceneTouchEnable(false);
-    inGame_ = false;
-    saveStage();
-    if (eng::Node* picture = getBadClearSprite(1))
-        picture->runAction(eng::Sequence::create({eng::DelayTime::create(0.625f), eng::Show::create()}));
-    CommonFunction::myEffectPlayWithFile("SE_Alarm_Clock.mp3", true);
-    startConversation(30000, 1.0f);
+    playBadEnding("SE_Alarm_Clock.mp3", true);
 }
 
 // ---- items
