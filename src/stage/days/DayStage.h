@@ -11,6 +11,7 @@
 // effects fade of the endings.
 #pragma once
 
+#include <functional>
 #include <span>
 
 #include "stage/DialLockStageLayer.h"
@@ -83,9 +84,31 @@ protected:
     // before the build counts as finished (`flag` as in createSceneLayer).
     eng::Layer* createDaySceneLayer(_SceneIndexs index, bool flag, std::span<const day_tables::DayView> views);
 
-    // The room's sheet (tag 51 of close-up 14's base menu) moved aside at
-    // once; `sound` plays its sound when it was not aside yet.
-    void slideSheetAside(ModalLayer* closeUp, bool sound);
+    // The room's sheet (tag 51 of close-up 14) slid aside: the small lock
+    // shows (tag 50 of the day's menu), and the key while it waits.
+    void slideSheetOver(const day_tables::SheetLock& lock);
+    // The small lock's dial answered (its close-up already closed): close-up
+    // 14 with the sheet aside and the lock's line; the right setting opens
+    // the lock once.
+    void answerSheetLock(const day_tables::SheetLock& lock, bool right);
+
+    // The end of the bad ending's first conversation: the black lifts and
+    // the last one (30001) follows a second later.
+    void liftBadEndingBlack();
+    // The day's story is over (the game scene takes it from here).
+    void endGame();
+    // The opening skipped: `music` in place of the opening's, the black
+    // (`atBlack` runs when it is full), play a few seconds later.
+    void skipOpeningTo(const char* music, std::function<void()> atBlack);
+    // Fades the music out over `fadeOut`, then `music` looping fades in.
+    void changeMusic(const char* music, float fadeOut);
+
+private:
+    // The sheet moved aside at once and the small lock shown; true when
+    // the sheet was not aside yet.
+    bool moveSheetAside(ModalLayer* closeUp);
+
+protected:
 
     // The bad ending up to its first conversation (30000, a second later):
     // its music, the black, the bad-ending picture, touches off and a save;

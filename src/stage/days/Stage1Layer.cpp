@@ -114,6 +114,12 @@ constexpr int kMusicBoxOpen = 3;   // open, item 2 inside
 constexpr int kSpringFound = 5;
 constexpr int kSpringInMusicBox = 6;
 
+// The small lock under the sheet and the small key it keeps.
+constexpr SheetLock kSheetLock{.openedBit = Stage1Layer::kEventSheetDialOpened,
+                               .keyClosedBit = Stage1Layer::kEventSmallKeyClosed,
+                               .keyTag = 52,
+                               .keyMenu = Stage1Layer::kMondayBlinkMenuTag};
+
 // ---- the tablet and the panel
 
 constexpr int kTabletKeys[] = {2,  6,  8,  10, 11, 12, 14, 16, 18, 20, 24, 27,
@@ -201,7 +207,7 @@ std::span<const Stage1Layer::ConversationEndRow> Stage1Layer::conversationEndRow
         {10002, &Stage1Layer::endPrologueWaking},
         {10003, &Stage1Layer::endPrologueLookAround},
         {30000, &Stage1Layer::endBadEndingWarning},
-        {30001, &Stage1Layer::endBadEnding},
+        {30001, &Stage1Layer::endGame},
     };
     return kRows;
 }
@@ -353,11 +359,7 @@ void Stage1Layer::tapSmallLock(eng::Node*)
 
 void Stage1Layer::slideSheet(eng::Node*)
 {
-    ModalLayer* closeUp = getSubScene();
-    slideSheetAside(closeUp, true);
-    setVisibleMenuItem(closeUp, kMondayMenuTag, 50, true);
-    if (hasEvent(kEventSheetDialOpened) && !hasEvent(kEventSmallKeyClosed))
-        setVisibleMenuItem(closeUp, kMondayBlinkMenuTag, 52, true);
+    slideSheetOver(kSheetLock);
 }
 
 void Stage1Layer::takeSmallKey(eng::Node* sender)
@@ -366,48 +368,21 @@ void Stage1Layer::takeSmallKey(eng::Node* sender)
     getItem(kSmallKey);
 }
 
-void Stage1Layer::showSheetSlid(ModalLayer* closeUp)
-{
-    slideSheetAside(closeUp, false);
-    setVisibleMenuItem(closeUp, kMondayMenuTag, 50, true);
-}
-
 void Stage1Layer::tapDialOKButton(eng::Node*)
 {
     tapPickUpClose(nullptr);
     const bool sheetLock = getDialAnswer() == dial_locks::kMondaySheet.answer;
     if (getDialInputNumber() == getDialAnswer()) {
         if (sheetLock)
-            answerSheetDial(true);
+            answerSheetLock(kSheetLock, true);
         else
             answerLockerDial(true);
     } else if (getDialInputNumber() == getDialBadAnswer()) {
         badClear();
     } else if (sheetLock) {
-        answerSheetDial(false);
+        answerSheetLock(kSheetLock, false);
     } else {
         answerLockerDial(false);
-    }
-}
-
-void Stage1Layer::answerSheetDial(bool right)
-{
-    if (right && hasEvent(kEventSheetDialOpened)) {
-        startConversation(1643);
-        return;
-    }
-    if (right) {
-        CommonFunction::myEffectPlayWithFile("SE_Unlock.mp3");
-        setEvent(kEventSheetDialOpened);
-    }
-    addPickUpLayer(14);
-    ModalLayer* closeUp = getSubScene();
-    showSheetSlid(closeUp);
-    if (right) {
-        setVisibleMenuItem(closeUp, kMondayBlinkMenuTag, 52, true);
-        startConversation(1641);
-    } else {
-        startConversation(hasEvent(kEventSheetDialOpened) ? 1643 : 1642);
     }
 }
 
@@ -484,22 +459,7 @@ void Stage1Layer::gameStart()
 
 void Stage1Layer::skipPrologue()
 {
-    runAction(eng::Sequence::create({FadeOutBgmAction::create(1.5f, true), eng::DelayTime::create(0.25f),
-                                     PlayBgmAction::create(kHospitalMusic, true), FadeInBgmAction::create(1.5f)}));
-    if (eng::Node* blackout = getBlackOutLayer()) {
-        blackout->stopAllActions();
-        blackout->runAction(
-            eng::Sequence::create({eng::Show::create(), eng::FadeTo::create(1.5f, 255),
-                                   eng::Spawn::create({eng::DelayTime::create(0.25f),
-                                                       eng::CallFunc::create(this, &Stage1Layer::changeScenePrologue)}),
-                                   eng::FadeOut::create(1.5f), eng::Hide::create()}));
-    }
-    if (eng::Node* chapter = getChapterLayer())
-        chapter->runAction(eng::Sequence::create({eng::DelayTime::create(1.625f), eng::RemoveSelf::create()}));
-    removeStillImageEx(1.5f, 1.5f);
-    setLightStatus(0, 0);
-    scheduleOnce(
-        "Stage1Layer::gameStart", [this](float) { gameStart(); }, 3.5f);
+    skipOpeningTo(kHospitalMusic, [this] { changeScenePrologue(); });
 }
 
 void Stage1Layer::changeScenePrologue()
@@ -679,8 +639,7 @@ void Stage1Layer::endPrologueAmbulance()
 
 void Stage1Layer::endPrologueWaking()
 {
-    runAction(eng::Sequence::create({FadeOutBgmAction::create(0.5f, true), eng::DelayTime::create(0.25f),
-                                     PlayBgmAction::create(kHospitalMusic, true), FadeInBgmAction::create(1.5f)}));
+    changeMusic(kHospitalMusic, 0.5f);
     if (eng::Node* blackout = getBlackOutLayer())
         blackout->runAction(
             eng::Sequence::create({eng::DelayTime::create(0.75f), eng::FadeOut::create(1.5f), eng::Hide::create()}));
@@ -695,14 +654,7 @@ void Stage1Layer::endPrologueLookAround()
 
 void Stage1Layer::endBadEndingWarning()
 {
-    if (eng::Node* blackout = getBlackOutLayer())
-        blackout->runAction(
-            eng::Sequence::create({eng::DelayTime::create(0.25f), eng::FadeOut::create(0.5f), eng::Hide::create()}));
+    // The alarm fades as the black lifts.
     fadeOutSE();
-    startConversation(30001, 1.0f);
-}
-
-void Stage1Layer::endBadEnding()
-{
-    if (GameLayer* layer = gameLayer()) layer->gameEnd();
+    liftBadEndingBlack();
 }

@@ -103,8 +103,6 @@ private:
     static std::span<const ConversationEndRow> conversationEndRows();
 
     void playDoorSound();
-    // Close-up 14 with its sheet slid aside and the small lock showing.
-    void showSheetSlid(ModalLayer* closeUp);
 
     // Hot spots with conditions.
     void tapDoor(eng::Node* sender);
@@ -117,7 +115,6 @@ private:
     void slideSheet(eng::Node* sender);
     void takeSmallKey(eng::Node* sender);
     void tapDialOKButton(eng::Node* sender);
-    void answerSheetDial(bool right);
     void answerLockerDial(bool right);
 
     // Conversation ends.
@@ -135,5 +132,4 @@ private:
     void endPrologueWaking();
     void endPrologueLookAround();
     void endBadEndingWarning();
-    void endBadEnding();
 };

@@ -132,6 +132,11 @@ constexpr DialTalk kDialTalks[] = {{17, 1050, 1053}, {24, 1210, 1211}, {38, 1610
 
 constexpr int kDoorTag = 32;
 
+constexpr SheetLock kSheetLock{.openedBit = Stage3Layer::kEventSheetDialOpened,
+                               .keyClosedBit = Stage3Layer::kEventDoorKeyClosed,
+                               .keyTag = 53,
+                               .keyMenu = Stage3Layer::kWednesdayBlinkMenuTag};
+
 // Menus that setSceneTouchEnable switches, in the view and the open close-up.
 constexpr int kSwitchedMenus[] = {2000, 4000, 2001, 2002, 2015, 2003};
 
@@ -227,8 +232,8 @@ std::span<const Stage3Layer::ConversationEndRow> Stage3Layer::conversationEndRow
         {6001, &Stage3Layer::endShoppingDone},
         {10000, &Stage3Layer::endPrologueMorning},
         {10001, &Stage3Layer::endPrologueRoom},
-        {30000, &Stage3Layer::endBadEndingWarning},
-        {30001, &Stage3Layer::endBadEnding},
+        {30000, &Stage3Layer::liftBadEndingBlack},
+        {30001, &Stage3Layer::endGame},
     };
     return kRows;
 }
@@ -385,11 +390,7 @@ void Stage3Layer::tapSmallLock(eng::Node*)
 
 void Stage3Layer::slideSheet(eng::Node*)
 {
-    ModalLayer* closeUp = getSubScene();
-    slideSheetAside(closeUp, true);
-    setVisibleMenuItem(closeUp, kWednesdayMenuTag, 50, true);
-    if (hasEvent(kEventSheetDialOpened) && !hasEvent(kEventDoorKeyClosed))
-        setVisibleMenuItem(closeUp, kWednesdayBlinkMenuTag, 53, true);
+    slideSheetOver(kSheetLock);
 }
 
 void Stage3Layer::takeDoorKey(eng::Node* sender)
@@ -398,33 +399,10 @@ void Stage3Layer::takeDoorKey(eng::Node* sender)
     getItem(kDoorKey);
 }
 
-void Stage3Layer::showSheetSlid(ModalLayer* closeUp)
-{
-    slideSheetAside(closeUp, false);
-    setVisibleMenuItem(closeUp, kWednesdayMenuTag, 50, true);
-}
-
 void Stage3Layer::tapDialOKButton(eng::Node*)
 {
     tapPickUpClose(nullptr);
-    const bool right = getDialInputNumber() == getDialAnswer();
-    if (right && hasEvent(kEventSheetDialOpened)) {
-        startConversation(1643);
-        return;
-    }
-    if (right) {
-        CommonFunction::myEffectPlayWithFile("SE_Unlock.mp3");
-        setEvent(kEventSheetDialOpened);
-    }
-    addPickUpLayer(14);
-    ModalLayer* closeUp = getSubScene();
-    showSheetSlid(closeUp);
-    if (right) {
-        setVisibleMenuItem(closeUp, kWednesdayBlinkMenuTag, 53, true);
-        startConversation(1641);
-    } else {
-        startConversation(hasEvent(kEventSheetDialOpened) ? 1643 : 1642);
-    }
+    answerSheetLock(kSheetLock, getDialInputNumber() == getDialAnswer());
 }
 
 void Stage3Layer::walkToShop()
@@ -516,20 +494,7 @@ void Stage3Layer::closeTutorial(TutorialLayer*)
 
 void Stage3Layer::skipPrologue()
 {
-    runAction(eng::Sequence::create({FadeOutBgmAction::create(1.5f, true), eng::DelayTime::create(0.25f),
-                                     PlayBgmAction::create(kHospitalMusic, true), FadeInBgmAction::create(1.5f)}));
-    if (eng::Node* blackout = getBlackOutLayer()) {
-        blackout->stopAllActions();
-        blackout->runAction(eng::Sequence::create({eng::Show::create(), eng::FadeTo::create(1.5f, 255),
-                                                   eng::DelayTime::create(0.25f), eng::FadeOut::create(1.5f),
-                                                   eng::Hide::create()}));
-    }
-    if (eng::Node* chapter = getChapterLayer())
-        chapter->runAction(eng::Sequence::create({eng::DelayTime::create(1.625f), eng::RemoveSelf::create()}));
-    removeStillImageEx(1.5f, 1.5f);
-    setLightStatus(0, 0);
-    scheduleOnce(
-        "Stage3Layer::gameStart", [this](float) { gameStart(); }, 3.5f);
+    skipOpeningTo(kHospitalMusic, nullptr);
 }
 
 void Stage3Layer::gameResume()
@@ -630,8 +595,7 @@ void Stage3Layer::endShoppingDone()
 
 void Stage3Layer::endPrologueMorning()
 {
-    runAction(eng::Sequence::create({FadeOutBgmAction::create(1.5f, true), eng::DelayTime::create(0.25f),
-                                     PlayBgmAction::create(kHospitalMusic, true), FadeInBgmAction::create(1.5f)}));
+    changeMusic(kHospitalMusic, 1.5f);
     if (eng::Node* blackout = getBlackOutLayer())
         blackout->runAction(eng::Sequence::create({eng::Show::create(), eng::FadeIn::create(1.5f),
                                                    eng::DelayTime::create(0.25f), eng::FadeOut::create(1.5f),
@@ -645,17 +609,4 @@ void Stage3Layer::endPrologueRoom()
 {
     setLightStatus(0, 0);
     gameStart();
-}
-
-void Stage3Layer::endBadEndingWarning()
-{
-    if (eng::Node* blackout = getBlackOutLayer())
-        blackout->runAction(
-            eng::Sequence::create({eng::DelayTime::create(0.25f), eng::FadeOut::create(0.5f), eng::Hide::create()}));
-    startConversation(30001, 1.0f);
-}
-
-void Stage3Layer::endBadEnding()
-{
-    if (GameLayer* layer = gameLayer()) layer->gameEnd();
 }

@@ -99,8 +99,6 @@ private:
 
     // The held variant of a shop item replaced by (item, status).
     void replaceVariant(int item, int status);
-    // Close-up 14 with its sheet slid aside and the small lock showing.
-    void showSheetSlid(ModalLayer* closeUp);
 
     // Hot spots with conditions.
     void tapDoorCloseUp(eng::Node* sender);
@@ -127,6 +125,4 @@ private:
     void endShoppingDone();
     void endPrologueMorning();
     void endPrologueRoom();
-    void endBadEndingWarning();
-    void endBadEnding();
 };
