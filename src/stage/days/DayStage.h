@@ -52,6 +52,17 @@ public:
     // every effect and puts the volume back.
     void fadeOutSE();
 
+    // ---- the endings, the same on every day
+    // The day is cleared: the game shows its result; play is over.
+    void clearDay();
+    // The bad ending: its music, the black, the day's bad-ending picture,
+    // the day's `effect`, and conversation 30000 a second later; saved.
+    void startBadEnding(const char* effect, bool loopEffect);
+    // End of 30000: the black lifts, the effects fade out, 30001 follows.
+    void endBadEndingWarning();
+    // End of 30001: the game ends.
+    void endBadEnding();
+
 protected:
     // ---- what the day describes
     virtual std::span<const day_tables::BelongingBit> belongingBits() const = 0;
@@ -66,6 +77,8 @@ protected:
     bool hasEvent(int bit) const { return StageLayer::isBitSet(this->eventFlag_, bit); }
     void setEvent(int bit) { this->eventFlag_ = StageLayer::withBit(this->eventFlag_, bit); }
     void clearEvent(int bit) { this->eventFlag_ = StageLayer::withoutBit(this->eventFlag_, bit); }
+    // The device's weekday is the day being played (the secret events).
+    bool isPlayedOnItsWeekday() const;
 
     // Adds the day's rows to a freshly built scene or close-up (one menu
     // per menu tag used) and applies its picture changes; nothing for null.
