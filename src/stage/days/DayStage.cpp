@@ -140,6 +140,34 @@ void DayStage<Base>::applyDayView(eng::Node* view, bool isCloseUp, const day_tab
 }
 
 template <class Base>
+eng::Layer* DayStage<Base>::createDayScene(_SceneIndexs index, bool flag, std::span<const day_tables::DayView> views)
+{
+    if (flag) {
+        if (this->isCreatingSceneLayer()) return nullptr;
+        this->creatingSceneLayer_ = true;
+        this->trigerCreatingSceneLayer_ = false;
+    }
+    eng::Layer* scene = Base::createSceneLayer(index, false);
+    if (scene) applyDayView(scene, false, day_tables::findView(views, index));
+    if (flag) {
+        this->creatingSceneLayer_ = false;
+        this->trigerCreatingSceneLayer_ = true;
+    }
+    return scene;
+}
+
+template <class Base>
+void DayStage<Base>::finishDayInit(bool continued, int day)
+{
+    if (!continued) {
+        if (eng::Node* black = this->getChapterBlackout()) black->setVisible(true);
+    }
+    if (eng::Layer* badEnding = this->createBadEndingLayer(day))
+        this->addChild(badEnding, StageLayer::kBadEndingTag, StageLayer::kBadEndingTag);
+    setSceneTouchEnable(false);
+}
+
+template <class Base>
 void DayStage<Base>::playHotSpot(const char* sound, int conversation, int closeUp)
 {
     if (sound) CommonFunction::myEffectPlayWithFile(sound);

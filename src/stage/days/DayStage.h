@@ -83,6 +83,13 @@ protected:
     // Adds the day's rows to a freshly built scene or close-up (one menu
     // per menu tag used) and applies its picture changes; nothing for null.
     void applyDayView(eng::Node* view, bool isCloseUp, const day_tables::DayView* day);
+    // What a day's createSceneLayer does: the base scene with the day's
+    // view of it, guarded like the base build while a move (`flag`) runs.
+    eng::Layer* createDayScene(_SceneIndexs index, bool flag, std::span<const day_tables::DayView> views);
+    // The end of every day's initialisation: a new game starts behind the
+    // chapter's black, the day's bad-ending layer waits hidden, and scene
+    // touches stay off until play starts.
+    void finishDayInit(bool continued, int day);
 
     // A hot spot's plain row: its effect, conversation and close-up.
     void playHotSpot(const char* sound, int conversation, int closeUp);

@@ -233,11 +233,7 @@ bool Stage1Layer::init(bool continued)
     fillIntegers(tabletBadEndingAnswer_.get(), {6, 24});
     for (int key : kTabletKeys) tabletKeys_->addObject(eng::Integer::create(key));
 
-    if (!continued) {
-        if (eng::Node* black = getChapterBlackout()) black->setVisible(true);
-    }
-    if (eng::Layer* badEnding = createBadEndingLayer(kMonday)) addChild(badEnding, kBadEndingTag, kBadEndingTag);
-    setSceneTouchEnable(false);
+    finishDayInit(continued, kMonday);
     return true;
 }
 
@@ -255,18 +251,7 @@ void Stage1Layer::playDoorSound()
 
 eng::Layer* Stage1Layer::createSceneLayer(_SceneIndexs index, bool flag)
 {
-    if (flag) {
-        if (isCreatingSceneLayer()) return nullptr;
-        creatingSceneLayer_ = true;
-        trigerCreatingSceneLayer_ = false;
-    }
-    eng::Layer* scene = DayStage::createSceneLayer(index, false);
-    if (scene) applyDayView(scene, false, findView(kScenes, index));
-    if (flag) {
-        creatingSceneLayer_ = false;
-        trigerCreatingSceneLayer_ = true;
-    }
-    return scene;
+    return createDayScene(index, flag, kScenes);
 }
 
 ModalLayer* Stage1Layer::createPickUpLayer(int index)

@@ -228,11 +228,7 @@ bool Stage2Layer::init(bool continued)
 {
     if (!DayStage::init(continued)) return false;
     engineEffectId_ = 0;
-    if (!continued) {
-        if (eng::Node* black = getChapterBlackout()) black->setVisible(true);
-    }
-    if (eng::Layer* badEnding = createBadEndingLayer(kTuesday)) addChild(badEnding, kBadEndingTag, kBadEndingTag);
-    setSceneTouchEnable(false);
+    finishDayInit(continued, kTuesday);
     return true;
 }
 
@@ -245,19 +241,9 @@ std::string Stage2Layer::getFileName(int group, int item, int variant)
 
 eng::Layer* Stage2Layer::createSceneLayer(_SceneIndexs index, bool flag)
 {
-    if (flag) {
-        if (isCreatingSceneLayer()) return nullptr;
-        creatingSceneLayer_ = true;
-        trigerCreatingSceneLayer_ = false;
-    }
-    eng::Layer* scene = DayStage::createSceneLayer(index, false);
-    if (scene) applyDayView(scene, false, findView(kScenes, index));
+    eng::Layer* scene = createDayScene(index, flag, kScenes);
     if (scene && index == kSceneIndex5 && isPlayedOnItsWeekday())
         setNodeMenuItemFrameName(scene, kTuesdayMenuTag, kPhotoTag, pictureName(kSecretPhoto));
-    if (flag) {
-        creatingSceneLayer_ = false;
-        trigerCreatingSceneLayer_ = true;
-    }
     return scene;
 }
 
