@@ -2,6 +2,7 @@
 
 #include "common/CommonFunction.h"
 #include "common/SoundActions.h"
+#include "common/UtilClock.h"
 #include "engine/actions/Basic.h"
 #include "engine/actions/Composite.h"
 #include "engine/director/Director.h"
@@ -130,11 +131,18 @@ void DayStage<Base>::applyDayView(eng::Node* view, bool isCloseUp, const day_tab
         if (change.when.holds(this->eventFlag_))
             this->setNodeMenuItemFrameName(view, StageLayer::kSceneMenuTag, change.itemTag,
                                            this->pictureName(change.picture));
+
+    for (const day_tables::ShownChange& change : day->shownChanges) {
+        if (!change.when.holds(this->eventFlag_)) continue;
+        if (change.item)
+            this->setVisibleMenuItem(view, StageLayer::kSceneMenuTag, change.tag, change.shown);
+        else
+            this->setVisibleSprite(view, change.tag, change.shown);
+    }
 }
 
 template <class Base>
-eng::Layer* DayStage<Base>::createDaySceneLayer(_SceneIndexs index, bool flag,
-                                                std::span<const day_tables::DayView> views)
+eng::Layer* DayStage<Base>::createDayScene(_SceneIndexs index, bool flag, std::span<const day_tables::DayView> views)
 {
     if (flag) {
         if (this->isCreatingSceneLayer()) return nullptr;
@@ -148,6 +156,17 @@ eng::Layer* DayStage<Base>::createDaySceneLayer(_SceneIndexs index, bool flag,
         this->trigerCreatingSceneLayer_ = true;
     }
     return scene;
+}
+
+template <class Base>
+void DayStage<Base>::finishDayInit(bool continued, int day)
+{
+    if (!continued) {
+        if (eng::Node* black = this->getChapterBlackout()) black->setVisible(true);
+    }
+    if (eng::Layer* badEnding = this->createBadEndingLayer(day))
+        this->addChild(badEnding, StageLayer::kBadEndingTag, StageLayer::kBadEndingTag);
+    setSceneTouchEnable(false);
 }
 
 namespace {
@@ -224,10 +243,10 @@ void DayStage<Base>::fadeOutSE()
     CommonFunction::myEffectSetVolume(1.0f);
 }
 
-// ---- endings and resuming
+// ---- the endings
 
 template <class Base>
-void DayStage<Base>::epilogue()
+void DayStage<Base>::clearDay()
 {
     this->clear_ = true;
     if (GameLayer* layer = gameLayer()) layer->gameEnd();
@@ -236,7 +255,7 @@ void DayStage<Base>::epilogue()
 }
 
 template <class Base>
-void DayStage<Base>::playBadEnding(const char* effect, bool loopEffect)
+void DayStage<Base>::startBadEnding(const char* effect, bool loopEffect)
 {
     CommonFunction::myBackgroundMusicPlayWithFile("BGM_Stage5.mp3", true);
     this->badClear_ = true;
@@ -255,14 +274,10 @@ void DayStage<Base>::playBadEnding(const char* effect, bool loopEffect)
 }
 
 template <class Base>
-void DayStage<Base>::fadeInResumed(const char* music)
+void DayStage<Base>::endBadEndingWarning()
 {
-    this->runAction(eng::Sequence::create(
-        {eng::DelayTime::create(0.5f), PlayBgmAction::create(music, true), FadeInBgmAction::create(1.5f)}));
-    if (eng::Node* blackout = this->getBlackOutLayer()) {
-        blackout->runAction(eng::Sequence::create(
-            {eng::Show::create(), eng::DelayTime::create(0.5f), eng::FadeOut::create(1.5f), eng::Hide::create()}));
-    }
+    fadeOutSE();
+    liftBadEndingBlack();
 }
 
 template <class Base>
@@ -275,10 +290,12 @@ void DayStage<Base>::liftBadEndingBlack()
 }
 
 template <class Base>
-void DayStage<Base>::endGame()
+void DayStage<Base>::endBadEnding()
 {
     if (GameLayer* layer = gameLayer()) layer->gameEnd();
 }
+
+// ---- music and the black between the story's steps
 
 template <class Base>
 void DayStage<Base>::changeMusic(const char* music, float fadeOut)
@@ -306,7 +323,25 @@ void DayStage<Base>::skipOpeningTo(const char* music, std::function<void()> atBl
         "DayStage::gameStart", [this](float) { this->gameStart(); }, 3.5f);
 }
 
+template <class Base>
+void DayStage<Base>::fadeInResumed(const char* music)
+{
+    this->runAction(eng::Sequence::create(
+        {eng::DelayTime::create(0.5f), PlayBgmAction::create(music, true), FadeInBgmAction::create(1.5f)}));
+    if (eng::Node* blackout = this->getBlackOutLayer()) {
+        blackout->runAction(eng::Sequence::create(
+            {eng::Show::create(), eng::DelayTime::create(0.5f), eng::FadeOut::create(1.5f), eng::Hide::create()}));
+    }
+}
+
 // ---- the game around the stage
+
+template <class Base>
+bool DayStage<Base>::isPlayedOnItsWeekday() const
+{
+    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
+    return game && UtilClock::getWeekDays() == game->getStageIndex();
+}
 
 template <class Base>
 GameLayer* DayStage<Base>::gameLayer() const

@@ -57,9 +57,18 @@ public:
     // every effect and puts the volume back.
     void fadeOutSE();
 
-    // ---- endings every day ends in the same way
-    // The day cleared: the game scene records it.
-    void epilogue() override;
+    // ---- the endings, the same on every day
+    // The day is cleared: the game shows its result; play is over.
+    void clearDay();
+    // The bad ending: its music, the black, the day's bad-ending picture,
+    // the day's `effect`, and conversation 30000 a second later; saved.
+    void startBadEnding(const char* effect, bool loopEffect);
+    // End of 30000: the black lifts, the effects fade out, 30001 follows.
+    void endBadEndingWarning();
+    // The same for a day without a bad-ending effect.
+    void liftBadEndingBlack();
+    // End of 30001: the game ends.
+    void endBadEnding();
 
 protected:
     // ---- what the day describes
@@ -75,14 +84,19 @@ protected:
     bool hasEvent(int bit) const { return StageLayer::isBitSet(this->eventFlag_, bit); }
     void setEvent(int bit) { this->eventFlag_ = StageLayer::withBit(this->eventFlag_, bit); }
     void clearEvent(int bit) { this->eventFlag_ = StageLayer::withoutBit(this->eventFlag_, bit); }
+    // The device's weekday is the day being played (the secret events).
+    bool isPlayedOnItsWeekday() const;
 
     // Adds the day's rows to a freshly built scene or close-up (one menu
     // per menu tag used) and applies its picture changes; nothing for null.
     void applyDayView(eng::Node* view, bool isCloseUp, const day_tables::DayView* day);
-
-    // Builds scene `index` as the base does and adds the day's rows of it
-    // before the build counts as finished (`flag` as in createSceneLayer).
-    eng::Layer* createDaySceneLayer(_SceneIndexs index, bool flag, std::span<const day_tables::DayView> views);
+    // What a day's createSceneLayer does: the base scene with the day's
+    // view of it, guarded like the base build while a move (`flag`) runs.
+    eng::Layer* createDayScene(_SceneIndexs index, bool flag, std::span<const day_tables::DayView> views);
+    // The end of every day's initialisation: a new game starts behind the
+    // chapter's black, the day's bad-ending layer waits hidden, and scene
+    // touches stay off until play starts.
+    void finishDayInit(bool continued, int day);
 
     // The room's sheet (tag 51 of close-up 14) slid aside: the small lock
     // shows (tag 50 of the day's menu), and the key while it waits.
@@ -92,28 +106,11 @@ protected:
     // the lock once.
     void answerSheetLock(const day_tables::SheetLock& lock, bool right);
 
-    // The end of the bad ending's first conversation: the black lifts and
-    // the last one (30001) follows a second later.
-    void liftBadEndingBlack();
-    // The day's story is over (the game scene takes it from here).
-    void endGame();
     // The opening skipped: `music` in place of the opening's, the black
     // (`atBlack` runs when it is full), play a few seconds later.
     void skipOpeningTo(const char* music, std::function<void()> atBlack);
     // Fades the music out over `fadeOut`, then `music` looping fades in.
     void changeMusic(const char* music, float fadeOut);
-
-private:
-    // The sheet moved aside at once and the small lock shown; true when
-    // the sheet was not aside yet.
-    bool moveSheetAside(ModalLayer* closeUp);
-
-protected:
-
-    // The bad ending up to its first conversation (30000, a second later):
-    // its music, the black, the bad-ending picture, touches off and a save;
-    // `effect` (looping when `loopEffect`) for the days that have one.
-    void playBadEnding(const char* effect, bool loopEffect);
     // A continued day coming into view: `music` after half a second, the
     // black fading away.
     void fadeInResumed(const char* music);
@@ -147,6 +144,11 @@ protected:
             return;
         }
     }
+
+private:
+    // The sheet moved aside at once and the small lock shown; true when
+    // the sheet was not aside yet.
+    bool moveSheetAside(ModalLayer* closeUp);
 };
 
 extern template class DayStage<StageLayer>;

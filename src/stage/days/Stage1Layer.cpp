@@ -2,7 +2,6 @@
 
 #include "common/CommonFunction.h"
 #include "common/SoundActions.h"
-#include "common/UtilClock.h"
 #include "engine/actions/Basic.h"
 #include "engine/actions/Composite.h"
 #include "engine/director/Director.h"
@@ -12,7 +11,6 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "game/GameLayer.h"
-#include "game/HelloWorld.h"
 #include "item/ItemInfo.h"
 #include "item/ItemLayer.h"
 
@@ -207,7 +205,7 @@ std::span<const Stage1Layer::ConversationEndRow> Stage1Layer::conversationEndRow
         {10002, &Stage1Layer::endPrologueWaking},
         {10003, &Stage1Layer::endPrologueLookAround},
         {30000, &Stage1Layer::endBadEndingWarning},
-        {30001, &Stage1Layer::endGame},
+        {30001, &Stage1Layer::endBadEnding},
     };
     return kRows;
 }
@@ -236,11 +234,7 @@ bool Stage1Layer::init(bool continued)
     fillIntegers(tabletBadEndingAnswer_.get(), {6, 24});
     for (int key : kTabletKeys) tabletKeys_->addObject(eng::Integer::create(key));
 
-    if (!continued) {
-        if (eng::Node* black = getChapterBlackout()) black->setVisible(true);
-    }
-    if (eng::Layer* badEnding = createBadEndingLayer(kMonday)) addChild(badEnding, kBadEndingTag, kBadEndingTag);
-    setSceneTouchEnable(false);
+    finishDayInit(continued, kMonday);
     return true;
 }
 
@@ -258,7 +252,7 @@ void Stage1Layer::playDoorSound()
 
 eng::Layer* Stage1Layer::createSceneLayer(_SceneIndexs index, bool flag)
 {
-    return createDaySceneLayer(index, flag, kScenes);
+    return createDayScene(index, flag, kScenes);
 }
 
 ModalLayer* Stage1Layer::createPickUpLayer(int index)
@@ -414,11 +408,7 @@ void Stage1Layer::tabletAnswerOK()
 void Stage1Layer::tabletAnswerEvent()
 {
     // The secret message works only on the real Monday.
-    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
-    if (game && UtilClock::getWeekDays() == game->getStageIndex())
-        startConversation(201);
-    else
-        startConversation(1022);
+    startConversation(isPlayedOnItsWeekday() ? 201 : 1022);
 }
 
 void Stage1Layer::tabletAnswerBadEnding()
@@ -477,9 +467,14 @@ void Stage1Layer::gameResume()
     setLightStatus(0, 0);
 }
 
+void Stage1Layer::epilogue()
+{
+    clearDay();
+}
+
 void Stage1Layer::badClear()
 {
-    playBadEnding("SE_Alarm_Clock.mp3", true);
+    startBadEnding("SE_Alarm_Clock.mp3", true);
 }
 
 // ---- items
@@ -650,11 +645,4 @@ void Stage1Layer::endPrologueLookAround()
 {
     setLightStatus(0, 0);
     runAction(eng::Sequence::create({eng::DelayTime::create(0.75f), eng::CallFunc::create([this] { tutorial(); })}));
-}
-
-void Stage1Layer::endBadEndingWarning()
-{
-    // The alarm fades as the black lifts.
-    fadeOutSE();
-    liftBadEndingBlack();
 }

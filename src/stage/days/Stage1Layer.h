@@ -62,6 +62,7 @@ public:
 
     // ---- the story
     void prologue() override;
+    void epilogue() override;
     void badClear() override;
     void gameStart() override;
     void gameResume() override;
@@ -131,5 +132,4 @@ private:
     void endPrologueAmbulance();
     void endPrologueWaking();
     void endPrologueLookAround();
-    void endBadEndingWarning();
 };

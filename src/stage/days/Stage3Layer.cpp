@@ -2,13 +2,10 @@
 
 #include "common/CommonFunction.h"
 #include "common/SoundActions.h"
-#include "common/UtilClock.h"
 #include "engine/actions/Basic.h"
 #include "engine/actions/Composite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/MenuItem.h"
-#include "game/GameLayer.h"
-#include "game/HelloWorld.h"
 #include "item/ItemInfo.h"
 #include "item/ItemLayer.h"
 
@@ -233,7 +230,7 @@ std::span<const Stage3Layer::ConversationEndRow> Stage3Layer::conversationEndRow
         {10000, &Stage3Layer::endPrologueMorning},
         {10001, &Stage3Layer::endPrologueRoom},
         {30000, &Stage3Layer::liftBadEndingBlack},
-        {30001, &Stage3Layer::endGame},
+        {30001, &Stage3Layer::endBadEnding},
     };
     return kRows;
 }
@@ -264,11 +261,7 @@ bool Stage3Layer::init(bool continued)
     fillIntegers(tabletKeys_.get(), {35, 6, 10, 111, 27, 1, 11, 12, 13, 14, 15, 16,
                                      21, 22, 50, 28, 9, 52, 8, 7, 5, 4, 3, 2});
 
-    if (!continued) {
-        if (eng::Node* black = getChapterBlackout()) black->setVisible(true);
-    }
-    if (eng::Layer* badEnding = createBadEndingLayer(kWednesday)) addChild(badEnding, kBadEndingTag, kBadEndingTag);
-    setSceneTouchEnable(false);
+    finishDayInit(continued, kWednesday);
     return true;
 }
 
@@ -281,7 +274,7 @@ std::string Stage3Layer::getFileName(int group, int item, int variant)
 
 eng::Layer* Stage3Layer::createSceneLayer(_SceneIndexs index, bool flag)
 {
-    return createDaySceneLayer(index, flag, kScenes);
+    return createDayScene(index, flag, kScenes);
 }
 
 ModalLayer* Stage3Layer::createPickUpLayer(int index)
@@ -455,10 +448,8 @@ void Stage3Layer::checkMenuCorrect()
 void Stage3Layer::chooseInShop(eng::Node* sender)
 {
     const int tag = sender->getTag();
-    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
     // On a real Wednesday the magazine comes with a story, once.
-    if (tag == kSecretOfferTag && game && UtilClock::getWeekDays() == game->getStageIndex() &&
-        !hasEvent(kEventSecretSeen)) {
+    if (tag == kSecretOfferTag && isPlayedOnItsWeekday() && !hasEvent(kEventSecretSeen)) {
         startConversation(201);
         return;
     }
@@ -513,9 +504,14 @@ void Stage3Layer::gameResume()
     setLightStatus(0, 0);
 }
 
+void Stage3Layer::epilogue()
+{
+    clearDay();
+}
+
 void Stage3Layer::badClear()
 {
-    playBadEnding(nullptr, false);
+    startBadEnding(nullptr, false);
 }
 
 // ---- items

@@ -57,6 +57,7 @@ public:
 
     // ---- the story
     void prologue() override;
+    void epilogue() override;
     void badClear() override;
     void gameResume() override;
     void closeTutorial(TutorialLayer* layer) override;
