@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/director/Director.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "item/ItemLayer.h"
@@ -278,6 +279,9 @@ TEST_F(WednesdayHotSpotTest, WalkToTheShopHappensInTheDarkAndTheShopWelcomesAfte
     play(0.2f);
     EXPECT_EQ(stage()->getSceneIndex(), 6);
     EXPECT_FALSE(sceneTouchesOn());
+    eng::Menu* shop = StageLayer::getMenu(stage()->getMainScene(), StageLayer::kSceneMenuTag);
+    ASSERT_NE(shop, nullptr);
+    EXPECT_FALSE(shop->isEnabled()) << "the shop's spots wait for the welcome";
     play(6.8f);
     EXPECT_TRUE(talks().empty());
     EXPECT_EQ(effectStarts("SE_Foot.mp3"), 2);
@@ -305,6 +309,50 @@ TEST_F(WednesdayHotSpotTest, ShopScenesArePairedForTheArrows)
     play(1.0f);
     EXPECT_EQ(stage()->getSceneIndex(), 7);
 }
+
+// ---- Wednesday's pictures on the room's hot spots
+
+struct PictureCase {
+    const char* name;
+    bool closeUp;
+    int index;
+    std::vector<W::_EventFlagBit> events;
+    int tag;
+    const char* picture;
+    const char* built = nullptr;  // the base's own picture, changed after the build
+};
+
+class PictureTest : public WednesdayFixture, public ::testing::WithParamInterface<PictureCase> {};
+
+TEST_P(PictureTest, ShowsWednesdaysPicture)
+{
+    const PictureCase& c = GetParam();
+    writePicture(c.picture, 40, 40);
+    if (c.built) writePicture(c.built, 40, 40);
+    ASSERT_TRUE(continueDay(c.events));
+    if (c.closeUp)
+        stage()->addPickUpLayer(c.index);
+    else
+        stage()->moveScene(static_cast<_SceneIndexs>(c.index), false);
+    auto* item = dynamic_cast<eng::MenuItemSprite*>(hotSpot(c.tag));
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->getNormalImage(), nullptr);
+    EXPECT_EQ(item->getNormalImage()->getPictureName(), c.picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wednesday, PictureTest,
+    ::testing::Values(PictureCase{"BedsideTable", false, 0, {}, 16, "stage/main_stage_wed_1_5_1.png"},
+                      PictureCase{"BedsideTableClose", true, 5, {}, 17, "stage/main_stage_wed_1_5_1.png",
+                                  "stage/main_stage_wed_1_5_0.png"},
+                      PictureCase{"Television", true, 7, {}, 24, "stage/main_stage_wed_2_2_2.png",
+                                  "stage/main_stage_wed_2_2_0.png"},
+                      PictureCase{"Mirror", true, 13, {}, 38, "stage/main_stage_wed_3_4_2.png",
+                                  "stage/main_stage_wed_3_4_0.png"},
+                      PictureCase{"SmallLockShut", true, 14, {}, 50, "stage/main_stage_wed_3_3_0.png"},
+                      PictureCase{"SmallLockOpen", true, 14, {W::kEventSheetDialOpened}, 50,
+                                  "stage/main_stage_wed_3_3_1.png"}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(WednesdayHotSpotTest, TapsDoNothingWithoutAGameScene)
 {
