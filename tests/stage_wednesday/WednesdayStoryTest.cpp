@@ -6,6 +6,7 @@
 
 #include "app/LaunchSettings.h"
 #include "engine/director/Director.h"
+#include "engine/objects/Number.h"
 #include "game/TutorialLayer.h"
 #include "engine/ui/Menu.h"
 #include "game/GameLayer.h"
@@ -335,6 +336,29 @@ TEST_F(WednesdayStoryTest, SkippedConversationsActAsTheirEnds)
     EXPECT_EQ(HelloWorld::sharedHelloWorldLayer()->getChildByTag(HelloWorld::kTagTutorial), nullptr);
     stage()->skipConversation(6001);
     EXPECT_TRUE(stage()->isClear());
+}
+
+// ---- the lists every stage fills (the tablet and the panel are never
+// opened on Wednesday)
+
+std::vector<int> integers(eng::Array* array)
+{
+    std::vector<int> out;
+    for (std::size_t n = 0; array && n < array->count(); ++n)
+        out.push_back(dynamic_cast<eng::Integer*>(array->objectAtIndex(n))->getValue());
+    return out;
+}
+
+TEST_F(WednesdayStoryTest, FillsTheTabletAndPanelLists)
+{
+    ASSERT_TRUE(continueDay({}));
+    EXPECT_EQ(integers(stage()->getTabletKeys()),
+              (std::vector<int>{35, 6, 10, 111, 27, 1, 11, 12, 13, 14, 15, 16, 21, 22, 50, 28, 9, 52, 8, 7, 5, 4, 3, 2}));
+    EXPECT_EQ(integers(stage()->getTabletAnswer()), std::vector<int>{-1});
+    EXPECT_EQ(integers(stage()->getTabletEventAnswer()), std::vector<int>{-1});
+    EXPECT_EQ(integers(stage()->getTabletBadEndingAnswer()), std::vector<int>{-1});
+    EXPECT_EQ(integers(stage()->getPanelAnswer()),
+              (std::vector<int>{1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 0, 1, 1, 1, 1, 1, 1, 1}));
 }
 
 // ---- the opening and the continued game
