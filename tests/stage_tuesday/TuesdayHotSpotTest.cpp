@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/LaunchSettings.h"
+#include "engine/director/Director.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
@@ -234,6 +236,63 @@ TEST_F(TuesdayHotSpotTest, TakingTheDollEmptiesTheBox)
     EXPECT_FALSE(closeUp->getChildByTag(2022)->isVisible());
     EXPECT_EQ(items()->getShowItemId(), 9);
 }
+
+// ---- real taps where hot spots overlap: in one menu the first listed
+// takes the touch; the wheels' own menu is asked before the lid's
+
+struct OverlapCase {
+    const char* name;
+    int closeUp;
+    std::vector<S::_EventFlagBit> events;
+    TopOffset at;
+    int closeUpAfter;
+    int peels;         // papers of the parcel fading (SE_Item_Storage)
+    int item;          // shown in the frame afterwards, 0 for none
+    unsigned wheel63;  // the first wheel's symbol afterwards
+};
+
+class OverlapTest : public TuesdayFixture, public ::testing::WithParamInterface<OverlapCase> {};
+
+TEST_P(OverlapTest, TheTapReachesTheHotSpotOnTop)
+{
+    const OverlapCase& c = GetParam();
+    writePicture("stage/main_stage_tue_6_3_1.png", 40, 180);
+    writePicture("stage/main_stage_tue_6_3_2.png", 250, 170);
+    writePicture("stage/main_stage_tue_6_4_1.png", 280, 150);
+    writePicture("stage/main_stage_tue_6_4_2.png", 280, 150);
+    for (int symbol = 0; symbol < 6; ++symbol)
+        writePicture("stage/main_stage_tue_6_5_" + std::to_string(symbol) + ".png", 50, 70);
+    ASSERT_TRUE(continueDay(c.events));
+    stage()->moveScene(kSceneIndex5, false);
+    stage()->addPickUpLayer(c.closeUp);
+    play(0.1f);
+
+    const eng::Point at = c.at.resolve(eng::Director::instance().getWinSize());
+    eng::TouchDispatcher& touches = eng::Director::instance().getTouchDispatcher();
+    touches.touchBegan(1, at);
+    touches.touchEnded(1, at);
+
+    EXPECT_EQ(effectStarts("SE_Item_Storage.mp3"), c.peels);
+    EXPECT_EQ(items()->getShowItemId(), c.item);
+    EXPECT_EQ(stage()->getPickupIndex(), c.closeUpAfter);
+    if (c.closeUpAfter == 20) {
+        ASSERT_NE(wheel(63), nullptr);
+        EXPECT_EQ(wheel(63)->getSelectedIndex(), c.wheel63);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tuesday, OverlapTest,
+    ::testing::Values(OverlapCase{"WrappedParcelTakesTheTapOverTheBox", 19, {}, layout::C(0, -200), 19, 1, 0, 0},
+                      OverlapCase{"BoxTakesItOnceUnwrapped", 19, {S::kEventParcelOpened}, layout::C(0, -200), 20, 0, 0,
+                                  0},
+                      OverlapCase{"WheelOverTheLid", 20, {S::kEventParcelOpened}, layout::L(64, -177.5), 20, 0, 0, 1},
+                      OverlapCase{"DollUnderTheOpenLid", 20, {S::kEventParcelOpened, S::kEventBoxOpenedForDoll},
+                                  layout::C(0, -211.5), 20, 0, 9, 0},
+                      OverlapCase{"ScissorsUnderTheOpenLid",
+                                  20, {S::kEventParcelOpened, S::kEventBoxOpenedForScissors}, layout::C(30, -190), 20, 0,
+                                  10, 0}),
+    [](const auto& info) { return info.param.name; });
 
 // ---- what Tuesday's flags show
 
