@@ -1,6 +1,7 @@
 #include "stage/days/Stage2Layer.h"
 
 #include <array>
+#include <iterator>
 
 #include "common/CommonFunction.h"
 #include "common/SoundActions.h"
@@ -425,6 +426,16 @@ void Stage2Layer::stopSE_Engine()
     engineEffectId_ = 0;
 }
 
+void Stage2Layer::fadeOutEngine(float wait)
+{
+    eng::Action* engine = eng::Sequence::create(
+        {FadeOutSeAction::create(1.5f), eng::DelayTime::create(wait),
+         eng::CallFunc::create(this, &Stage2Layer::stopSE_Engine), eng::DelayTime::create(0.5f),
+         FadeInSeAction::create(0)});
+    engine->setTag(kSoundActionTag);
+    runAction(engine);
+}
+
 void Stage2Layer::skipPrologue()
 {
     if (eng::Node* blackout = getBlackOutLayer()) {
@@ -433,12 +444,7 @@ void Stage2Layer::skipPrologue()
                                                    eng::DelayTime::create(0.25f), eng::FadeOut::create(0.5f),
                                                    eng::Hide::create()}));
     }
-    eng::Action* engine = eng::Sequence::create(
-        {FadeOutSeAction::create(1.5f), eng::DelayTime::create(0.25f),
-         eng::CallFunc::create(this, &Stage2Layer::stopSE_Engine), eng::DelayTime::create(0.5f),
-         FadeInSeAction::create(0)});
-    engine->setTag(kSoundActionTag);
-    runAction(engine);
+    fadeOutEngine(0.25f);
     if (eng::Node* chapter = getChapterLayer())
         chapter->runAction(eng::Sequence::create({eng::DelayTime::create(1.625f), eng::RemoveSelf::create()}));
     removeStillImageEx(1.5f, 1.5f);
@@ -649,13 +655,7 @@ void Stage2Layer::endPrologueEngine()
     if (eng::Node* black = getChapterBlackout())
         black->runAction(
             eng::Sequence::create({eng::DelayTime::create(0.5f), eng::Show::create(), eng::FadeIn::create(0.25f)}));
-    // The engine fades out and stops; the volume comes back for the day.
-    eng::Action* engine = eng::Sequence::create(
-        {FadeOutSeAction::create(1.5f), eng::DelayTime::create(0.5f),
-         eng::CallFunc::create(this, &Stage2Layer::stopSE_Engine), eng::DelayTime::create(0.5f),
-         FadeInSeAction::create(0)});
-    engine->setTag(kSoundActionTag);
-    runAction(engine);
+    fadeOutEngine(0.5f);
     removeStillImage();
     startConversation(10002, 2.0f);
 }
