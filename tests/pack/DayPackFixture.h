@@ -117,9 +117,7 @@ protected:
     {
         LaunchedPackFixture::SetUp();
         if (HasFatalFailure()) return;
-        setDayStageFactory(day_, [](bool continued) -> StageLayer* {
-            return eng::createAutoreleased<Day>(continued);
-        });
+        setDayStageFactory(day_, [](bool continued) -> StageLayer* { return eng::createAutoreleased<Day>(continued); });
         LaunchSettings::current().weekday = otherWeekday_;
     }
 
@@ -249,8 +247,7 @@ protected:
         ASSERT_FALSE(talks_.started.empty());
         eng::RefPtr<StageList::PlistRoot> dialogue(StageList::PlistRoot::create(day_ + 1));
         ASSERT_TRUE(dialogue);
-        for (int id : talks_.started)
-            EXPECT_GT(dialogue->getConversationData(id).count(), 0) << "conversation " << id;
+        for (int id : talks_.started) EXPECT_GT(dialogue->getConversationData(id).count(), 0) << "conversation " << id;
         EXPECT_THAT(missingPictures(), ::testing::IsEmpty());
         EXPECT_THAT(unfoundSounds(), ::testing::IsEmpty());
     }
@@ -289,7 +286,11 @@ public:
 
     DayPlayer(Day* stage, ItemLayer* items, const DayViews& views, std::vector<int> menus, PlayState state,
               Frames advance)
-        : stage_(stage), items_(items), views_(views), menus_(std::move(menus)), state_(std::move(state)),
+        : stage_(stage),
+          items_(items),
+          views_(views),
+          menus_(std::move(menus)),
+          state_(std::move(state)),
           advance_(std::move(advance))
     {
     }
@@ -359,8 +360,7 @@ public:
                     const int wheels = dialWheels();
                     for (int wheel = 0; wheel < wheels; ++wheel)
                         for (int step = 0; step < 10; ++step) turnUp(wheel, wheels);
-                    std::vector<int> settings{stage_->getDialAnswer(),
-                                              (stage_->getDialAnswer() + 1) % power(wheels)};
+                    std::vector<int> settings{stage_->getDialAnswer(), (stage_->getDialAnswer() + 1) % power(wheels)};
                     if (stage_->getDialBadAnswer() >= 0) settings.push_back(stage_->getDialBadAnswer());
                     for (int setting : settings) {
                         if (!openDial(scene, closeUp)) break;

@@ -17,9 +17,9 @@ protected:
 
     DayPlayer<Stage1Layer> player(const PlayState& state)
     {
-        return {stage_, items(), views(),
-                {StageLayer::kSceneMenuTag, Stage1Layer::kMondayMenuTag, Stage1Layer::kMondayBlinkMenuTag},
-                state, advancer()};
+        return {stage_,  items(),
+                views(), {StageLayer::kSceneMenuTag, Stage1Layer::kMondayMenuTag, Stage1Layer::kMondayBlinkMenuTag},
+                state,   advancer()};
     }
 };
 
@@ -38,9 +38,12 @@ TEST_F(MondayTest, WhatAPlayerCanMakeTheDayAskForIsInThePack)
     for (const DayItem& item : items) mostStatuses = std::max(mostStatuses, item.statuses.size());
 
     playEveryStoryEntry({
-        [](Stage1Layer* day) { day->prologue(); },   [](Stage1Layer* day) { day->gameStart(); },
-        [](Stage1Layer* day) { day->gameResume(); }, [](Stage1Layer* day) { day->skipPrologue(); },
-        [](Stage1Layer* day) { day->epilogue(); },   [](Stage1Layer* day) { day->badClear(); },
+        [](Stage1Layer* day) { day->prologue(); },
+        [](Stage1Layer* day) { day->gameStart(); },
+        [](Stage1Layer* day) { day->gameResume(); },
+        [](Stage1Layer* day) { day->skipPrologue(); },
+        [](Stage1Layer* day) { day->epilogue(); },
+        [](Stage1Layer* day) { day->badClear(); },
         [](Stage1Layer* day) { day->ending(); },
     });
 

@@ -20,8 +20,7 @@ protected:
 
     DayPlayer<Stage2Layer> player(const PlayState& state)
     {
-        return {stage_, items(), views(), {StageLayer::kSceneMenuTag, Stage2Layer::kTuesdayMenuTag}, state,
-                advancer()};
+        return {stage_, items(), views(), {StageLayer::kSceneMenuTag, Stage2Layer::kTuesdayMenuTag}, state, advancer()};
     }
 };
 
@@ -38,9 +37,12 @@ TEST_F(TuesdayTest, WhatAPlayerCanMakeTheDayAskForIsInThePack)
     ASSERT_FALSE(items.empty());
 
     playEveryStoryEntry({
-        [](Stage2Layer* day) { day->prologue(); },   [](Stage2Layer* day) { day->gameStart(); },
-        [](Stage2Layer* day) { day->gameResume(); }, [](Stage2Layer* day) { day->skipPrologue(); },
-        [](Stage2Layer* day) { day->epilogue(); },   [](Stage2Layer* day) { day->badClear(); },
+        [](Stage2Layer* day) { day->prologue(); },
+        [](Stage2Layer* day) { day->gameStart(); },
+        [](Stage2Layer* day) { day->gameResume(); },
+        [](Stage2Layer* day) { day->skipPrologue(); },
+        [](Stage2Layer* day) { day->epilogue(); },
+        [](Stage2Layer* day) { day->badClear(); },
     });
 
     for (int events : eventStates(kTuesdayEventBits)) {

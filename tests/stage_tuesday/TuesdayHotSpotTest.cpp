@@ -54,22 +54,29 @@ TEST_P(RowTest, Answers)
 constexpr int kThursday = StageLayer::kThursday;
 constexpr int kTuesday = StageLayer::kTuesday;
 
-INSTANTIATE_TEST_SUITE_P(
-    Tuesday, RowTest,
-    ::testing::Values(RowCase{"SteeringWheelTalks", 4, 0, 56, {}, kThursday, 2010, 0, 0},
-                      RowCase{"MoonOnThePassengerSeat", 4, 0, 54, {}, kThursday, 0, 0, 5},
-                      RowCase{"SeaOnTheDriversSeat", 4, 0, 55, {}, kThursday, 0, 0, 7},
-                      RowCase{"ForestOnTheRearSeat", 5, 0, 57, {}, kThursday, 0, 0, 6},
-                      RowCase{"StarsOnTheOtherRearSeat", 5, 0, 58, {}, kThursday, 0, 0, 8},
-                      RowCase{"ParcelOpensItsCloseUp", 5, 0, 59, {}, kThursday, 0, 19, 0},
-                      RowCase{"PhotoOnAThursdayTalks", 5, 0, 69, {}, kThursday, 2210, 0, 0},
-                      RowCase{"PhotoOnATuesdayIsTheSecret", 5, 0, 69, {}, kTuesday, 201, 0, 0},
-                      RowCase{"BoxFirstTimeTellsOfTheWheels", 5, 19, 61, {}, kThursday, 2220, 20, 0},
-                      RowCase{"BoxAfterAWheelTurnedSaysNothing",
-                              5, 19, 61, {S::kEventParcelOpened, S::kEventWheelTurned}, kThursday, 0, 20, 0},
-                      RowCase{"DialOKOnlyCloses", 5, 19, 244, {}, kThursday, 0, 0, 0},
-                      RowCase{"UnknownTagDoesNothing", 5, 19, 999, {}, kThursday, 0, 19, 0}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Tuesday, RowTest,
+                         ::testing::Values(RowCase{"SteeringWheelTalks", 4, 0, 56, {}, kThursday, 2010, 0, 0},
+                                           RowCase{"MoonOnThePassengerSeat", 4, 0, 54, {}, kThursday, 0, 0, 5},
+                                           RowCase{"SeaOnTheDriversSeat", 4, 0, 55, {}, kThursday, 0, 0, 7},
+                                           RowCase{"ForestOnTheRearSeat", 5, 0, 57, {}, kThursday, 0, 0, 6},
+                                           RowCase{"StarsOnTheOtherRearSeat", 5, 0, 58, {}, kThursday, 0, 0, 8},
+                                           RowCase{"ParcelOpensItsCloseUp", 5, 0, 59, {}, kThursday, 0, 19, 0},
+                                           RowCase{"PhotoOnAThursdayTalks", 5, 0, 69, {}, kThursday, 2210, 0, 0},
+                                           RowCase{"PhotoOnATuesdayIsTheSecret", 5, 0, 69, {}, kTuesday, 201, 0, 0},
+                                           RowCase{
+                                               "BoxFirstTimeTellsOfTheWheels", 5, 19, 61, {}, kThursday, 2220, 20, 0},
+                                           RowCase{"BoxAfterAWheelTurnedSaysNothing",
+                                                   5,
+                                                   19,
+                                                   61,
+                                                   {S::kEventParcelOpened, S::kEventWheelTurned},
+                                                   kThursday,
+                                                   0,
+                                                   20,
+                                                   0},
+                                           RowCase{"DialOKOnlyCloses", 5, 19, 244, {}, kThursday, 0, 0, 0},
+                                           RowCase{"UnknownTagDoesNothing", 5, 19, 999, {}, kThursday, 0, 19, 0}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(TuesdayHotSpotTest, OpeningTheParcelBoxHidesItsPapersInTheSceneAndSaves)
 {
@@ -198,13 +205,14 @@ TEST_P(WheelTest, OpensTheBoxOnlyWithItsTwoSettings)
     EXPECT_TRUE(hotSpot(c.content)->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Tuesday, WheelTest,
-                         ::testing::Values(WheelCase{"DollSetting", {2, 3, 0, 5}, S::kEventBoxOpenedForDoll, 67},
-                                           WheelCase{"ScissorsSetting", {5, 5, 5, 5}, S::kEventBoxOpenedForScissors, 68},
-                                           WheelCase{"DollSettingReversed", {5, 0, 3, 2}, -1, 0},
-                                           WheelCase{"WrappedPastTheLastSymbol", {8, 3, 0, 5}, S::kEventBoxOpenedForDoll, 67},
-                                           WheelCase{"OneTurn", {1}, -1, 0}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Tuesday, WheelTest,
+    ::testing::Values(WheelCase{"DollSetting", {2, 3, 0, 5}, S::kEventBoxOpenedForDoll, 67},
+                      WheelCase{"ScissorsSetting", {5, 5, 5, 5}, S::kEventBoxOpenedForScissors, 68},
+                      WheelCase{"DollSettingReversed", {5, 0, 3, 2}, -1, 0},
+                      WheelCase{"WrappedPastTheLastSymbol", {8, 3, 0, 5}, S::kEventBoxOpenedForDoll, 67},
+                      WheelCase{"OneTurn", {1}, -1, 0}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(TuesdayHotSpotTest, EveryTurnClicksAndTheFirstOnlySaves)
 {
@@ -284,14 +292,25 @@ TEST_P(OverlapTest, TheTapReachesTheHotSpotOnTop)
 INSTANTIATE_TEST_SUITE_P(
     Tuesday, OverlapTest,
     ::testing::Values(OverlapCase{"WrappedParcelTakesTheTapOverTheBox", 19, {}, layout::C(0, -200), 19, 1, 0, 0},
-                      OverlapCase{"BoxTakesItOnceUnwrapped", 19, {S::kEventParcelOpened}, layout::C(0, -200), 20, 0, 0,
-                                  0},
+                      OverlapCase{
+                          "BoxTakesItOnceUnwrapped", 19, {S::kEventParcelOpened}, layout::C(0, -200), 20, 0, 0, 0},
                       OverlapCase{"WheelOverTheLid", 20, {S::kEventParcelOpened}, layout::L(64, -177.5), 20, 0, 0, 1},
-                      OverlapCase{"DollUnderTheOpenLid", 20, {S::kEventParcelOpened, S::kEventBoxOpenedForDoll},
-                                  layout::C(0, -211.5), 20, 0, 9, 0},
+                      OverlapCase{"DollUnderTheOpenLid",
+                                  20,
+                                  {S::kEventParcelOpened, S::kEventBoxOpenedForDoll},
+                                  layout::C(0, -211.5),
+                                  20,
+                                  0,
+                                  9,
+                                  0},
                       OverlapCase{"ScissorsUnderTheOpenLid",
-                                  20, {S::kEventParcelOpened, S::kEventBoxOpenedForScissors}, layout::C(30, -190), 20, 0,
-                                  10, 0}),
+                                  20,
+                                  {S::kEventParcelOpened, S::kEventBoxOpenedForScissors},
+                                  layout::C(30, -190),
+                                  20,
+                                  0,
+                                  10,
+                                  0}),
     [](const auto& info) { return info.param.name; });
 
 // ---- what Tuesday's flags show
@@ -345,7 +364,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"DollInTheBox", true, 20, {kParcel, kDoll}, 2022, false, true},
                       ShownCase{"ScissorsInTheBox", true, 20, {kParcel, kScissors}, 68, true, true},
                       ShownCase{"DollWinsOverTheScissors", true, 20, {kParcel, kDoll, kScissors}, 68, true, false},
-                      ShownCase{"NoScissorsPictureWithTheDoll", true, 20, {kParcel, kDoll, kScissors}, 2023, false, false}),
+                      ShownCase{
+                          "NoScissorsPictureWithTheDoll", true, 20, {kParcel, kDoll, kScissors}, 2023, false, false}),
     [](const auto& info) { return info.param.name; });
 
 struct PictureCase {
