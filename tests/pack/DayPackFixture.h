@@ -103,13 +103,17 @@ inline std::vector<PackHeldItem> heldInStatus(const std::vector<DayItem>& dayIte
 }
 
 template <class Stage>
+class DayPlayer;
+
+template <class Stage>
 class DayPackFixture : public LaunchedPackFixture {
 protected:
     using Day = DayUnderTest<Stage>;
 
-    // `otherWeekday`: a weekday that is not the day's.
-    DayPackFixture(StageLayer::_WeekDays day, StageLayer::_WeekDays otherWeekday)
-        : day_(day), otherWeekday_(otherWeekday)
+    // `otherWeekday`: a weekday that is not the day's; `menus`: the
+    // hot-spot menus of the day's views (the base's 2000 and the day's own).
+    DayPackFixture(StageLayer::_WeekDays day, StageLayer::_WeekDays otherWeekday, std::vector<int> menus)
+        : day_(day), otherWeekday_(otherWeekday), menus_(std::move(menus))
     {
     }
 
@@ -217,6 +221,50 @@ protected:
         }
     }
 
+    // A player of the day entered now, starting from `state`.
+    DayPlayer<Stage> player(const PlayState& state)
+    {
+        return {stage_, items(), views(), menus_, state, [this](int frames) { advanceFrames(frames); }};
+    }
+
+    // Under each of the day's event states (its `bits`, Data model), on
+    // the day's own weekday and on another, a continued day with every
+    // item held and obtained: `tries` plays it.
+    void tryEveryEventState(int bits, const std::function<void(DayPlayer<Stage>&, bool ownWeekday)>& tries)
+    {
+        const std::vector<DayItem> items = dayItems();
+        for (int events : eventStates(bits)) {
+            for (StageLayer::_WeekDays weekday : {day_, otherWeekday_}) {
+                LaunchSettings::current().weekday = weekday;
+                const PlayState state{events, kAllBits, heldInStatus(items, 0)};
+                ASSERT_NE(enterDay(true, state), nullptr);
+                DayPlayer<Stage> playing = player(state);
+                tries(playing, weekday == day_);
+                advanceFrames(kWaitFrames);
+            }
+        }
+        LaunchSettings::current().weekday = otherWeekday_;
+    }
+
+    // The items' frames in each of their statuses, before and after their
+    // first closing, under each event state.
+    void handleEveryItemInEveryState(int bits)
+    {
+        const std::vector<DayItem> items = dayItems();
+        std::size_t mostStatuses = 0;
+        for (const DayItem& item : items) mostStatuses = std::max(mostStatuses, item.statuses.size());
+        for (int events : eventStates(bits)) {
+            for (int itemBits : {0, kAllBits}) {
+                for (std::size_t n = 0; n < mostStatuses; ++n) {
+                    const PlayState state{events, itemBits, heldInStatus(items, n)};
+                    ASSERT_NE(enterDay(true, state), nullptr);
+                    player(state).handleEveryItem();
+                    advanceFrames(kWaitFrames);
+                }
+            }
+        }
+    }
+
     // The end and the skip of every conversation asked for, until no new
     // one turns up.
     void finishEveryConversation()
@@ -265,19 +313,15 @@ protected:
         return unfound;
     }
 
-    std::function<void(int)> advancer()
-    {
-        return [this](int frames) { advanceFrames(frames); };
-    }
-
     StageLayer::_WeekDays day_;
     StageLayer::_WeekDays otherWeekday_;
+    std::vector<int> menus_;
     Day* stage_ = nullptr;  // owned by the running scene
     DayTalkRecorder talks_;
 };
 
-// The player who tries everything a day's views offer. `menus` are the
-// hot-spot menus of the day's views (the base's 2000 and the day's own).
+// The player who tries everything a day's views offer through the
+// hot-spot menus `menus`.
 template <class Stage>
 class DayPlayer {
 public:

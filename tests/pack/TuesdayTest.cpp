@@ -16,11 +16,10 @@ constexpr int kWheelTurns = 5;
 
 class TuesdayTest : public DayPackFixture<Stage2Layer> {
 protected:
-    TuesdayTest() : DayPackFixture(StageLayer::kTuesday, StageLayer::kThursday) {}
-
-    DayPlayer<Stage2Layer> player(const PlayState& state)
+    TuesdayTest()
+        : DayPackFixture(StageLayer::kTuesday, StageLayer::kThursday,
+                         {StageLayer::kSceneMenuTag, Stage2Layer::kTuesdayMenuTag})
     {
-        return {stage_, items(), views(), {StageLayer::kSceneMenuTag, Stage2Layer::kTuesdayMenuTag}, state, advancer()};
     }
 };
 
@@ -33,8 +32,7 @@ TEST_F(TuesdayTest, WhatAPlayerCanMakeTheDayAskForIsInThePack)
 {
     ASSERT_EQ(views().day, StageLayer::kTuesday);
     ASSERT_NE(enterDay(false), nullptr);
-    const std::vector<DayItem> items = dayItems();
-    ASSERT_FALSE(items.empty());
+    ASSERT_FALSE(dayItems().empty());
 
     playEveryStoryEntry({
         [](Stage2Layer* day) { day->prologue(); },
@@ -44,31 +42,12 @@ TEST_F(TuesdayTest, WhatAPlayerCanMakeTheDayAskForIsInThePack)
         [](Stage2Layer* day) { day->epilogue(); },
         [](Stage2Layer* day) { day->badClear(); },
     });
-
-    for (int events : eventStates(kTuesdayEventBits)) {
-        for (int weekday : {static_cast<int>(StageLayer::kTuesday), static_cast<int>(StageLayer::kThursday)}) {
-            LaunchSettings::current().weekday = weekday;
-            const PlayState state{events, kAllBits, heldInStatus(items, 0)};
-            ASSERT_NE(enterDay(true, state), nullptr);
-            DayPlayer<Stage2Layer> tuesday = player(state);
-            tuesday.tapEveryHotSpot();
-            tuesday.turnEveryToggle(kWheelTurns);
-            advanceFrames(kWaitFrames);
-        }
-    }
-    LaunchSettings::current().weekday = StageLayer::kThursday;
-
-    // The items' frames before and after their first closing (the books
-    // turned over on the way).
-    for (int events : eventStates(kTuesdayEventBits)) {
-        for (int itemBits : {0, kAllBits}) {
-            const PlayState state{events, itemBits, heldInStatus(items, 0)};
-            ASSERT_NE(enterDay(true, state), nullptr);
-            player(state).handleEveryItem();
-            advanceFrames(kWaitFrames);
-        }
-    }
-
+    // The photo answers by the weekday: everything on both.
+    tryEveryEventState(kTuesdayEventBits, [](DayPlayer<Stage2Layer>& tuesday, bool) {
+        tuesday.tapEveryHotSpot();
+        tuesday.turnEveryToggle(kWheelTurns);
+    });
+    handleEveryItemInEveryState(kTuesdayEventBits);
     finishEveryConversation();
     expectEverythingAskedForInThePack();
 }
