@@ -80,8 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Tuesday, RowTest,
 
 TEST_F(TuesdayHotSpotTest, OpeningTheParcelBoxHidesItsPapersInTheSceneAndSaves)
 {
-    writePicture("stage/main_stage_tue_6_3_1.png", 40, 180);
-    writePicture("stage/main_stage_tue_6_3_2.png", 250, 170);
+    writeParcelAndBoxPictures();
     ASSERT_TRUE(continueDay({}));
     stage()->moveScene(kSceneIndex5, false);
     eng::Layer* scene = stage()->getMainScene();
@@ -120,8 +119,7 @@ protected:
     void SetUp() override
     {
         TuesdayFixture::SetUp();
-        writePicture("stage/main_stage_tue_6_3_1.png", 40, 180);
-        writePicture("stage/main_stage_tue_6_3_2.png", 250, 170);
+        writeParcelAndBoxPictures();
         ASSERT_TRUE(continueDay({}));
         stage()->moveScene(kSceneIndex5, false);
         stage()->addPickUpLayer(19);
@@ -234,7 +232,7 @@ TEST_F(TuesdayHotSpotTest, AWheelTapWithoutTheBoxOnlyMarksTheTurn)
 
 TEST_F(TuesdayHotSpotTest, TakingTheDollEmptiesTheBox)
 {
-    writePicture("stage/main_stage_tue_6_10_0.png", 184, 104);
+    writeParcelAndBoxPictures();
     ASSERT_TRUE(continueDay({S::kEventParcelOpened, S::kEventBoxOpenedForDoll}));
     stage()->addPickUpLayer(20);
     ModalLayer* closeUp = stage()->getSubScene();
@@ -264,12 +262,7 @@ class OverlapTest : public TuesdayFixture, public ::testing::WithParamInterface<
 TEST_P(OverlapTest, TheTapReachesTheHotSpotOnTop)
 {
     const OverlapCase& c = GetParam();
-    writePicture("stage/main_stage_tue_6_3_1.png", 40, 180);
-    writePicture("stage/main_stage_tue_6_3_2.png", 250, 170);
-    writePicture("stage/main_stage_tue_6_4_1.png", 280, 150);
-    writePicture("stage/main_stage_tue_6_4_2.png", 280, 150);
-    for (int symbol = 0; symbol < 6; ++symbol)
-        writePicture("stage/main_stage_tue_6_5_" + std::to_string(symbol) + ".png", 50, 70);
+    writeParcelAndBoxPictures();
     ASSERT_TRUE(continueDay(c.events));
     stage()->moveScene(kSceneIndex5, false);
     stage()->addPickUpLayer(c.closeUp);
@@ -330,9 +323,7 @@ class ShownTest : public TuesdayFixture, public ::testing::WithParamInterface<Sh
 TEST_P(ShownTest, FollowsTheFlags)
 {
     const ShownCase& c = GetParam();
-    for (const char* picture : {"stage/main_stage_tue_6_3_1.png", "stage/main_stage_tue_6_3_2.png",
-                                "stage/main_stage_tue_6_10_0.png", "stage/main_stage_tue_6_10_1.png"})
-        writePicture(picture, 40, 40);
+    writeParcelAndBoxPictures();
     ASSERT_TRUE(continueDay(c.events));
     if (c.closeUp)
         stage()->addPickUpLayer(c.index);
@@ -383,9 +374,7 @@ class PictureTest : public TuesdayFixture, public ::testing::WithParamInterface<
 TEST_P(PictureTest, FollowsTheFlagsAndTheWeekday)
 {
     const PictureCase& c = GetParam();
-    for (const char* picture : {"stage/main_stage_tue_6_2_0.png", "stage/main_stage_tue_6_2_1.png",
-                                "stage/main_stage_tue_6_4_1.png", "stage/main_stage_tue_6_4_2.png"})
-        writePicture(picture, 40, 40);
+    writeParcelAndBoxPictures();
     LaunchSettings::current().weekday = c.weekday;
     ASSERT_TRUE(continueDay(c.events));
     EXPECT_EQ(stage()->getSceneIndex(), 4) << "a continued Tuesday starts in scene 4";
