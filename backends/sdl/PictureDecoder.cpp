@@ -57,7 +57,8 @@ bool PictureDecoder::readSize(const std::string& fullPath, int& width, int& heig
         // The first chunk is the header: its first two fields are the size.
         std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(fullPath.c_str(), "rb"), std::fclose);
         unsigned char start[24] = {};
-        if (!file || std::fread(start, 1, sizeof start, file.get()) != sizeof start || std::memcmp(start + 12, "IHDR", 4))
+        if (!file || std::fread(start, 1, sizeof start, file.get()) != sizeof start ||
+            std::memcmp(start + 12, "IHDR", 4) != 0)
             return false;
         const png_uint_32 w = png_get_uint_32(start + 16), h = png_get_uint_32(start + 20);
         if (w == 0 || h == 0 || w > PNG_UINT_31_MAX || h > PNG_UINT_31_MAX) return false;
