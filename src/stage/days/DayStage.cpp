@@ -1,6 +1,7 @@
 #include "stage/days/DayStage.h"
 
 #include "common/CommonFunction.h"
+#include "common/SoundActions.h"
 #include "engine/actions/Basic.h"
 #include "engine/actions/Composite.h"
 #include "engine/objects/Number.h"
@@ -153,6 +154,45 @@ void DayStage<Base>::fadeOutSE()
     this->stopActionByTag(kSoundActionTag);
     CommonFunction::stopAllMyEffects();
     CommonFunction::myEffectSetVolume(1.0f);
+}
+
+// ---- endings and the continued day
+
+template <class Base>
+void DayStage<Base>::epilogue()
+{
+    this->clear_ = true;
+    if (GameLayer* layer = gameLayer()) layer->gameEnd();
+    setSceneTouchEnable(false);
+    this->inGame_ = false;
+}
+
+template <class Base>
+void DayStage<Base>::beginBadEnding(const char* music)
+{
+    CommonFunction::myBackgroundMusicPlayWithFile(music, true);
+    this->badClear_ = true;
+    if (eng::Node* blackout = this->getBlackOutLayer()) {
+        blackout->stopAllActions();
+        blackout->runAction(
+            eng::Sequence::create({eng::Show::create(), eng::FadeIn::create(0.5f), eng::DelayTime::create(0.25f)}));
+    }
+    setSceneTouchEnable(false);
+    this->inGame_ = false;
+    saveStage();
+    if (eng::Node* picture = this->getBadClearSprite(1))
+        picture->runAction(eng::Sequence::create({eng::DelayTime::create(0.625f), eng::Show::create()}));
+}
+
+template <class Base>
+void DayStage<Base>::resumeWithMusic(const char* music)
+{
+    this->runAction(eng::Sequence::create(
+        {eng::DelayTime::create(0.5f), PlayBgmAction::create(music, true), FadeInBgmAction::create(1.5f)}));
+    if (eng::Node* blackout = this->getBlackOutLayer()) {
+        blackout->runAction(eng::Sequence::create(
+            {eng::Show::create(), eng::DelayTime::create(0.5f), eng::FadeOut::create(1.5f), eng::Hide::create()}));
+    }
 }
 
 // ---- the game around the stage

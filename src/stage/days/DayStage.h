@@ -52,6 +52,10 @@ public:
     // every effect and puts the volume back.
     void fadeOutSE();
 
+    // ---- the endings every day shares
+    // The good ending: the day is cleared and ends, play stops.
+    void epilogue() override;
+
 protected:
     // ---- what the day describes
     virtual std::span<const day_tables::BelongingBit> belongingBits() const = 0;
@@ -70,6 +74,12 @@ protected:
     // Adds the day's rows to a freshly built scene or close-up (one menu
     // per menu tag used) and applies its picture changes; nothing for null.
     void applyDayView(eng::Node* view, bool isCloseUp, const day_tables::DayView* day);
+
+    // The start of every bad ending: `music` looping, the black fades in,
+    // play stops and is saved, the day's bad-ending picture shows.
+    void beginBadEnding(const char* music);
+    // A continued day's start: `music` fades in as the black lifts.
+    void resumeWithMusic(const char* music);
 
     // A hot spot's plain row: its effect, conversation and close-up.
     void playHotSpot(const char* sound, int conversation, int closeUp);

@@ -531,39 +531,15 @@ void Stage1Layer::changeScenePrologue()
 void Stage1Layer::gameResume()
 {
     DayStage::gameResume();
-    runAction(eng::Sequence::create(
-        {eng::DelayTime::create(0.5f), PlayBgmAction::create(kHospitalMusic, true), FadeInBgmAction::create(1.5f)}));
-    if (eng::Node* blackout = getBlackOutLayer()) {
-        blackout->runAction(eng::Sequence::create(
-            {eng::Show::create(), eng::DelayTime::create(0.5f), eng::FadeOut::create(1.5f), eng::Hide::create()}));
-    }
+    resumeWithMusic(kHospitalMusic);
     // Every picture and hot spot follows the restored flags from here.
     moveScene(kSceneIndex0, false);
     setLightStatus(0, 0);
 }
 
-void Stage1Layer::epilogue()
-{
-    clear_ = true;
-    if (GameLayer* layer = gameLayer()) layer->gameEnd();
-    setSceneTouchEnable(false);
-    inGame_ = false;
-}
-
 void Stage1Layer::badClear()
 {
-    CommonFunction::myBackgroundMusicPlayWithFile(kBadEndingMusic, true);
-    badClear_ = true;
-    if (eng::Node* blackout = getBlackOutLayer()) {
-        blackout->stopAllActions();
-        blackout->runAction(
-            eng::Sequence::create({eng::Show::create(), eng::FadeIn::create(0.5f), eng::DelayTime::create(0.25f)}));
-    }
-    setSceneTouchEnable(false);
-    inGame_ = false;
-    saveStage();
-    if (eng::Node* picture = getBadClearSprite(1))
-        picture->runAction(eng::Sequence::create({eng::DelayTime::create(0.625f), eng::Show::create()}));
+    beginBadEnding(kBadEndingMusic);
     CommonFunction::myEffectPlayWithFile("SE_Alarm_Clock.mp3", true);
     startConversation(30000, 1.0f);
 }

@@ -64,7 +64,6 @@ public:
 
     // ---- the story
     void prologue() override;
-    void epilogue() override;
     void badClear() override;
     void gameStart() override;
     void gameResume() override;
