@@ -52,9 +52,17 @@ public:
     // every effect and puts the volume back.
     void fadeOutSE();
 
-    // ---- the endings every day shares
-    // The good ending: the day is cleared and ends, play stops.
-    void epilogue() override;
+    // ---- the endings, the same on every day
+    // The day is cleared: the game shows its result; play is over.
+    void clearDay();
+    // The bad ending: its music, the black, the day's bad-ending picture,
+    // the day's `effect` (none for null), and conversation 30000 a second
+    // later; saved.
+    void startBadEnding(const char* effect, bool loopEffect);
+    // End of 30000: the black lifts, the effects fade out, 30001 follows.
+    void endBadEndingWarning();
+    // End of 30001: the game ends.
+    void endBadEnding();
 
 protected:
     // ---- what the day describes
@@ -70,14 +78,19 @@ protected:
     bool hasEvent(int bit) const { return StageLayer::isBitSet(this->eventFlag_, bit); }
     void setEvent(int bit) { this->eventFlag_ = StageLayer::withBit(this->eventFlag_, bit); }
     void clearEvent(int bit) { this->eventFlag_ = StageLayer::withoutBit(this->eventFlag_, bit); }
+    // The device's weekday is the day being played (the secret events).
+    bool isPlayedOnItsWeekday() const;
 
     // Adds the day's rows to a freshly built scene or close-up (one menu
     // per menu tag used) and applies its picture changes; nothing for null.
     void applyDayView(eng::Node* view, bool isCloseUp, const day_tables::DayView* day);
-
-    // The start of every bad ending: `music` looping, the black fades in,
-    // play stops and is saved, the day's bad-ending picture shows.
-    void beginBadEnding(const char* music);
+    // What a day's createSceneLayer does: the base scene with the day's
+    // view of it, guarded like the base build while a move (`flag`) runs.
+    eng::Layer* createDayScene(_SceneIndexs index, bool flag, std::span<const day_tables::DayView> views);
+    // The end of every day's initialisation: a new game starts behind the
+    // chapter's black, the day's bad-ending layer waits hidden, and scene
+    // touches stay off until play starts.
+    void finishDayInit(bool continued, int day);
     // A continued day's start: `music` fades in as the black lifts.
     void resumeWithMusic(const char* music);
 

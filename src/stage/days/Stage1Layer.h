@@ -64,6 +64,7 @@ public:
 
     // ---- the story
     void prologue() override;
+    void epilogue() override;
     void badClear() override;
     void gameStart() override;
     void gameResume() override;
@@ -136,6 +137,4 @@ private:
     void endPrologueAmbulance();
     void endPrologueWaking();
     void endPrologueLookAround();
-    void endBadEndingWarning();
-    void endBadEnding();
 };

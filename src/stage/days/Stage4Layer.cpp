@@ -2,7 +2,6 @@
 
 #include "common/CommonFunction.h"
 #include "common/SoundActions.h"
-#include "common/UtilClock.h"
 #include "engine/actions/Basic.h"
 #include "engine/actions/Composite.h"
 #include "engine/director/Director.h"
@@ -28,6 +27,7 @@ constexpr int kFrameClosed = bit(Stage4Layer::kEventFrameClosed);
 constexpr int kKeyClosed = bit(Stage4Layer::kEventKeyClosed);
 constexpr int kPhotoClosed = bit(Stage4Layer::kEventPhotoClosed);
 constexpr int kShoesSorted = bit(Stage4Layer::kEventShoesSorted);
+constexpr int kCoverOpened = bit(Stage4Layer::kEventCoverOpened);
 constexpr int kSafeOpened = bit(Stage4Layer::kEventSafeOpened);
 
 constexpr int kSortedShoesSprite = 135;
@@ -56,7 +56,16 @@ constexpr PictureChange kCloseUp28Changes[] = {
     {.itemTag = 122, .picture = {10, 6, 2}, .when = {.set = kSafeOpened}},
 };
 
+// Close-up 24: the cover gone once opened; the sorted shoes, and the
+// photo's light until the photo's frame was closed.
+constexpr ShownChange kCloseUp24Shown[] = {
+    {.tag = kCoverTag, .item = true, .shown = false, .when = {.set = kCoverOpened}},
+    {.tag = kSortedShoesSprite, .shown = true, .when = {.set = kShoesSorted}},
+    {.tag = kPhotoLightTag, .item = true, .shown = true, .when = {.set = kShoesSorted, .clear = kPhotoClosed}},
+};
+
 constexpr DayView kCloseUps[] = {
+    {.index = 24, .shownChanges = kCloseUp24Shown},
     {.index = 25, .rows = kCloseUp25},
     {.index = 28, .rows = kCloseUp28, .changes = kCloseUp28Changes},
 };
@@ -197,23 +206,13 @@ bool Stage4Layer::init(bool continued)
     fillIntegers(tabletBadEndingAnswer_.get(), {0});
     for (int key : kTabletKeys) tabletKeys_->addObject(eng::Integer::create(key));
 
-    if (!continued) {
-        if (eng::Node* black = getChapterBlackout()) black->setVisible(true);
-    }
-    if (eng::Layer* badEnding = createBadEndingLayer(kThursday)) addChild(badEnding, kBadEndingTag, kBadEndingTag);
-    setSceneTouchEnable(false);
+    finishDayInit(continued, kThursday);
     return true;
 }
 
 std::string Stage4Layer::getFileName(int group, int item, int variant)
 {
     return StageLayer::getFileName(kThursday, group, item, variant);
-}
-
-bool Stage4Layer::isRealDay() const
-{
-    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
-    return game && UtilClock::getWeekDays() == game->getStageIndex();
 }
 
 // ---- close-ups
@@ -224,14 +223,11 @@ ModalLayer* Stage4Layer::createPickUpLayer(int index)
     if (!closeUp) return nullptr;
     if (index == kDialCloseUp) openDialLock(closeUp, dial_locks::kThursdayBox);
     applyDayView(closeUp, true, findView(kCloseUps, index));
-    if (index == kPeepholeCloseUp) setVisibleSprite(closeUp, kFigureSprite, isRealDay());
+    if (index == kPeepholeCloseUp) setVisibleSprite(closeUp, kFigureSprite, isPlayedOnItsWeekday());
     if (index == kShoeCloseUp) {
         // The only close-up whose drags reach the stage.
         closeUp->setTouchReceiver(this);
-        if (hasEvent(kEventCoverOpened)) setVisibleMenuItem(closeUp, kSceneMenuTag, kCoverTag, false);
         if (hasEvent(kEventShoesSorted)) {
-            setVisibleSprite(closeUp, kSortedShoesSprite, true);
-            setVisibleMenuItem(closeUp, kSceneMenuTag, kPhotoLightTag, !hasEvent(kEventPhotoClosed));
             const ShoeRack rack = shoeRack();
             for (int place = 0; place < ShoeRack::kPlaces; ++place)
                 if (eng::Node* sorted = closeUp->getChildByTag(ShoeRack::solutionShoe(place)))
@@ -261,7 +257,7 @@ void Stage4Layer::tapSceneTopMenuTap(eng::Ref* sender)
 void Stage4Layer::tapPeephole(eng::Node*)
 {
     addPickUpLayer(kPeepholeCloseUp);
-    if (!isRealDay()) {
+    if (!isPlayedOnItsWeekday()) {
         startConversation(4011);
         return;
     }
@@ -521,10 +517,15 @@ void Stage4Layer::gameResume()
     setLightStatus(0, 0);
 }
 
+void Stage4Layer::epilogue()
+{
+    clearDay();
+}
+
 void Stage4Layer::badClear()
 {
-    beginBadEnding(kDarkMusic);
-    startConversation(30000, 1.0f);
+    // Thursday's bad ending has its music only.
+    startBadEnding(nullptr, false);
 }
 
 void Stage4Layer::reopenPeephole()
@@ -771,17 +772,4 @@ void Stage4Layer::endPrologueLastWord()
     setLightStatus(0, 0);
     scheduleOnce(
         "Stage4Layer::gameStart", [this](float) { gameStart(); }, 1.25f);
-}
-
-void Stage4Layer::endBadEndingWarning()
-{
-    if (eng::Node* blackout = getBlackOutLayer())
-        blackout->runAction(
-            eng::Sequence::create({eng::DelayTime::create(0.25f), eng::FadeOut::create(0.5f), eng::Hide::create()}));
-    startConversation(30001, 1.0f);
-}
-
-void Stage4Layer::endBadEnding()
-{
-    if (GameLayer* layer = gameLayer()) layer->gameEnd();
 }

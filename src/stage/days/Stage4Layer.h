@@ -67,6 +67,7 @@ public:
 
     // ---- the story
     void prologue() override;
+    void epilogue() override;
     void badClear() override;
     void gameResume() override;
     void skipPrologue() override;
@@ -103,8 +104,6 @@ private:
     static std::span<const HotSpotRow> hotSpotRows();
     static std::span<const ConversationEndRow> conversationEndRows();
 
-    // The device's weekday is the day played.
-    bool isRealDay() const;
     eng::Node* shoe(int tag) const;
     // The shoe rack in the window of the moment.
     static ShoeRack shoeRack();
@@ -147,8 +146,6 @@ private:
     void endPrologueArrival();
     void endPrologueLookAround();
     void endPrologueLastWord();
-    void endBadEndingWarning();
-    void endBadEnding();
 
     unsigned engineEffectId_ = 0;
     int tapCount_ = 0;
