@@ -289,6 +289,7 @@ TEST_F(ThursdayHotSpotTest, SecondLookShowsThePeepholeWithoutTheFigure)
 
 // ---- taking things
 
+// What lies in a close-up until taken: the tag, the item, its status.
 struct TakeCase {
     const char* name;
     int openCloseUp;
@@ -302,20 +303,11 @@ class TakeTest : public ThursdayHotSpotTest, public ::testing::WithParamInterfac
 
 TEST_P(TakeTest, HidesTheThingAndGivesTheItem)
 {
-    const TakeCase& c = GetParam();
-    ASSERT_TRUE(continueDay(c.events));
-    stage()->addPickUpLayer(c.openCloseUp);
-    eng::MenuItem* thing = hotSpot(c.tag);
-    ASSERT_NE(thing, nullptr);
-    thing->setVisible(true);
-
-    tapHotSpot(c.tag);
-
-    EXPECT_FALSE(thing->isVisible());
-    ItemInfo* held = items()->getItemInfo(c.item);
-    ASSERT_NE(held, nullptr);
-    EXPECT_EQ(held->getStatus(), c.status);
-    EXPECT_EQ(items()->getShowItemId(), c.item) << "a new item opens large";
+    ASSERT_TRUE(continueDay(GetParam().events));
+    stage()->addPickUpLayer(GetParam().openCloseUp);
+    // The envelope's area waits for the lid, the light for the sorted shoes.
+    if (eng::MenuItem* thing = hotSpot(GetParam().tag)) thing->setVisible(true);
+    expectTaken(GetParam().tag, GetParam().item, GetParam().status);
 }
 
 INSTANTIATE_TEST_SUITE_P(Thursday, TakeTest,

@@ -79,6 +79,9 @@ protected:
     // OK sends).
     void tapHotSpot(int tag);
     eng::MenuItem* hotSpot(int tag) const;
+    // Taps the (shown) hot spot with this tag, which must go and hand over
+    // the item with that status, opened large.
+    void expectTaken(int tag, int item, int status);
     // Selects an item in the bar as a tap on its icon does.
     void selectItem(int index);
     // Types symbols on the open tablet and presses enter.

@@ -75,9 +75,6 @@ public:
     // ---- Tuesday's helpers
     static std::string getFileName(int group, int item, int variant);
     // The engine's loop of the opening.
-    void loopSE_Engine();
-    void stopSE_Engine();
-    unsigned getEngineEffectId() const { return engineEffectId_; }
     // Close-up 20 built again: the box open, the wheels gone.
     void scheduleAddPickUpBox();
     // Story picture n (an Integer) added on top of the stage / removed.
@@ -133,5 +130,4 @@ private:
     void endPrologueParcel();
     void endPrologueBooks();
 
-    unsigned engineEffectId_ = 0;
 };

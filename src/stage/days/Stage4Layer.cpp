@@ -450,26 +450,6 @@ void Stage4Layer::checkSortShoes()
 
 // ---- sound and the black
 
-void Stage4Layer::loopSE_Engine()
-{
-    engineEffectId_ = CommonFunction::myEffectPlayWithFile("SE_Engine_Loop.mp3", true);
-}
-
-void Stage4Layer::stopSE_Engine()
-{
-    CommonFunction::stopEffect(engineEffectId_);
-    engineEffectId_ = 0;
-}
-
-void Stage4Layer::stopEngineSound()
-{
-    eng::Action* fade =
-        eng::Sequence::create({FadeOutSeAction::create(1.5f), eng::DelayTime::create(0.5f),
-                               call([this] { stopSE_Engine(); }), eng::DelayTime::create(0.5f), FadeInSeAction::create(0)});
-    fade->setTag(kSoundActionTag);
-    runAction(fade);
-}
-
 void Stage4Layer::blackoutAround(float fade, const std::function<void()>& between)
 {
     eng::Node* blackout = getBlackOutLayer();
@@ -714,36 +694,25 @@ void Stage4Layer::endEndingStill()
              eng::CallFuncO::create(static_cast<StageLayer*>(this), &StageLayer::addStillImageForAction,
                                     eng::Integer::create(kStillNo0)),
              eng::FadeOut::create(0.5f), eng::Hide::create()}));
-    runAction(eng::Sequence::create({call([this] { loopSE_Engine(); }), FadeInSeAction::create(1.5f)}));
+    swellEngine();
     startConversation(6004, 1.0f);
 }
 
 void Stage4Layer::endEnding()
 {
-    stopEngineSound();
+    fadeOutEngine(0.5f);
     epilogue();
 }
 
 void Stage4Layer::endPrologueStill()
 {
-    showStillImage(kStillNo0);
-    if (eng::Node* blackout = getBlackOutLayer()) {
-        blackout->setVisible(true);
-        blackout->setOpacity(255);
-        blackout->runAction(
-            eng::Sequence::create({eng::DelayTime::create(0.5f), eng::FadeOut::create(1.0f), eng::Hide::create()}));
-    }
-    runAction(eng::Sequence::create({call([this] { loopSE_Engine(); }), FadeInSeAction::create(1.5f)}));
+    showStillWithEngine();
     startConversation(10001, 1.5f);
 }
 
 void Stage4Layer::endPrologueChapter()
 {
-    if (eng::Node* black = getChapterBlackout())
-        black->runAction(
-            eng::Sequence::create({eng::DelayTime::create(0.5f), eng::Show::create(), eng::FadeIn::create(0.25f)}));
-    stopEngineSound();
-    removeStillImage();
+    coverStillAndEngine();
     startConversation(10002, 1.5f);
 }
 

@@ -84,9 +84,6 @@ public:
     static std::string getFileName(int group, int item, int variant);
     static bool getBoolBitGet(int word, _EventFlagBit bit) { return isBitSet(word, bit); }
     void setLightStatus(float duration, float delay) { StageLayer::setLightStatus(kLightStatus0, duration, delay); }
-    void loopSE_Engine();
-    void stopSE_Engine();
-    unsigned getEngineEffectId() const { return engineEffectId_; }
     int getTapCount() const { return tapCount_; }
     // The secret event's second look: close-up 25 again, without the figure.
     void reopenPeephole();
@@ -109,8 +106,6 @@ private:
     static ShoeRack shoeRack();
     // On the blackout layer: in, then `between` while still black, out.
     void blackoutAround(float fade, const std::function<void()>& between);
-    // On the stage: the effects fade out, the engine stops, full volume again.
-    void stopEngineSound();
 
     // Hot spots with conditions.
     void tapPeephole(eng::Node* sender);
@@ -147,7 +142,6 @@ private:
     void endPrologueLookAround();
     void endPrologueLastWord();
 
-    unsigned engineEffectId_ = 0;
     int tapCount_ = 0;
     bool dragging_ = false;
     int dragTag_ = 0;
