@@ -82,13 +82,17 @@ constexpr int kPhoto = 21;
 constexpr int kFound = 34;      // items 19 and 21 when picked up
 constexpr int kWithPhoto = 35;  // item 19 with the photo in it
 
-// The conversation of an item's first closing (its end sets the event bit).
+// The conversation of an item's first closing; its end sets the event bit
+// and saves.
 struct FirstClosing {
     int item;
     int conversation;
+    Stage4Layer::_EventFlagBit event;
 };
 constexpr FirstClosing kFirstClosings[] = {
-    {kEnvelope, 5170}, {kLetter, 5180}, {kFrame, 5190}, {kKey, 5200}, {kPhoto, 5210},
+    {kEnvelope, 5170, Stage4Layer::kEventEnvelopeClosed}, {kLetter, 5180, Stage4Layer::kEventLetterClosed},
+    {kFrame, 5190, Stage4Layer::kEventFrameClosed},       {kKey, 5200, Stage4Layer::kEventKeyClosed},
+    {kPhoto, 5210, Stage4Layer::kEventPhotoClosed},
 };
 
 // ---- the tablet (never opened on Thursday; filled all the same)
@@ -154,7 +158,8 @@ std::span<const Stage4Layer::HotSpotRow> Stage4Layer::hotSpotRows()
     return kRows;
 }
 
-// ---- the conversation-end table (every other conversation ends quietly)
+// ---- the conversation-end table (besides the first closings; every other
+// conversation ends quietly)
 
 std::span<const Stage4Layer::ConversationEndRow> Stage4Layer::conversationEndRows()
 {
@@ -164,12 +169,7 @@ std::span<const Stage4Layer::ConversationEndRow> Stage4Layer::conversationEndRow
         {203, &Stage4Layer::endSecretThirdLook},
         {204, &Stage4Layer::endSecretEvent},
         {4031, &Stage4Layer::endShoesSorted},
-        {5170, &Stage4Layer::endEnvelope},
-        {5180, &Stage4Layer::endLetter},
-        {5190, &Stage4Layer::endFrame},
-        {5200, &Stage4Layer::endKey},
         {5202, &Stage4Layer::endCoverOpened},
-        {5210, &Stage4Layer::endPhoto},
         {6001, &Stage4Layer::endEndingDark},
         {6002, &Stage4Layer::endEndingMusic},
         {6003, &Stage4Layer::endEndingStill},
@@ -448,7 +448,7 @@ void Stage4Layer::checkSortShoes()
     startConversation(4031, 0.5f);
 }
 
-// ---- sound and the black
+// ---- the black between two looks
 
 void Stage4Layer::blackoutAround(float fade, const std::function<void()>& between)
 {
@@ -576,6 +576,12 @@ void Stage4Layer::tapItem(const ItemInfo* item)
 
 void Stage4Layer::endConversation(int id)
 {
+    for (const FirstClosing& closing : kFirstClosings) {
+        if (closing.conversation != id) continue;
+        setEvent(closing.event);
+        saveStage();
+        return;
+    }
     dispatchConversationEnd(conversationEndRows(), id);
 }
 
@@ -629,36 +635,6 @@ void Stage4Layer::endShoesSorted()
 {
     setSceneTouchEnable(true);
     setEvent(kEventShoesSorted);
-    saveStage();
-}
-
-void Stage4Layer::endEnvelope()
-{
-    setEvent(kEventEnvelopeClosed);
-    saveStage();
-}
-
-void Stage4Layer::endLetter()
-{
-    setEvent(kEventLetterClosed);
-    saveStage();
-}
-
-void Stage4Layer::endFrame()
-{
-    setEvent(kEventFrameClosed);
-    saveStage();
-}
-
-void Stage4Layer::endKey()
-{
-    setEvent(kEventKeyClosed);
-    saveStage();
-}
-
-void Stage4Layer::endPhoto()
-{
-    setEvent(kEventPhotoClosed);
     saveStage();
 }
 

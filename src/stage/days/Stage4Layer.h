@@ -126,11 +126,6 @@ private:
     void endSecretThirdLook();
     void endSecretEvent();
     void endShoesSorted();
-    void endEnvelope();
-    void endLetter();
-    void endFrame();
-    void endKey();
-    void endPhoto();
     void endCoverOpened();
     void endEndingDark();
     void endEndingMusic();
