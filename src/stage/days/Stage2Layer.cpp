@@ -1,6 +1,7 @@
 #include "stage/days/Stage2Layer.h"
 
 #include <array>
+#include <iterator>
 
 #include "common/CommonFunction.h"
 #include "common/SoundActions.h"
@@ -326,10 +327,10 @@ void Stage2Layer::peelParcel(eng::Node*)
         peel(string);
     } else if (paper && paper->isVisible()) {
         // The big area goes with the paper, and the box under it takes taps.
-        closeUp->runAction(eng::Sequence::create(
-            {eng::DelayTime::create(kPeelDuration), eng::CallFunc::create([this, closeUp] {
-                 setVisibleMenuItem(closeUp, kSceneMenuTag, kParcelAreaTag, false);
-             })}));
+        closeUp->runAction(
+            eng::Sequence::create({eng::DelayTime::create(kPeelDuration), eng::CallFunc::create([this, closeUp] {
+                                       setVisibleMenuItem(closeUp, kSceneMenuTag, kParcelAreaTag, false);
+                                   })}));
         peel(paper);
     }
 }
@@ -373,8 +374,8 @@ void Stage2Layer::turnBoxWheel(eng::Node*)
         setEvent(opened);
         saveStage();
     }
-    runAction(eng::Sequence::create({eng::DelayTime::create(kBoxRebuildDelay),
-                                     eng::CallFunc::create(this, &Stage2Layer::scheduleAddPickUpBox)}));
+    runAction(eng::Sequence::create(
+        {eng::DelayTime::create(kBoxRebuildDelay), eng::CallFunc::create(this, &Stage2Layer::scheduleAddPickUpBox)}));
 }
 
 void Stage2Layer::takeFromBox(eng::Node* sender)
@@ -418,9 +419,9 @@ void Stage2Layer::skipPrologue()
 {
     if (eng::Node* blackout = getBlackOutLayer()) {
         blackout->stopAllActions();
-        blackout->runAction(eng::Sequence::create({eng::Show::create(), eng::FadeTo::create(1.5f, 255),
-                                                   eng::DelayTime::create(0.25f), eng::FadeOut::create(0.5f),
-                                                   eng::Hide::create()}));
+        blackout->runAction(
+            eng::Sequence::create({eng::Show::create(), eng::FadeTo::create(1.5f, 255), eng::DelayTime::create(0.25f),
+                                   eng::FadeOut::create(0.5f), eng::Hide::create()}));
     }
     fadeOutEngine(0.25f);
     if (eng::Node* chapter = getChapterLayer())
@@ -626,9 +627,9 @@ void Stage2Layer::endPrologueEngine()
 void Stage2Layer::endPrologueParcel()
 {
     if (eng::Node* blackout = getBlackOutLayer())
-        blackout->runAction(eng::Sequence::create({eng::Show::create(), eng::FadeIn::create(0.5f),
-                                                   eng::DelayTime::create(0.25f), eng::FadeOut::create(0.5f),
-                                                   eng::Hide::create()}));
+        blackout->runAction(
+            eng::Sequence::create({eng::Show::create(), eng::FadeIn::create(0.5f), eng::DelayTime::create(0.25f),
+                                   eng::FadeOut::create(0.5f), eng::Hide::create()}));
     if (eng::Node* chapter = getChapterLayer())
         chapter->runAction(eng::Sequence::create({eng::DelayTime::create(0.5f), eng::RemoveSelf::create()}));
     startConversation(10003, 1.5f);

@@ -179,7 +179,7 @@ std::span<const Stage4Layer::ConversationEndRow> Stage4Layer::conversationEndRow
         {10002, &Stage4Layer::endPrologueArrival},
         {10003, &Stage4Layer::endPrologueLookAround},
         {10004, &Stage4Layer::endPrologueLastWord},
-        {30000, &Stage4Layer::endBadEndingWarning},
+        {30000, &Stage4Layer::liftBadEndingBlack},
         {30001, &Stage4Layer::endBadEnding},
     };
     return kRows;
@@ -493,7 +493,7 @@ void Stage4Layer::skipPrologue()
 void Stage4Layer::gameResume()
 {
     DayStage::gameResume();
-    resumeWithMusic(kApartmentMusic);
+    fadeInResumed(kApartmentMusic);
     setLightStatus(0, 0);
 }
 
