@@ -456,11 +456,8 @@ TEST_F(ThursdayHotSpotTest, SkippingTheEndingGoesToBlackThenEnds)
 
 TEST_F(ThursdayHotSpotTest, TapsDoNothingWithoutAGameScene)
 {
-    eng::RefPtr<Stage4Layer> alone(Stage4Layer::create(false));
+    eng::RefPtr<Stage4Layer> alone = tapWithoutAGameScene(98);
     ASSERT_TRUE(alone);
-    eng::RefPtr<eng::MenuItem> rack(eng::MenuItem::create(nullptr));
-    rack->setTag(98);
-    alone->tapSceneTopMenuTap(rack.get());
     EXPECT_EQ(alone->getSubScene(), nullptr);
 }
 
