@@ -76,6 +76,10 @@ protected:
     // OK sends).
     void tapHotSpot(int tag);
     eng::MenuItem* hotSpot(int tag) const;
+    // The picture hotSpot(tag) shows, "" for none.
+    std::string hotSpotPicture(int tag) const;
+    // Shows scene `index`, or opens close-up `index`, at once.
+    void openView(bool closeUp, int index);
     // Taps the (shown) hot spot with this tag, which must go and hand over
     // the item with that status, opened large.
     void expectTaken(int tag, int item, int status);
