@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev libstb-dev
   libcurl4-openssl-dev zlib1g-dev libminizip-dev libpugixml-dev
   libsqlite3-dev sqlite3 fonts-wqy-microhei fonts-dejavu-core
   openjdk-17-jdk-headless

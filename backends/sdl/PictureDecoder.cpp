@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 #include <png.h>
+#include <stb/stb_image.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -24,17 +25,6 @@ bool isPng(const std::string& fullPath)
            png_sig_cmp(signature, 0, sizeof signature) == 0;
 }
 
-// A png_image whose header has been read; freed with the object.
-struct PngHeader {
-    png_image image{};
-    explicit PngHeader(const std::string& fullPath)
-    {
-        image.version = PNG_IMAGE_VERSION;
-        ok = png_image_begin_read_from_file(&image, fullPath.c_str()) != 0;
-    }
-    ~PngHeader() { png_image_free(&image); }
-    bool ok = false;
-};
 }  // namespace
 
 PictureDecoder::PictureDecoder()
@@ -76,18 +66,18 @@ bool PictureDecoder::readSize(const std::string& fullPath, int& width, int& heig
 bool PictureDecoder::decode(const std::string& fullPath, eng::Image& out) const
 {
     if (!isPng(fullPath)) return decodeOther(fullPath, out);
-    PngHeader header(fullPath);
-    if (!header.ok) return false;
-    out.opaque = (header.image.format & PNG_FORMAT_FLAG_ALPHA) == 0;
-    header.image.format = PNG_FORMAT_RGBA;
-    out.width = static_cast<int>(header.image.width);
-    out.height = static_cast<int>(header.image.height);
-    out.pixels.resize(PNG_IMAGE_SIZE(header.image));
-    if (!png_image_finish_read(&header.image, nullptr, out.pixels.data(), 0, nullptr)) {
-        ENG_LOGE("Render", "cannot read %s: %s", fullPath.c_str(), header.image.message);
-        out.pixels.clear();
+    int width = 0, height = 0, channels = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load(fullPath.c_str(), &width, &height, &channels, 4),
+                                                     stbi_image_free);
+    if (!pixels) {
+        ENG_LOGE("Render", "cannot read %s: %s", fullPath.c_str(), stbi_failure_reason());
         return false;
     }
+    out.width = width;
+    out.height = height;
+    // Grey or colour without alpha (a palette with transparency counts four).
+    out.opaque = channels == 1 || channels == 3;
+    out.pixels.assign(pixels.get(), pixels.get() + static_cast<std::size_t>(width) * height * 4);
     return true;
 }
 

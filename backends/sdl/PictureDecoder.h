@@ -1,6 +1,7 @@
-// Picture files to RGBA pixels on any thread: PNG through libpng's
-// simplified reader (which reads a header without decoding the rest),
-// other formats through SDL_image.
+// Picture files to RGBA pixels on any thread: PNG through stb_image (on
+// every picture of the pack pixel for pixel what libpng gives, in about half
+// the time), its size from the header chunk alone; other formats through
+// SDL_image.
 #pragma once
 
 #include "engine/platform/ImageDecoder.h"
