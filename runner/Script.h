@@ -28,6 +28,7 @@ struct ScriptCommand {
         Up,
         TapWhile,
         Wait,
+        Clock,
         WaitFor,
         Expect,
         KeyBack,
@@ -44,7 +45,7 @@ struct ScriptCommand {
     std::string text;  // the line as written, without its comment
     ScriptTarget target;
     std::optional<TagPath> path;  // tapwhile, waitfor, expect
-    double seconds = 0;           // wait, waitfor
+    double seconds = 0;           // wait, waitfor, clock
     int count = 0;                // tapwhile's limit, monkey's taps
     Expectation expectation = Expectation::Visible;
     std::string file;  // screenshot, dump

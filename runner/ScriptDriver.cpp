@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/LaunchSettings.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Layer.h"
@@ -85,6 +86,10 @@ bool ScriptDriver::execute(const ScriptCommand& command, std::string& why)
             return tapWhile(command, why);
         case Kind::Wait:
             loop_.runFor(command.seconds);
+            return true;
+        case Kind::Clock:
+            // The wall clock the game reads (UtilClock), and nothing else.
+            LaunchSettings::current().wallClockOffsetSeconds += static_cast<long long>(command.seconds);
             return true;
         case Kind::WaitFor: {
             auto visible = [&] { return TagPathResolver::resolve(*command.path, runningScene()).topmostVisible(); };

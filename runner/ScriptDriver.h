@@ -2,7 +2,7 @@
 // input path a finger takes. Frames advance only where a command says so:
 // `tap` is a touch down, one frame, the touch up, one frame; `down`,
 // `move`, `up`, `key`, `background` and `foreground` deliver their event
-// and run no frame; `wait`, `waitfor`, `tapwhile` and `monkey` run frames.
+// and run no frame; `clock` moves the game's wall clock and runs none; `wait`, `waitfor`, `tapwhile` and `monkey` run frames.
 #pragma once
 
 #include <optional>

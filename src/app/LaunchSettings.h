@@ -12,6 +12,9 @@ struct LaunchSettings {
     // Base address of the resource server, ending in "zipgames/"; unset
     // keeps the build setting.
     std::optional<std::string> resourceUrl;
+    // Seconds the launcher has moved the device's wall clock away from the
+    // real one (the script command `clock`); UtilClock adds them.
+    long long wallClockOffsetSeconds = 0;
 
     static LaunchSettings& current();
 };

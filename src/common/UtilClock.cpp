@@ -25,11 +25,16 @@ int UtilClock::getWeekDaysAt(std::time_t time)
     return day < 0 ? 0 : day;
 }
 
+std::time_t UtilClock::now()
+{
+    return std::time(nullptr) + static_cast<std::time_t>(LaunchSettings::current().wallClockOffsetSeconds);
+}
+
 int UtilClock::getWeekDays()
 {
     if (const auto& fixed = LaunchSettings::current().weekday) {
         if (*fixed >= 0 && *fixed < kDaysInWeek) return *fixed;
         ENG_LOGW(kTag, "ignoring weekday %d outside 0..6", *fixed);
     }
-    return getWeekDaysAt(std::time(nullptr));
+    return getWeekDaysAt(now());
 }

@@ -124,10 +124,14 @@ void DayStage<Base>::applyDayView(eng::Node* view, bool isCloseUp, const day_tab
             this->setSceneMenu(view, &items, menuTag);
     }
 
-    for (const day_tables::PictureChange& change : day->changes)
-        if (change.when.holds(this->eventFlag_))
+    for (const day_tables::PictureChange& change : day->changes) {
+        if (!change.when.holds(this->eventFlag_)) continue;
+        if (change.sprite)
+            this->setNodeSpriteFrameName(view, change.itemTag, this->pictureName(change.picture));
+        else
             this->setNodeMenuItemFrameName(view, StageLayer::kSceneMenuTag, change.itemTag,
                                            this->pictureName(change.picture));
+    }
 }
 
 template <class Base>
