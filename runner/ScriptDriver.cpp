@@ -1,5 +1,6 @@
 #include "runner/ScriptDriver.h"
 
+#include <ctime>
 #include <filesystem>
 
 #include "app/LaunchSettings.h"
@@ -33,6 +34,21 @@ std::string seconds(double value)
 }
 }  // namespace
 
+void advanceWallClock(long long seconds)
+{
+    LaunchSettings& settings = LaunchSettings::current();
+    if (settings.wallClockSeconds)
+        *settings.wallClockSeconds += seconds;
+    else
+        settings.wallClockOffsetSeconds += seconds;
+}
+
+void standStillWallClock()
+{
+    LaunchSettings& settings = LaunchSettings::current();
+    if (!settings.wallClockSeconds) settings.wallClockSeconds = static_cast<long long>(std::time(nullptr));
+}
+
 eng::Vec2 worldCentre(const eng::Node& node)
 {
     const eng::Size& size = node.getContentSize();
@@ -43,6 +59,9 @@ eng::Vec2 worldCentre(const eng::Node& node)
 ScriptDriver::ScriptDriver(FrameLoop& loop, InputRouter& input, std::mt19937_64& random, std::string outputDir)
     : loop_(loop), input_(input), random_(random), outputDir_(std::move(outputDir))
 {
+    // Headless the wall clock stands still between `clock` commands, so a
+    // script's timing against it is exact.
+    if (loop_.isHeadless()) standStillWallClock();
 }
 
 bool ScriptDriver::run(const Script& script, std::string& failure)
@@ -88,8 +107,7 @@ bool ScriptDriver::execute(const ScriptCommand& command, std::string& why)
             loop_.runFor(command.seconds);
             return true;
         case Kind::Clock:
-            // The wall clock the game reads (UtilClock), and nothing else.
-            LaunchSettings::current().wallClockOffsetSeconds += static_cast<long long>(command.seconds);
+            advanceWallClock(static_cast<long long>(command.seconds));
             return true;
         case Kind::WaitFor: {
             auto visible = [&] { return TagPathResolver::resolve(*command.path, runningScene()).topmostVisible(); };

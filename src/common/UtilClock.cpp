@@ -27,7 +27,9 @@ int UtilClock::getWeekDaysAt(std::time_t time)
 
 std::time_t UtilClock::now()
 {
-    return std::time(nullptr) + static_cast<std::time_t>(LaunchSettings::current().wallClockOffsetSeconds);
+    const LaunchSettings& settings = LaunchSettings::current();
+    if (settings.wallClockSeconds) return static_cast<std::time_t>(*settings.wallClockSeconds);
+    return std::time(nullptr) + static_cast<std::time_t>(settings.wallClockOffsetSeconds);
 }
 
 int UtilClock::getWeekDays()

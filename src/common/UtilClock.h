@@ -11,8 +11,8 @@ public:
     UtilClock() = default;
     ~UtilClock() = default;
 
-    // The wall clock in whole seconds: the C library's time, moved by the
-    // launcher's offset.
+    // The wall clock in whole seconds: the C library's time moved by the
+    // launcher's offset, or the launcher's own clock when it keeps one.
     static std::time_t now();
     // Today as a StageLayer::_WeekDays value: Monday 0 .. Sunday 6.
     static int getWeekDays();
