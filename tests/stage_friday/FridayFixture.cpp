@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 void FridayFixture::SetUp()
 {
     DayFixtureOf::SetUp();
@@ -39,4 +41,10 @@ void FridayFixture::reopenDrawer()
     stage()->addPickUpLayer(8);
     tapHotSpot(22);
     ASSERT_EQ(stage()->getPickupIndex(), 9);
+}
+
+bool FridayFixture::musicStarted(const std::string& file)
+{
+    const auto texts = audio().callTexts();
+    return std::find(texts.begin(), texts.end(), "playBackgroundMusic(" + file + ", true)") != texts.end();
 }

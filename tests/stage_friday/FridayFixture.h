@@ -35,4 +35,6 @@ protected:
     void putWatchIntoDrawer();
     // The drawer opened again through the cabinet (close-ups 8, then 9).
     void reopenDrawer();
+    // Music `file` was started looping since the last clearCalls.
+    bool musicStarted(const std::string& file);
 };
