@@ -1,6 +1,7 @@
 #include "stage/days/DayStage.h"
 
 #include "common/CommonFunction.h"
+#include "common/UtilClock.h"
 #include "engine/actions/Basic.h"
 #include "engine/actions/Composite.h"
 #include "engine/objects/Number.h"
@@ -132,6 +133,42 @@ void DayStage<Base>::applyDayView(eng::Node* view, bool isCloseUp, const day_tab
             this->setNodeMenuItemFrameName(view, StageLayer::kSceneMenuTag, change.itemTag,
                                            this->pictureName(change.picture));
     }
+
+    for (const day_tables::ShownChange& change : day->shownChanges) {
+        if (!change.when.holds(this->eventFlag_)) continue;
+        if (change.item)
+            this->setVisibleMenuItem(view, StageLayer::kSceneMenuTag, change.tag, change.shown);
+        else
+            this->setVisibleSprite(view, change.tag, change.shown);
+    }
+}
+
+template <class Base>
+eng::Layer* DayStage<Base>::createDayScene(_SceneIndexs index, bool flag, std::span<const day_tables::DayView> views)
+{
+    if (flag) {
+        if (this->isCreatingSceneLayer()) return nullptr;
+        this->creatingSceneLayer_ = true;
+        this->trigerCreatingSceneLayer_ = false;
+    }
+    eng::Layer* scene = Base::createSceneLayer(index, false);
+    if (scene) applyDayView(scene, false, day_tables::findView(views, index));
+    if (flag) {
+        this->creatingSceneLayer_ = false;
+        this->trigerCreatingSceneLayer_ = true;
+    }
+    return scene;
+}
+
+template <class Base>
+void DayStage<Base>::finishDayInit(bool continued, int day)
+{
+    if (!continued) {
+        if (eng::Node* black = this->getChapterBlackout()) black->setVisible(true);
+    }
+    if (eng::Layer* badEnding = this->createBadEndingLayer(day))
+        this->addChild(badEnding, StageLayer::kBadEndingTag, StageLayer::kBadEndingTag);
+    setSceneTouchEnable(false);
 }
 
 template <class Base>
@@ -159,7 +196,60 @@ void DayStage<Base>::fadeOutSE()
     CommonFunction::myEffectSetVolume(1.0f);
 }
 
+// ---- the endings
+
+template <class Base>
+void DayStage<Base>::clearDay()
+{
+    this->clear_ = true;
+    if (GameLayer* layer = gameLayer()) layer->gameEnd();
+    setSceneTouchEnable(false);
+    this->inGame_ = false;
+}
+
+template <class Base>
+void DayStage<Base>::startBadEnding(const char* effect, bool loopEffect)
+{
+    CommonFunction::myBackgroundMusicPlayWithFile("BGM_Stage5.mp3", true);
+    this->badClear_ = true;
+    if (eng::Node* blackout = this->getBlackOutLayer()) {
+        blackout->stopAllActions();
+        blackout->runAction(
+            eng::Sequence::create({eng::Show::create(), eng::FadeIn::create(0.5f), eng::DelayTime::create(0.25f)}));
+    }
+    setSceneTouchEnable(false);
+    this->inGame_ = false;
+    saveStage();
+    if (eng::Node* picture = this->getBadClearSprite(1))
+        picture->runAction(eng::Sequence::create({eng::DelayTime::create(0.625f), eng::Show::create()}));
+    if (effect) CommonFunction::myEffectPlayWithFile(effect, loopEffect);
+    startConversation(30000, 1.0f);
+}
+
+template <class Base>
+void DayStage<Base>::endBadEndingWarning()
+{
+    if (eng::Node* blackout = this->getBlackOutLayer())
+        blackout->runAction(
+            eng::Sequence::create({eng::DelayTime::create(0.25f), eng::FadeOut::create(0.5f), eng::Hide::create()}));
+    fadeOutSE();
+    startConversation(30001, 1.0f);
+}
+
+template <class Base>
+void DayStage<Base>::endBadEnding()
+{
+    if (GameLayer* layer = gameLayer()) layer->gameEnd();
+}
+
 // ---- the game around the stage
+
+template <class Base>
+bool DayStage<Base>::isPlayedOnItsWeekday() const
+{
+    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
+    return game && UtilClock::getWeekDays() == game->getStageIndex();
+}
 
 template <class Base>
 GameLayer* DayStage<Base>::gameLayer() const

@@ -52,6 +52,18 @@ public:
     // every effect and puts the volume back.
     void fadeOutSE();
 
+    // ---- the endings, the same on every day
+    // The day is cleared: the game shows its result; play is over.
+    void clearDay();
+    // The bad ending: its music, the black, the day's bad-ending picture,
+    // the day's `effect` (null: none), and conversation 30000 a second
+    // later; saved.
+    void startBadEnding(const char* effect, bool loopEffect);
+    // End of 30000: the black lifts, the effects fade out, 30001 follows.
+    void endBadEndingWarning();
+    // End of 30001: the game ends.
+    void endBadEnding();
+
 protected:
     // ---- what the day describes
     virtual std::span<const day_tables::BelongingBit> belongingBits() const = 0;
@@ -66,10 +78,19 @@ protected:
     bool hasEvent(int bit) const { return StageLayer::isBitSet(this->eventFlag_, bit); }
     void setEvent(int bit) { this->eventFlag_ = StageLayer::withBit(this->eventFlag_, bit); }
     void clearEvent(int bit) { this->eventFlag_ = StageLayer::withoutBit(this->eventFlag_, bit); }
+    // The device's weekday is the day being played (the secret events).
+    bool isPlayedOnItsWeekday() const;
 
     // Adds the day's rows to a freshly built scene or close-up (one menu
     // per menu tag used) and applies its picture changes; nothing for null.
     void applyDayView(eng::Node* view, bool isCloseUp, const day_tables::DayView* day);
+    // What a day's createSceneLayer does: the base scene with the day's
+    // view of it, guarded like the base build while a move (`flag`) runs.
+    eng::Layer* createDayScene(_SceneIndexs index, bool flag, std::span<const day_tables::DayView> views);
+    // The end of every day's initialisation: a new game starts behind the
+    // chapter's black, the day's bad-ending layer waits hidden, and scene
+    // touches stay off until play starts.
+    void finishDayInit(bool continued, int day);
 
     // A hot spot's plain row: its effect, conversation and close-up.
     void playHotSpot(const char* sound, int conversation, int closeUp);

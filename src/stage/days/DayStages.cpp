@@ -3,6 +3,7 @@
 #include <array>
 
 #include "stage/days/Stage1Layer.h"
+#include "stage/days/Stage2Layer.h"
 #include "stage/days/Stage5Layer.h"
 
 namespace {
@@ -14,6 +15,7 @@ StageLayer* builtInStage(int day, bool continued)
 {
     switch (day) {
     case 0: return Stage1Layer::create(continued);
+    case 1: return Stage2Layer::create(continued);
     case 4: return Stage5Layer::create(continued);
     default: return nullptr;
     }

@@ -55,11 +55,21 @@ struct PictureChange {
     bool sprite = false;
 };
 
+// A base node of a view, a sprite or (with `item`) a hot spot of menu
+// 2000, shown or hidden while `when` holds; left as built otherwise.
+struct ShownChange {
+    int tag = 0;
+    bool item = false;
+    bool shown = false;
+    EventCondition when{};
+};
+
 // What a day puts into one scene or close-up after the base build.
 struct DayView {
     int index = -1;
     std::span<const DayRow> rows{};
     std::span<const PictureChange> changes{};
+    std::span<const ShownChange> shownChanges{};
 };
 
 // The view of `index` in a list of views, null when the day adds nothing.

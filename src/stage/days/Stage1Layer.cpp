@@ -2,7 +2,6 @@
 
 #include "common/CommonFunction.h"
 #include "common/SoundActions.h"
-#include "common/UtilClock.h"
 #include "engine/actions/Basic.h"
 #include "engine/actions/Composite.h"
 #include "engine/director/Director.h"
@@ -12,7 +11,6 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "game/GameLayer.h"
-#include "game/HelloWorld.h"
 #include "item/ItemInfo.h"
 #include "item/ItemLayer.h"
 
@@ -124,7 +122,6 @@ constexpr int kSwitchedMenus[] = {2000, 4000, 2001, 2002, 2015, 2003};
 
 constexpr const char* kHospitalMusic = "BGM_Hospital.mp3";
 constexpr const char* kOpeningMusic = "Stage5.mp3";
-constexpr const char* kBadEndingMusic = "BGM_Stage5.mp3";
 
 eng::Size windowSize()
 {
@@ -236,11 +233,7 @@ bool Stage1Layer::init(bool continued)
     fillIntegers(tabletBadEndingAnswer_.get(), {6, 24});
     for (int key : kTabletKeys) tabletKeys_->addObject(eng::Integer::create(key));
 
-    if (!continued) {
-        if (eng::Node* black = getChapterBlackout()) black->setVisible(true);
-    }
-    if (eng::Layer* badEnding = createBadEndingLayer(kMonday)) addChild(badEnding, kBadEndingTag, kBadEndingTag);
-    setSceneTouchEnable(false);
+    finishDayInit(continued, kMonday);
     return true;
 }
 
@@ -258,18 +251,7 @@ void Stage1Layer::playDoorSound()
 
 eng::Layer* Stage1Layer::createSceneLayer(_SceneIndexs index, bool flag)
 {
-    if (flag) {
-        if (isCreatingSceneLayer()) return nullptr;
-        creatingSceneLayer_ = true;
-        trigerCreatingSceneLayer_ = false;
-    }
-    eng::Layer* scene = DayStage::createSceneLayer(index, false);
-    if (scene) applyDayView(scene, false, findView(kScenes, index));
-    if (flag) {
-        creatingSceneLayer_ = false;
-        trigerCreatingSceneLayer_ = true;
-    }
-    return scene;
+    return createDayScene(index, flag, kScenes);
 }
 
 ModalLayer* Stage1Layer::createPickUpLayer(int index)
@@ -459,11 +441,7 @@ void Stage1Layer::tabletAnswerOK()
 void Stage1Layer::tabletAnswerEvent()
 {
     // The secret message works only on the real Monday.
-    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
-    if (game && UtilClock::getWeekDays() == game->getStageIndex())
-        startConversation(201);
-    else
-        startConversation(1022);
+    startConversation(isPlayedOnItsWeekday() ? 201 : 1022);
 }
 
 void Stage1Layer::tabletAnswerBadEnding()
@@ -544,28 +522,12 @@ void Stage1Layer::gameResume()
 
 void Stage1Layer::epilogue()
 {
-    clear_ = true;
-    if (GameLayer* layer = gameLayer()) layer->gameEnd();
-    setSceneTouchEnable(false);
-    inGame_ = false;
+    clearDay();
 }
 
 void Stage1Layer::badClear()
 {
-    CommonFunction::myBackgroundMusicPlayWithFile(kBadEndingMusic, true);
-    badClear_ = true;
-    if (eng::Node* blackout = getBlackOutLayer()) {
-        blackout->stopAllActions();
-        blackout->runAction(
-            eng::Sequence::create({eng::Show::create(), eng::FadeIn::create(0.5f), eng::DelayTime::create(0.25f)}));
-    }
-    setSceneTouchEnable(false);
-    inGame_ = false;
-    saveStage();
-    if (eng::Node* picture = getBadClearSprite(1))
-        picture->runAction(eng::Sequence::create({eng::DelayTime::create(0.625f), eng::Show::create()}));
-    CommonFunction::myEffectPlayWithFile("SE_Alarm_Clock.mp3", true);
-    startConversation(30000, 1.0f);
+    startBadEnding("SE_Alarm_Clock.mp3", true);
 }
 
 // ---- items
@@ -737,18 +699,4 @@ void Stage1Layer::endPrologueLookAround()
 {
     setLightStatus(0, 0);
     runAction(eng::Sequence::create({eng::DelayTime::create(0.75f), eng::CallFunc::create([this] { tutorial(); })}));
-}
-
-void Stage1Layer::endBadEndingWarning()
-{
-    if (eng::Node* blackout = getBlackOutLayer())
-        blackout->runAction(
-            eng::Sequence::create({eng::DelayTime::create(0.25f), eng::FadeOut::create(0.5f), eng::Hide::create()}));
-    fadeOutSE();
-    startConversation(30001, 1.0f);
-}
-
-void Stage1Layer::endBadEnding()
-{
-    if (GameLayer* layer = gameLayer()) layer->gameEnd();
 }

@@ -137,6 +137,4 @@ private:
     void endPrologueAmbulance();
     void endPrologueWaking();
     void endPrologueLookAround();
-    void endBadEndingWarning();
-    void endBadEnding();
 };

@@ -262,7 +262,7 @@ std::span<const Stage5Layer::ConversationEndRow> Stage5Layer::conversationEndRow
         {6006, &Stage5Layer::endFinaleFire},
         {10000, &Stage5Layer::endOpening},
         {10001, &Stage5Layer::endOpeningHospital},
-        {30000, &Stage5Layer::endBadEndingWarning},
+        {30000, &Stage5Layer::endBadEndingQuietly},
         {30001, &Stage5Layer::endBadEnding},
         {90005, &Stage5Layer::endClosingTalk},
         {90006, &Stage5Layer::endClosingPause},
@@ -297,11 +297,7 @@ bool Stage5Layer::init(bool continued)
     fillIntegers(tabletBadEndingAnswer_.get(), {1, 50, 19, 21});
     for (int key : kTabletKeys) tabletKeys_->addObject(eng::Integer::create(key));
 
-    if (!continued) {
-        if (eng::Node* black = getChapterBlackout()) black->setVisible(true);
-    }
-    if (eng::Layer* badEnding = createBadEndingLayer(kFriday)) addChild(badEnding, kBadEndingTag, kBadEndingTag);
-    setSceneTouchEnable(false);
+    finishDayInit(continued, kFriday);
     return true;
 }
 
@@ -310,28 +306,11 @@ std::string Stage5Layer::getFileName(int group, int item, int variant)
     return StageLayer::getFileName(kFriday, group, item, variant);
 }
 
-bool Stage5Layer::isRealFriday() const
-{
-    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
-    return game && UtilClock::getWeekDays() == game->getStageIndex();
-}
-
 // ---- scenes and close-ups
 
 eng::Layer* Stage5Layer::createSceneLayer(_SceneIndexs index, bool flag)
 {
-    if (flag) {
-        if (isCreatingSceneLayer()) return nullptr;
-        creatingSceneLayer_ = true;
-        trigerCreatingSceneLayer_ = false;
-    }
-    eng::Layer* scene = DayStage::createSceneLayer(index, false);
-    if (scene) applyDayView(scene, false, findView(kScenes, index));
-    if (flag) {
-        creatingSceneLayer_ = false;
-        trigerCreatingSceneLayer_ = true;
-    }
-    return scene;
+    return createDayScene(index, flag, kScenes);
 }
 
 ModalLayer* Stage5Layer::createPickUpLayer(int index)
@@ -347,7 +326,7 @@ ModalLayer* Stage5Layer::createPickUpLayer(int index)
     }
     applyDayView(closeUp, true, findView(kCloseUps, index));
     if (index == 1) {
-        if (!isRealFriday()) setVisibleMenuItem(closeUp, kFridayMenuTag, 18, false);
+        if (!isPlayedOnItsWeekday()) setVisibleMenuItem(closeUp, kFridayMenuTag, 18, false);
         if (stage_support::isIPadTarget())
             if (eng::Node* pillow = closeUp->getChildByTag(101)) pillow->setScale(0.7f);
     }
@@ -710,26 +689,13 @@ void Stage5Layer::gameResume()
 
 void Stage5Layer::epilogue()
 {
-    clear_ = true;
-    if (GameLayer* layer = gameLayer()) layer->gameEnd();
-    setSceneTouchEnable(false);
-    inGame_ = false;
+    clearDay();
 }
 
 void Stage5Layer::badClear()
 {
-    CommonFunction::myBackgroundMusicPlayWithFile(kFridayMusic, true);
-    badClear_ = true;
-    if (eng::Node* blackout = getBlackOutLayer()) {
-        blackout->stopAllActions();
-        runOnBlackout({eng::Show::create(), eng::FadeIn::create(0.5f), eng::DelayTime::create(0.25f)});
-    }
-    setSceneTouchEnable(false);
-    inGame_ = false;
-    saveStage();
-    if (eng::Node* picture = getBadClearSprite(1))
-        picture->runAction(eng::Sequence::create({eng::DelayTime::create(0.625f), eng::Show::create()}));
-    startConversation(30000, 1.0f);
+    // Friday's bad ending plays no alarm.
+    startBadEnding(nullptr, false);
 }
 
 void Stage5Layer::ending()
@@ -1014,15 +980,11 @@ void Stage5Layer::endOpeningHospital()
         "Stage5Layer::gameStart", [this](float) { gameStart(); }, 1.25f);
 }
 
-void Stage5Layer::endBadEndingWarning()
+// Friday's 30000 ends without the effects fade of the other days.
+void Stage5Layer::endBadEndingQuietly()
 {
     runOnBlackout({eng::DelayTime::create(0.25f), eng::FadeOut::create(0.5f), eng::Hide::create()});
     startConversation(30001, 1.0f);
-}
-
-void Stage5Layer::endBadEnding()
-{
-    if (GameLayer* layer = gameLayer()) layer->gameEnd();
 }
 
 // ---- the closing sequence after the clear

@@ -141,7 +141,6 @@ private:
     void playRoosterScene();
     // Close-up 14 with its sheet slid aside and the small lock showing.
     void showSheetSlid(ModalLayer* closeUp);
-    bool isRealFriday() const;
 
     // Hot spots with conditions.
     void tapBed(eng::Node* sender);
@@ -187,8 +186,7 @@ private:
     void endFinaleFire();
     void endOpening();
     void endOpeningHospital();
-    void endBadEndingWarning();
-    void endBadEnding();
+    void endBadEndingQuietly();
     void endClosingTalk();
     void endClosingPause();
     void endClosingScene();
