@@ -4,6 +4,7 @@
 #include "common/UtilClock.h"
 #include "engine/actions/Basic.h"
 #include "engine/actions/Composite.h"
+#include "engine/director/Director.h"
 #include "engine/objects/Number.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/ui/Menu.h"
@@ -177,6 +178,64 @@ void DayStage<Base>::playHotSpot(const char* sound, int conversation, int closeU
     if (sound) CommonFunction::myEffectPlayWithFile(sound);
     if (conversation) startConversation(conversation);
     if (closeUp) this->addPickUpLayer(closeUp);
+}
+
+template <class Base>
+void DayStage<Base>::takeHotSpotItem(eng::Node* sender, int item)
+{
+    sender->setVisible(false);
+    this->getItem(item);
+}
+
+// ---- the hospital room
+
+template <class Base>
+void DayStage<Base>::tapRoomWasteBasket(const RoomBits& bits)
+{
+    if (this->getPickupIndex() == 10)
+        this->addPickUpLayer(11);
+    else
+        startConversation(hasEvent(bits.lockerOpened) ? 1231 : 1230);
+}
+
+template <class Base>
+void DayStage<Base>::tapRoomSmallLock(const RoomBits& bits)
+{
+    if (!hasEvent(bits.sheetLockOpened))
+        this->addPickUpLayer(15);
+    else if (hasEvent(bits.smallKeyClosed))
+        startConversation(1643);
+}
+
+template <class Base>
+void DayStage<Base>::showRoomSheetAside(ModalLayer* closeUp, int menu)
+{
+    if (eng::MenuItem* sheet = StageLayer::getMenuItem(closeUp, StageLayer::kSceneMenuTag, 51))
+        sheet->setPosition(layout::L(188, kRoomSheetSlidDy).resolve(eng::Director::instance().getWinSize()));
+    this->setVisibleMenuItem(closeUp, menu, 50, true);
+}
+
+template <class Base>
+ModalLayer* DayStage<Base>::answerRoomSheetLock(bool right, const RoomBits& bits, int menu, int blinkMenu)
+{
+    if (right && hasEvent(bits.sheetLockOpened)) {
+        startConversation(1643);
+        return nullptr;
+    }
+    if (right) {
+        CommonFunction::myEffectPlayWithFile("SE_Unlock.mp3");
+        setEvent(bits.sheetLockOpened);
+    }
+    this->addPickUpLayer(14);
+    ModalLayer* closeUp = this->getSubScene();
+    showRoomSheetAside(closeUp, menu);
+    if (right) {
+        this->setVisibleMenuItem(closeUp, blinkMenu, 52, true);
+        startConversation(1641);
+    } else {
+        startConversation(hasEvent(bits.sheetLockOpened) ? 1643 : 1642);
+    }
+    return closeUp;
 }
 
 // ---- sound

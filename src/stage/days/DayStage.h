@@ -24,6 +24,15 @@ class DayStage : public Base {
 public:
     // The day's sound sequences carry this action tag; fadeOutSE stops them.
     static constexpr int kSoundActionTag = 1;
+    // The hospital room's sheet over the small lock (close-up 14, tag 51),
+    // slid aside: its offset from the top edge.
+    static constexpr float kRoomSheetSlidDy = -117;
+    // The day's event bits the hospital room's shared hot spots read.
+    struct RoomBits {
+        int lockerOpened;     // the four-wheel dial opened with its answer
+        int sheetLockOpened;  // the three-wheel dial opened with its answer
+        int smallKeyClosed;   // the small key's (item 1's) frame closed once
+    };
 
     // ---- items: forwarded to the inventory; the belonging bit of an item
     // is set when it is obtained and cleared when it is removed.
@@ -94,6 +103,24 @@ protected:
 
     // A hot spot's plain row: its effect, conversation and close-up.
     void playHotSpot(const char* sound, int conversation, int closeUp);
+    // A hot spot that is an item lying there: it goes, the item is taken.
+    void takeHotSpotItem(eng::Node* sender, int item);
+
+    // ---- the hospital room of Monday, Wednesday and Friday: what its
+    // shared hot spots do alike on each of those days, by the day's bits.
+    // Tag 26: from close-up 10 the paper in the basket (close-up 11), else talk.
+    void tapRoomWasteBasket(const RoomBits& bits);
+    // Tag 50: the three-wheel dial while the lock is shut; once open, talk
+    // after the key is taken.
+    void tapRoomSmallLock(const RoomBits& bits);
+    // Close-up 14's sheet at its slid place, the small lock (item 50 of
+    // `menu`) showing.
+    void showRoomSheetAside(ModalLayer* closeUp, int menu);
+    // The three-wheel dial's OK: the lock opens (close-up 14 with the key's
+    // light, item 52 of `blinkMenu`), or it is open already, or the setting
+    // is wrong (close-up 14 with the sheet aside). The close-up 14 it opened,
+    // null for none.
+    ModalLayer* answerRoomSheetLock(bool right, const RoomBits& bits, int menu, int blinkMenu);
 
     // Runs the row of the sender's tag; nothing without the inventory
     // (no game scene) or a row.

@@ -101,6 +101,10 @@ constexpr FirstClosing kFirstClosings[] = {
     {4, 5040, Stage1Layer::kEventSpringClosed},
 };
 
+constexpr Stage1Layer::RoomBits kRoomBits{.lockerOpened = Stage1Layer::kEventLockerDialOpened,
+                                          .sheetLockOpened = Stage1Layer::kEventSheetDialOpened,
+                                          .smallKeyClosed = Stage1Layer::kEventSmallKeyClosed};
+
 constexpr int kSmallKey = 1;
 constexpr int kDoorCard = 2;
 constexpr int kMusicBox = 3;
@@ -312,10 +316,7 @@ void Stage1Layer::tapDrawer(eng::Node*)
 
 void Stage1Layer::tapWasteBasket(eng::Node*)
 {
-    if (getPickupIndex() == 10)
-        addPickUpLayer(11);
-    else
-        startConversation(hasEvent(kEventLockerDialOpened) ? 1231 : 1230);
+    tapRoomWasteBasket(kRoomBits);
 }
 
 void Stage1Layer::takeSpring(eng::Node* sender)
@@ -344,10 +345,7 @@ void Stage1Layer::takeMusicBox(eng::Node* sender)
 
 void Stage1Layer::tapSmallLock(eng::Node*)
 {
-    if (!hasEvent(kEventSheetDialOpened))
-        addPickUpLayer(15);
-    else if (hasEvent(kEventSmallKeyClosed))
-        startConversation(1643);
+    tapRoomSmallLock(kRoomBits);
 }
 
 void Stage1Layer::slideSheet(eng::Node* sender)
@@ -363,15 +361,7 @@ void Stage1Layer::slideSheet(eng::Node* sender)
 
 void Stage1Layer::takeSmallKey(eng::Node* sender)
 {
-    sender->setVisible(false);
-    getItem(kSmallKey);
-}
-
-void Stage1Layer::showSheetSlid(ModalLayer* closeUp)
-{
-    if (eng::MenuItem* sheet = getMenuItem(closeUp, kSceneMenuTag, 51))
-        sheet->setPosition(L(188, kSheetSlidDy).resolve(windowSize()));
-    setVisibleMenuItem(closeUp, kMondayMenuTag, 50, true);
+    takeHotSpotItem(sender, kSmallKey);
 }
 
 void Stage1Layer::tapDialOKButton(eng::Node*)
@@ -394,23 +384,7 @@ void Stage1Layer::tapDialOKButton(eng::Node*)
 
 void Stage1Layer::answerSheetDial(bool right)
 {
-    if (right && hasEvent(kEventSheetDialOpened)) {
-        startConversation(1643);
-        return;
-    }
-    if (right) {
-        CommonFunction::myEffectPlayWithFile("SE_Unlock.mp3");
-        setEvent(kEventSheetDialOpened);
-    }
-    addPickUpLayer(14);
-    ModalLayer* closeUp = getSubScene();
-    showSheetSlid(closeUp);
-    if (right) {
-        setVisibleMenuItem(closeUp, kMondayBlinkMenuTag, 52, true);
-        startConversation(1641);
-    } else {
-        startConversation(hasEvent(kEventSheetDialOpened) ? 1643 : 1642);
-    }
+    answerRoomSheetLock(right, kRoomBits, kMondayMenuTag, kMondayBlinkMenuTag);
 }
 
 void Stage1Layer::answerLockerDial(bool right)

@@ -106,8 +106,6 @@ private:
     static std::span<const ConversationEndRow> conversationEndRows();
 
     void playDoorSound();
-    // Close-up 14 with its sheet slid aside and the small lock showing.
-    void showSheetSlid(ModalLayer* closeUp);
 
     // Hot spots with conditions.
     void tapDoor(eng::Node* sender);

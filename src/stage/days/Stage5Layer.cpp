@@ -36,6 +36,9 @@ constexpr int kDrawerWaitOver = bit(Stage5Layer::kEventDrawerWaitOver);
 constexpr int kVoiceHeard = bit(Stage5Layer::kEventVoiceHeard);
 constexpr int kSecretSeen = bit(Stage5Layer::kEventSecretSeen);
 constexpr PictureRef kTelevisionAfterRooster{2, 2, 3};
+constexpr Stage5Layer::RoomBits kRoomBits{.lockerOpened = Stage5Layer::kEventLockerDialOpened,
+                                          .sheetLockOpened = Stage5Layer::kEventSheetDialOpened,
+                                          .smallKeyClosed = Stage5Layer::kEventSmallKeyClosed};
 
 constexpr DayRow kScene0[] = {
     {.row = {.tag = 16, .kind = I, .picture = {1, 5, 2}, .at = L(82, -144), .scale = 0.34}},
@@ -443,9 +446,8 @@ void Stage5Layer::tapBedsideTable(eng::Node*)
 
 void Stage5Layer::takeWatch(eng::Node* sender)
 {
-    sender->setVisible(false);
     setVisibleSprite(getSubScene(), 2017, false);
-    getItem(kWatch);
+    takeHotSpotItem(sender, kWatch);
 }
 
 void Stage5Layer::tapDrawer(eng::Node*)
@@ -480,23 +482,18 @@ void Stage5Layer::tapTelevision(eng::Node*)
 
 void Stage5Layer::tapWasteBasket(eng::Node*)
 {
-    if (getPickupIndex() == 10)
-        addPickUpLayer(11);
-    else
-        startConversation(hasEvent(kEventLockerDialOpened) ? 1231 : 1230);
+    tapRoomWasteBasket(kRoomBits);
 }
 
 void Stage5Layer::takeWatchBack(eng::Node* sender)
 {
     drawerPutTime_ = 0;
-    sender->setVisible(false);
-    getItem(kWatch);
+    takeHotSpotItem(sender, kWatch);
 }
 
 void Stage5Layer::takeRecorder(eng::Node* sender)
 {
-    sender->setVisible(false);
-    getItem(kRecorder);
+    takeHotSpotItem(sender, kRecorder);
 }
 
 void Stage5Layer::tapNote(eng::Node*)
@@ -523,10 +520,7 @@ void Stage5Layer::tapWardrobeBox(eng::Node*)
 
 void Stage5Layer::tapSmallLock(eng::Node*)
 {
-    if (!hasEvent(kEventSheetDialOpened))
-        addPickUpLayer(15);
-    else if (hasEvent(kEventSmallKeyClosed))
-        startConversation(1643);
+    tapRoomSmallLock(kRoomBits);
 }
 
 void Stage5Layer::slideSheet(eng::Node* sender)
@@ -537,8 +531,8 @@ void Stage5Layer::slideSheet(eng::Node* sender)
         setEvent(kEventSheetSlid);
         saveStage();
     }
-    if (sender->getPosition().y != windowSize().height + kSheetSlidDy) CommonFunction::myEffectPlayWithFile(kSheetSound);
-    sender->setPosition(L(188, kSheetSlidDy).resolve(windowSize()));
+    if (sender->getPosition().y != windowSize().height + kRoomSheetSlidDy) CommonFunction::myEffectPlayWithFile(kSheetSound);
+    sender->setPosition(L(188, kRoomSheetSlidDy).resolve(windowSize()));
     ModalLayer* closeUp = getSubScene();
     setVisibleMenuItem(closeUp, kFridayMenuTag, 50, true);
     if (!dialOpened)
@@ -549,15 +543,7 @@ void Stage5Layer::slideSheet(eng::Node* sender)
 
 void Stage5Layer::takeSmallKey(eng::Node* sender)
 {
-    sender->setVisible(false);
-    getItem(kSmallKey);
-}
-
-void Stage5Layer::showSheetSlid(ModalLayer* closeUp)
-{
-    if (eng::MenuItem* sheet = getMenuItem(closeUp, kSceneMenuTag, 51))
-        sheet->setPosition(L(188, kSheetSlidDy).resolve(windowSize()));
-    setVisibleMenuItem(closeUp, kFridayMenuTag, 50, true);
+    takeHotSpotItem(sender, kSmallKey);
 }
 
 void Stage5Layer::tapDialOKButton(eng::Node*)
@@ -572,24 +558,9 @@ void Stage5Layer::tapDialOKButton(eng::Node*)
 
 void Stage5Layer::answerSheetDial(bool right)
 {
-    if (right && hasEvent(kEventSheetDialOpened)) {
-        startConversation(1643);
-        return;
-    }
-    if (right) {
-        CommonFunction::myEffectPlayWithFile("SE_Unlock.mp3");
-        setEvent(kEventSheetDialOpened);
-    }
-    addPickUpLayer(14);
-    ModalLayer* closeUp = getSubScene();
-    showSheetSlid(closeUp);
-    setVisibleMenuItem(closeUp, kFridayMenuTag, 49, !right);
-    if (right) {
-        setVisibleMenuItem(closeUp, kFridayBlinkMenuTag, 52, true);
-        startConversation(1641);
-    } else {
-        startConversation(hasEvent(kEventSheetDialOpened) ? 1643 : 1642);
-    }
+    // Friday's sheet also hides the hint beside the lock: shown while shut.
+    if (ModalLayer* closeUp = answerRoomSheetLock(right, kRoomBits, kFridayMenuTag, kFridayBlinkMenuTag))
+        setVisibleMenuItem(closeUp, kFridayMenuTag, 49, !right);
 }
 
 void Stage5Layer::answerLockerDial(bool right)

@@ -51,8 +51,6 @@ public:
     // blinking light.
     static constexpr int kFridayMenuTag = 2001;
     static constexpr int kFridayBlinkMenuTag = 2002;
-    // The sheet over the small lock in close-up 14, slid aside.
-    static constexpr float kSheetSlidDy = -117;
     // Seconds item 22 must lie in the drawer: the wait is over only after more.
     static constexpr std::time_t kDrawerWaitSeconds = 60;
     // The stage's tags of the six smoke systems (40000 + i) and of the
@@ -139,8 +137,6 @@ private:
     // The drawer wait when close-up 9 is built: over, or started again.
     void checkDrawerWait();
     void playRoosterScene();
-    // Close-up 14 with its sheet slid aside and the small lock showing.
-    void showSheetSlid(ModalLayer* closeUp);
 
     // Hot spots with conditions.
     void tapBed(eng::Node* sender);
