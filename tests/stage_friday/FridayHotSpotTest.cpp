@@ -203,7 +203,7 @@ TEST_F(FridayHotSpotTest, WrongSmallLockSettingShowsTheSheetAsideWithTheLockAndI
     dialAndPressOK(111);
     ASSERT_EQ(stage()->getPickupIndex(), 14);
     const eng::Size window = eng::Director::instance().getWinSize();
-    EXPECT_FLOAT_EQ(hotSpot(51)->getPosition().y, window.height + S::kRoomSheetSlidDy);
+    EXPECT_FLOAT_EQ(hotSpot(51)->getPosition().y, window.height + S::kSheetAsideDy);
     EXPECT_TRUE(hotSpot(50)->isVisible());
     EXPECT_TRUE(hotSpot(49)->isVisible());
     EXPECT_FALSE(hotSpot(52)->isVisible());

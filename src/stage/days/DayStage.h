@@ -11,6 +11,7 @@
 // effects fade of the endings.
 #pragma once
 
+#include <functional>
 #include <span>
 
 #include "stage/DialLockStageLayer.h"
@@ -24,15 +25,6 @@ class DayStage : public Base {
 public:
     // The day's sound sequences carry this action tag; fadeOutSE stops them.
     static constexpr int kSoundActionTag = 1;
-    // The hospital room's sheet over the small lock (close-up 14, tag 51),
-    // slid aside: its offset from the top edge.
-    static constexpr float kRoomSheetSlidDy = -117;
-    // The day's event bits the hospital room's shared hot spots read.
-    struct RoomBits {
-        int lockerOpened;     // the four-wheel dial opened with its answer
-        int sheetLockOpened;  // the three-wheel dial opened with its answer
-        int smallKeyClosed;   // the small key's (item 1's) frame closed once
-    };
 
     // ---- items: forwarded to the inventory; the belonging bit of an item
     // is set when it is obtained and cleared when it is removed.
@@ -53,6 +45,10 @@ public:
     // The conversation whose number the Integer object carries.
     void startConversation(eng::Ref* number);
 
+    // The room's sheet over the small lock (close-up 14) is slid this far
+    // from the top.
+    static constexpr float kSheetAsideDy = -117;
+
     // Every menu of switchedMenus() in the shown scene and the open
     // close-up, and the arrows.
     void setSceneTouchEnable(bool enabled) override;
@@ -65,11 +61,12 @@ public:
     // The day is cleared: the game shows its result; play is over.
     void clearDay();
     // The bad ending: its music, the black, the day's bad-ending picture,
-    // the day's `effect` (null: none), and conversation 30000 a second
-    // later; saved.
+    // the day's `effect`, and conversation 30000 a second later; saved.
     void startBadEnding(const char* effect, bool loopEffect);
     // End of 30000: the black lifts, the effects fade out, 30001 follows.
     void endBadEndingWarning();
+    // The same for a day without a bad-ending effect.
+    void liftBadEndingBlack();
     // End of 30001: the game ends.
     void endBadEnding();
 
@@ -101,26 +98,27 @@ protected:
     // touches stay off until play starts.
     void finishDayInit(bool continued, int day);
 
+    // The room's sheet (tag 51 of close-up 14) slid aside: the small lock
+    // shows (tag 50 of the day's menu), and the key while it waits.
+    void slideSheetOver(const day_tables::SheetLock& lock);
+    // The small lock's dial answered (its close-up already closed): close-up
+    // 14 with the sheet aside and the lock's line; the right setting opens
+    // the lock once.
+    void answerSheetLock(const day_tables::SheetLock& lock, bool right);
+
+    // The opening skipped: `music` in place of the opening's, the black
+    // (`atBlack` runs when it is full), play a few seconds later.
+    void skipOpeningTo(const char* music, std::function<void()> atBlack);
+    // Fades the music out over `fadeOut`, then `music` looping fades in.
+    void changeMusic(const char* music, float fadeOut);
+    // A continued day coming into view: `music` after half a second, the
+    // black fading away.
+    void fadeInResumed(const char* music);
+
     // A hot spot's plain row: its effect, conversation and close-up.
     void playHotSpot(const char* sound, int conversation, int closeUp);
     // A hot spot that is an item lying there: it goes, the item is taken.
     void takeHotSpotItem(eng::Node* sender, int item);
-
-    // ---- the hospital room of Monday, Wednesday and Friday: what its
-    // shared hot spots do alike on each of those days, by the day's bits.
-    // Tag 26: from close-up 10 the paper in the basket (close-up 11), else talk.
-    void tapRoomWasteBasket(const RoomBits& bits);
-    // Tag 50: the three-wheel dial while the lock is shut; once open, talk
-    // after the key is taken.
-    void tapRoomSmallLock(const RoomBits& bits);
-    // Close-up 14's sheet at its slid place, the small lock (item 50 of
-    // `menu`) showing.
-    void showRoomSheetAside(ModalLayer* closeUp, int menu);
-    // The three-wheel dial's OK: the lock opens (close-up 14 with the key's
-    // light, item 52 of `blinkMenu`), or it is open already, or the setting
-    // is wrong (close-up 14 with the sheet aside). The close-up 14 it opened,
-    // null for none.
-    ModalLayer* answerRoomSheetLock(bool right, const RoomBits& bits, int menu, int blinkMenu);
 
     // Runs the row of the sender's tag; nothing without the inventory
     // (no game scene) or a row.
@@ -148,6 +146,11 @@ protected:
             return;
         }
     }
+
+private:
+    // The sheet moved aside at once and the small lock shown; true when
+    // the sheet was not aside yet.
+    bool moveSheetAside(ModalLayer* closeUp);
 };
 
 extern template class DayStage<StageLayer>;

@@ -4,6 +4,7 @@
 
 #include "stage/days/Stage1Layer.h"
 #include "stage/days/Stage2Layer.h"
+#include "stage/days/Stage3Layer.h"
 #include "stage/days/Stage5Layer.h"
 
 namespace {
@@ -16,6 +17,7 @@ StageLayer* builtInStage(int day, bool continued)
     switch (day) {
     case 0: return Stage1Layer::create(continued);
     case 1: return Stage2Layer::create(continued);
+    case 2: return Stage3Layer::create(continued);
     case 4: return Stage5Layer::create(continued);
     default: return nullptr;
     }

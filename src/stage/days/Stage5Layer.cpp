@@ -36,9 +36,11 @@ constexpr int kDrawerWaitOver = bit(Stage5Layer::kEventDrawerWaitOver);
 constexpr int kVoiceHeard = bit(Stage5Layer::kEventVoiceHeard);
 constexpr int kSecretSeen = bit(Stage5Layer::kEventSecretSeen);
 constexpr PictureRef kTelevisionAfterRooster{2, 2, 3};
-constexpr Stage5Layer::RoomBits kRoomBits{.lockerOpened = Stage5Layer::kEventLockerDialOpened,
-                                          .sheetLockOpened = Stage5Layer::kEventSheetDialOpened,
-                                          .smallKeyClosed = Stage5Layer::kEventSmallKeyClosed};
+// The small lock under the sheet and the small key it keeps.
+constexpr SheetLock kSheetLock{.openedBit = Stage5Layer::kEventSheetDialOpened,
+                               .keyClosedBit = Stage5Layer::kEventSmallKeyClosed,
+                               .keyTag = 52,
+                               .keyMenu = Stage5Layer::kFridayBlinkMenuTag};
 
 constexpr DayRow kScene0[] = {
     {.row = {.tag = 16, .kind = I, .picture = {1, 5, 2}, .at = L(82, -144), .scale = 0.34}},
@@ -265,7 +267,7 @@ std::span<const Stage5Layer::ConversationEndRow> Stage5Layer::conversationEndRow
         {6006, &Stage5Layer::endFinaleFire},
         {10000, &Stage5Layer::endOpening},
         {10001, &Stage5Layer::endOpeningHospital},
-        {30000, &Stage5Layer::endBadEndingQuietly},
+        {30000, &Stage5Layer::liftBadEndingBlack},
         {30001, &Stage5Layer::endBadEnding},
         {90005, &Stage5Layer::endClosingTalk},
         {90006, &Stage5Layer::endClosingPause},
@@ -482,7 +484,10 @@ void Stage5Layer::tapTelevision(eng::Node*)
 
 void Stage5Layer::tapWasteBasket(eng::Node*)
 {
-    tapRoomWasteBasket(kRoomBits);
+    if (getPickupIndex() == 10)
+        addPickUpLayer(11);
+    else
+        startConversation(hasEvent(kEventLockerDialOpened) ? 1231 : 1230);
 }
 
 void Stage5Layer::takeWatchBack(eng::Node* sender)
@@ -520,25 +525,22 @@ void Stage5Layer::tapWardrobeBox(eng::Node*)
 
 void Stage5Layer::tapSmallLock(eng::Node*)
 {
-    tapRoomSmallLock(kRoomBits);
+    if (!hasEvent(kEventSheetDialOpened))
+        addPickUpLayer(15);
+    else if (hasEvent(kEventSmallKeyClosed))
+        startConversation(1643);
 }
 
-void Stage5Layer::slideSheet(eng::Node* sender)
+void Stage5Layer::slideSheet(eng::Node*)
 {
-    const bool dialOpened = hasEvent(kEventSheetDialOpened);
-    const bool keyClosed = hasEvent(kEventSmallKeyClosed);
+    // Only the first sliding of the game saves; the hint beside the lock
+    // shows while the lock is shut.
     if (!hasEvent(kEventSheetSlid)) {
         setEvent(kEventSheetSlid);
         saveStage();
     }
-    if (sender->getPosition().y != windowSize().height + kRoomSheetSlidDy) CommonFunction::myEffectPlayWithFile(kSheetSound);
-    sender->setPosition(L(188, kRoomSheetSlidDy).resolve(windowSize()));
-    ModalLayer* closeUp = getSubScene();
-    setVisibleMenuItem(closeUp, kFridayMenuTag, 50, true);
-    if (!dialOpened)
-        setVisibleMenuItem(closeUp, kFridayMenuTag, 49, true);
-    else if (!keyClosed)
-        setVisibleMenuItem(closeUp, kFridayBlinkMenuTag, 52, true);
+    slideSheetOver(kSheetLock);
+    if (!hasEvent(kEventSheetDialOpened)) setVisibleMenuItem(getSubScene(), kFridayMenuTag, 49, true);
 }
 
 void Stage5Layer::takeSmallKey(eng::Node* sender)
@@ -558,9 +560,9 @@ void Stage5Layer::tapDialOKButton(eng::Node*)
 
 void Stage5Layer::answerSheetDial(bool right)
 {
-    // Friday's sheet also hides the hint beside the lock: shown while shut.
-    if (ModalLayer* closeUp = answerRoomSheetLock(right, kRoomBits, kFridayMenuTag, kFridayBlinkMenuTag))
-        setVisibleMenuItem(closeUp, kFridayMenuTag, 49, !right);
+    answerSheetLock(kSheetLock, right);
+    // The hint beside the lock: shown after a wrong setting, gone once open.
+    if (getPickupIndex() == 14) setVisibleMenuItem(getSubScene(), kFridayMenuTag, 49, !right);
 }
 
 void Stage5Layer::answerLockerDial(bool right)
@@ -594,12 +596,13 @@ void Stage5Layer::tabletAnswerNG()
 
 // ---- the story
 
-eng::FiniteTimeAction* Stage5Layer::changeMusic(float fadeOut, float wait, const char* name, float fadeIn)
+eng::FiniteTimeAction* Stage5Layer::musicChange(float fadeOut, float wait, const char* name, float fadeIn, float settle)
 {
     std::vector<eng::FiniteTimeAction*> steps;
     if (fadeOut > 0) steps.push_back(FadeOutBgmAction::create(fadeOut, true));
     if (wait > 0) steps.push_back(eng::DelayTime::create(wait));
     steps.push_back(PlayBgmAction::create(name, true));
+    if (settle > 0) steps.push_back(eng::DelayTime::create(settle));
     steps.push_back(FadeInBgmAction::create(fadeIn));
     return eng::Sequence::create(steps);
 }
@@ -632,25 +635,13 @@ void Stage5Layer::gameStart()
 
 void Stage5Layer::skipPrologue()
 {
-    runAction(changeMusic(1.5f, 0.25f, kHospitalMusic, 1.5f));
-    if (eng::Node* blackout = getBlackOutLayer()) {
-        blackout->stopAllActions();
-        runOnBlackout({eng::Show::create(), eng::FadeTo::create(1.5f, 255), eng::DelayTime::create(0.25f),
-                       eng::FadeOut::create(1.5f), eng::Hide::create()});
-    }
-    if (eng::Node* chapter = getChapterLayer())
-        chapter->runAction(eng::Sequence::create({eng::DelayTime::create(1.625f), eng::RemoveSelf::create()}));
-    removeStillImageEx(1.5f, 1.5f);
-    setLightStatus(0, 0);
-    scheduleOnce(
-        "Stage5Layer::gameStart", [this](float) { gameStart(); }, 3.5f);
+    skipOpeningTo(kHospitalMusic, {});
 }
 
 void Stage5Layer::gameResume()
 {
     DayStage::gameResume();
-    runAction(changeMusic(0, 0.5f, hasEvent(kEventVoiceHeard) ? kVoiceMusic : kHospitalMusic, 1.5f));
-    runOnBlackout({eng::Show::create(), eng::DelayTime::create(0.5f), eng::FadeOut::create(1.5f), eng::Hide::create()});
+    fadeInResumed(hasEvent(kEventVoiceHeard) ? kVoiceMusic : kHospitalMusic);
     moveScene(kSceneIndex0, false);
     // The minute in the drawer counts from now: the time the app was away
     // does not count.
@@ -795,7 +786,7 @@ bool Stage5Layer::isSkipConversation(int id)
 void Stage5Layer::skipConversation(int id)
 {
     switch (id) {
-    case 1211: runAction(changeMusic(0.5f, 0.5f, kVoiceMusic, 0.5f)); [[fallthrough]];
+    case 1211: runAction(musicChange(0.5f, 0.5f, kVoiceMusic, 0.5f, 0.5f)); [[fallthrough]];
     case 1212: endVoiceHeard(); break;
     case 5230: setNodeSpriteFrameName(getSubScene(), 2018, pictureName(kTelevisionAfterRooster)); [[fallthrough]];
     case 5231: endRoosterPlayed(); break;
@@ -834,7 +825,7 @@ void Stage5Layer::endDrawerOpened()
 
 void Stage5Layer::endVoice()
 {
-    runAction(changeMusic(0.5f, 0.5f, kVoiceMusic, 0.5f));
+    runAction(musicChange(0.5f, 0.5f, kVoiceMusic, 0.5f, 0.5f));
     setSceneTouchEnable(false);
     startConversation(1212, 2.0f);
 }
@@ -870,14 +861,14 @@ void Stage5Layer::endFinaleVisitor()
 
 void Stage5Layer::endFinaleFight()
 {
-    runOnBlackout({changeMusic(0.5f, 0.5f, "BGM_Fight1.mp3", 0.5f)});
+    runOnBlackout({musicChange(0.5f, 0.5f, "BGM_Fight1.mp3", 0.5f)});
     startConversation(6101, 0.5f);
 }
 
 void Stage5Layer::endFinaleDoor()
 {
     runOnBlackout({eng::Show::create(), eng::FadeIn::create(0.5f)});
-    runOnBlackout({changeMusic(0.5f, 0.5f, kFridayMusic, 0.5f)});
+    runOnBlackout({musicChange(0.5f, 0.5f, kFridayMusic, 0.5f)});
     playSEWithDelay("SE_Door.mp3", false, 1.0f, 1.0f, 1.5f, 0.5f);
     startConversation(6003, 0.5f);
 }
@@ -936,7 +927,7 @@ void Stage5Layer::endFinaleFire()
 
 void Stage5Layer::endOpening()
 {
-    runAction(changeMusic(0.5f, 0.25f, kHospitalMusic, 1.5f));
+    changeMusic(kHospitalMusic, 0.5f);
     runOnBlackout({eng::Show::create(), eng::FadeIn::create(0.5f), eng::DelayTime::create(0.25f),
                    eng::FadeOut::create(1.5f), eng::Hide::create()});
     if (eng::Node* chapter = getChapterLayer())
@@ -949,13 +940,6 @@ void Stage5Layer::endOpeningHospital()
     setLightStatus(0, 0);
     scheduleOnce(
         "Stage5Layer::gameStart", [this](float) { gameStart(); }, 1.25f);
-}
-
-// Friday's 30000 ends without the effects fade of the other days.
-void Stage5Layer::endBadEndingQuietly()
-{
-    runOnBlackout({eng::DelayTime::create(0.25f), eng::FadeOut::create(0.5f), eng::Hide::create()});
-    startConversation(30001, 1.0f);
 }
 
 // ---- the closing sequence after the clear

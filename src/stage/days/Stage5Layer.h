@@ -127,9 +127,11 @@ private:
     static std::span<const HotSpotRow> hotSpotRows();
     static std::span<const ConversationEndRow> conversationEndRows();
 
-    // Music: fade the playing one out, wait, start `name` looping, fade it
-    // in (a wait of 0 skips the wait). As an action for the stage's sequences.
-    static eng::FiniteTimeAction* changeMusic(float fadeOut, float wait, const char* name, float fadeIn);
+    // Music: fade the playing one out, wait, start `name` looping, wait
+    // `settle`, fade it in (waits of 0 are left out). As an action for the
+    // stage's and the blackout's sequences.
+    static eng::FiniteTimeAction* musicChange(float fadeOut, float wait, const char* name, float fadeIn,
+                                              float settle = 0);
     // A sequence on the blackout layer, when it exists.
     void runOnBlackout(std::initializer_list<eng::FiniteTimeAction*> actions);
     // The talk of every hot spot but the nurse call once the finale waits.
@@ -182,7 +184,6 @@ private:
     void endFinaleFire();
     void endOpening();
     void endOpeningHospital();
-    void endBadEndingQuietly();
     void endClosingTalk();
     void endClosingPause();
     void endClosingScene();
