@@ -75,15 +75,15 @@ bool ScriptDriver::execute(const ScriptCommand& command, std::string& why)
             return true;
         case Kind::Down:
             if (!locate(command.target, point, why)) return false;
-            input_.pointDown(kTouchId, point);
+            input_.pointDown(kTouchId + command.finger, point);
             return true;
         case Kind::Move:
             if (!locate(command.target, point, why)) return false;
-            input_.pointMove(kTouchId, point);
+            input_.pointMove(kTouchId + command.finger, point);
             return true;
         case Kind::Up:
             if (!locate(command.target, point, why)) return false;
-            input_.pointUp(kTouchId, point);
+            input_.pointUp(kTouchId + command.finger, point);
             return true;
         case Kind::TapWhile:
             return tapWhile(command, why);
