@@ -18,9 +18,10 @@ std::string stripComment(const std::string& line)
     return line;
 }
 
+// The blanks words() splits at (isspace), so a trimmed line has a word.
 std::string trim(const std::string& text)
 {
-    const char* blanks = " \t\r\n";
+    const char* blanks = " \t\n\v\f\r";
     std::size_t first = text.find_first_not_of(blanks);
     if (first == std::string::npos) return "";
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);

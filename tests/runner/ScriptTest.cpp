@@ -67,6 +67,15 @@ TEST(ScriptParse, ReadsEveryCommand)
     EXPECT_EQ(c[20].kind, Kind::Quit);
 }
 
+TEST(ScriptParse, LinesOfOnlyBlanksOfAnyKindAreSkipped)
+{
+    std::string error;
+    auto script = parseScript("\v\n \f \n\t\r\nquit\n", error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->commands.size(), 1u);
+    EXPECT_EQ(script->commands[0].line, 4);
+}
+
 TEST(ScriptParse, DownMoveAndUpTakeAFinger)
 {
     std::string error;
