@@ -28,12 +28,7 @@ constexpr int kEncryptedFlag = 1;
 
 class FolderArchiveTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(::mkdir((temp / "w").c_str(), 0755), 0);
-        ASSERT_EQ(::mkdir((temp / "outside").c_str(), 0755), 0);
-        ASSERT_TRUE(swtest::writeFile(temp / "outside/keep.png", "outside data"));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(swtest::makeWritableBesideOutside(temp)); }
 
     std::string resource() const { return temp / "w/resource/"; }
     std::string archive() const { return temp / "archive.zip"; }
