@@ -7,7 +7,7 @@
 # round has its own seed, made from the seed, the screen and the round.
 # Rounds run headless in fresh writable folders under
 # BUILD/monkey/SCREEN/ROUND/, where their script, log and standard error
-# stay; SW_MONKEY_JOBS=N runs N at once (default 1). Passes when every run
+# stay (the writable folder only when the round failed); SW_MONKEY_JOBS=N runs N at once (default 1). Passes when every run
 # exits 0 with no sanitizer report on standard error (leaks included:
 # LeakSanitizer reports at exit in an ASan build). Prints, per start, how
 # many events each screen received.
@@ -87,6 +87,8 @@ run_round() {
   "${command[@]}" >"$out/stdout.txt" 2>"$out/stderr.txt" || status=$?
   if [ "$status" -eq 0 ] && ! grep -qE 'Sanitizer|runtime error:' "$out/stderr.txt"; then
     echo ok >"$out/status"
+    # A passing round's unpacked archives (tens of MB) are not worth keeping.
+    rm -rf "$out/writable"
   else
     echo "exit $status" >"$out/status"
   fi
