@@ -107,6 +107,21 @@ eng::MenuItem* DayFixture::hotSpot(int tag) const
     return nullptr;
 }
 
+std::string DayFixture::hotSpotPicture(int tag) const
+{
+    auto* item = dynamic_cast<eng::MenuItemSprite*>(hotSpot(tag));
+    eng::Node* image = item ? item->getNormalImage() : nullptr;
+    return image ? image->getPictureName() : "";
+}
+
+void DayFixture::openView(bool closeUp, int index)
+{
+    if (closeUp)
+        stage_->addPickUpLayer(index);
+    else
+        stage_->moveScene(static_cast<_SceneIndexs>(index), false);
+}
+
 void DayFixture::tapHotSpot(int tag)
 {
     if (eng::MenuItem* item = hotSpot(tag)) {

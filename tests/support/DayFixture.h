@@ -79,6 +79,10 @@ protected:
     // OK sends).
     void tapHotSpot(int tag);
     eng::MenuItem* hotSpot(int tag) const;
+    // The picture hotSpot(tag) shows, "" for none.
+    std::string hotSpotPicture(int tag) const;
+    // Shows scene `index`, or opens close-up `index`, at once.
+    void openView(bool closeUp, int index);
     // Selects an item in the bar as a tap on its icon does.
     void selectItem(int index);
     // Types symbols on the open tablet and presses enter.

@@ -105,6 +105,9 @@ private:
     // The four wheels of the box, in menu 2001 of close-up 20.
     void addBoxWheels(ModalLayer* closeUp);
     eng::MenuItemToggle* boxWheel(eng::Node* menu, int tag) const;
+    // The engine fades out over 1.5 s and stops `wait` later; then the
+    // effects volume comes back for the day.
+    void fadeOutEngine(float wait);
     // Fades a paper of the parcel away, unless a fade already runs.
     void peel(eng::Node* paper);
     // Under the black: story picture `shown` (0 for none) comes, the ones
