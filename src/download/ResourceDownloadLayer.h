@@ -150,6 +150,9 @@ private:
     void addMessageWindow(const std::string& message);
     void addBackMenu();
     void releaseFileDownload();
+    // Starts the transfer object's download of the row; an earlier screen's
+    // worker still running leaves it unstarted, and update() tries again.
+    void startTransfer(const _ZipResourceInfo& info);
 
     std::unique_ptr<FileDownload> fileDownload_;
     // Held from the first download to the end of the unpack (or an error).

@@ -133,6 +133,19 @@ void DayFixture::tapHotSpot(int tag)
     stage_->tapSceneTopMenuTap(bare.get());
 }
 
+void DayFixture::expectTaken(int tag, int item, int status)
+{
+    eng::MenuItem* thing = hotSpot(tag);
+    ASSERT_NE(thing, nullptr) << "no hot spot " << tag;
+    ASSERT_TRUE(thing->isVisible()) << "hot spot " << tag << " hidden";
+    tapHotSpot(tag);
+    EXPECT_FALSE(thing->isVisible());
+    ItemInfo* held = items()->getItemInfo(item);
+    ASSERT_NE(held, nullptr) << "item " << item << " not held";
+    EXPECT_EQ(held->getStatus(), status);
+    EXPECT_EQ(items()->getShowItemId(), item) << "a new item opens large";
+}
+
 void DayFixture::selectItem(int index)
 {
     eng::MenuItem* icon = items() ? items()->getIconItem(index) : nullptr;
