@@ -24,6 +24,10 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, int width, int height)
 {
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    // Untextured triangles (colour layers, fades) take the renderer's draw
+    // blend mode, which starts as none: the GL renderers would draw every
+    // dim solid, while the software one blends rectangles by itself.
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 namespace {

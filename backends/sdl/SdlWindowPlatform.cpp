@@ -79,6 +79,13 @@ SdlWindowPlatform::~SdlWindowPlatform()
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+std::string SdlWindowPlatform::rendererName() const
+{
+    SDL_RendererInfo info;
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "";
+    return info.name;
+}
+
 void SdlWindowPlatform::pollEvents(eng::InputSink& sink)
 {
     SDL_Event event;

@@ -42,6 +42,8 @@ public:
     SDL_Window* window() const { return window_; }
     SdlAudioEngine& sdlAudio() { return audio_; }
     bool isSoftwareRenderer() const { return software_; }
+    // The renderer SDL picked: "opengl", "opengles2", "software", ...
+    std::string rendererName() const;
 
 private:
     using Clock = std::chrono::steady_clock;
