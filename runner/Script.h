@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/platform/Platform.h"
 #include "runner/TagPath.h"
 
 namespace sw::runner {
@@ -32,6 +33,7 @@ struct ScriptCommand {
         Expect,
         KeyBack,
         KeyMenu,
+        DebugKey,  // key f1 / f2 / f12: what the window's keys do
         Background,
         Foreground,
         Screenshot,
@@ -47,6 +49,7 @@ struct ScriptCommand {
     double seconds = 0;           // wait, waitfor
     int count = 0;                // tapwhile's limit, monkey's taps
     Expectation expectation = Expectation::Visible;
+    eng::DebugKey debugKey = eng::DebugKey::FrameStats;
     std::string file;  // screenshot, dump
 };
 
