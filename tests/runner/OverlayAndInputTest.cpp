@@ -103,6 +103,26 @@ TEST_F(SceneTest, OverlaysDrawOverTheFrameButStayOutOfItsStatistics)
     EXPECT_FALSE(director.isDisplayStats());
 }
 
+TEST_F(SceneTest, ANoteShowsAlongTheTopForAFewSeconds)
+{
+    sw::runner::DebugOverlay overlay;
+    sw::runner::OverlayPlatform window(platform(), overlay);
+    auto noteInk = [&] {
+        eng::Director::instance().drawFrame(&window.renderDevice());
+        eng::Image frame;
+        EXPECT_TRUE(window.renderDevice().readFrame(frame));
+        int ink = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 640; ++x) ink += pixelAt(frame, x, y) == eng::Color4B{255, 230, 80, 255};
+        return ink;
+    };
+    EXPECT_EQ(noteInk(), 0);
+    overlay.showNote("SAVED /TMP/SCREENSHOTS/SABLEWICK_1.PNG", platform().now());
+    EXPECT_GT(noteInk(), 100);
+    advanceFrames(static_cast<int>(sw::runner::DebugOverlay::kNoteSeconds * 60) + 1);
+    EXPECT_EQ(noteInk(), 0);
+}
+
 TEST_F(SceneTest, NumberedScreenshotsNeverOverwrite)
 {
     std::string error;
