@@ -11,6 +11,7 @@
 // effects fade of the endings.
 #pragma once
 
+#include <functional>
 #include <span>
 
 #include "stage/DialLockStageLayer.h"
@@ -44,6 +45,10 @@ public:
     // The conversation whose number the Integer object carries.
     void startConversation(eng::Ref* number);
 
+    // The room's sheet over the small lock (close-up 14) is slid this far
+    // from the top.
+    static constexpr float kSheetAsideDy = -117;
+
     // Every menu of switchedMenus() in the shown scene and the open
     // close-up, and the arrows.
     void setSceneTouchEnable(bool enabled) override;
@@ -60,6 +65,8 @@ public:
     void startBadEnding(const char* effect, bool loopEffect);
     // End of 30000: the black lifts, the effects fade out, 30001 follows.
     void endBadEndingWarning();
+    // The same for a day without a bad-ending effect.
+    void liftBadEndingBlack();
     // End of 30001: the game ends.
     void endBadEnding();
 
@@ -91,6 +98,23 @@ protected:
     // touches stay off until play starts.
     void finishDayInit(bool continued, int day);
 
+    // The room's sheet (tag 51 of close-up 14) slid aside: the small lock
+    // shows (tag 50 of the day's menu), and the key while it waits.
+    void slideSheetOver(const day_tables::SheetLock& lock);
+    // The small lock's dial answered (its close-up already closed): close-up
+    // 14 with the sheet aside and the lock's line; the right setting opens
+    // the lock once.
+    void answerSheetLock(const day_tables::SheetLock& lock, bool right);
+
+    // The opening skipped: `music` in place of the opening's, the black
+    // (`atBlack` runs when it is full), play a few seconds later.
+    void skipOpeningTo(const char* music, std::function<void()> atBlack);
+    // Fades the music out over `fadeOut`, then `music` looping fades in.
+    void changeMusic(const char* music, float fadeOut);
+    // A continued day coming into view: `music` after half a second, the
+    // black fading away.
+    void fadeInResumed(const char* music);
+
     // A hot spot's plain row: its effect, conversation and close-up.
     void playHotSpot(const char* sound, int conversation, int closeUp);
 
@@ -120,6 +144,11 @@ protected:
             return;
         }
     }
+
+private:
+    // The sheet moved aside at once and the small lock shown; true when
+    // the sheet was not aside yet.
+    bool moveSheetAside(ModalLayer* closeUp);
 };
 
 extern template class DayStage<StageLayer>;

@@ -4,6 +4,7 @@
 
 #include "stage/days/Stage1Layer.h"
 #include "stage/days/Stage2Layer.h"
+#include "stage/days/Stage3Layer.h"
 
 namespace {
 constexpr int kDays = 5;
@@ -15,6 +16,7 @@ StageLayer* builtInStage(int day, bool continued)
     switch (day) {
     case 0: return Stage1Layer::create(continued);
     case 1: return Stage2Layer::create(continued);
+    case 2: return Stage3Layer::create(continued);
     default: return nullptr;
     }
 }

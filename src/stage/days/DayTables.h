@@ -84,6 +84,16 @@ struct BelongingBit {
     int bit;
 };
 
+// The room's small lock under the sheet (close-ups 14 and 15): the event
+// bits of its opening and of its key's first closing, and the blinking
+// key's hot spot.
+struct SheetLock {
+    int openedBit;
+    int keyClosedBit;
+    int keyTag;
+    int keyMenu;
+};
+
 // One row of a hot-spot table: an effect, a conversation and a close-up in
 // that order (each optional), or a handler of the day's own.
 template <class Day>
