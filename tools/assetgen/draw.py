@@ -344,7 +344,8 @@ def render(picture):
             gy1 = y1 - (y1 - y0) * (0.3 if h > 40 else 0.0)
             draw_text(draw, str(glyph), (x0, y0, x1, gy1), (gy1 - y0) * 0.9, ink, smallest=8)
         elif caption:
-            draw_text(draw, caption, (x0, y0, x1, y1), min(48, (y1 - y0) * 0.4), ink, smallest=7)
+            share = 0.75 if row.get("text") == "top" else 0.4  # the upper part alone is short
+            draw_text(draw, caption, (x0, y0, x1, y1), min(48, (y1 - y0) * share), ink, smallest=7)
     if glyph is None:
         _name_tag(img, name, left=kind == "hotspot")
     if "marks" in row:
