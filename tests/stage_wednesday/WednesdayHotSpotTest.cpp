@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "engine/director/Director.h"
-#include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "item/ItemLayer.h"
@@ -330,14 +329,8 @@ TEST_P(PictureTest, ShowsWednesdaysPicture)
     writePicture(c.picture, 40, 40);
     if (c.built) writePicture(c.built, 40, 40);
     ASSERT_TRUE(continueDay(c.events));
-    if (c.closeUp)
-        stage()->addPickUpLayer(c.index);
-    else
-        stage()->moveScene(static_cast<_SceneIndexs>(c.index), false);
-    auto* item = dynamic_cast<eng::MenuItemSprite*>(hotSpot(c.tag));
-    ASSERT_NE(item, nullptr);
-    ASSERT_NE(item->getNormalImage(), nullptr);
-    EXPECT_EQ(item->getNormalImage()->getPictureName(), c.picture);
+    openView(c.closeUp, c.index);
+    EXPECT_EQ(hotSpotPicture(c.tag), c.picture);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -334,6 +334,63 @@ void DayStage<Base>::fadeInResumed(const char* music)
     }
 }
 
+// ---- the engine of the days on the road
+
+template <class Base>
+void DayStage<Base>::loopSE_Engine()
+{
+    engineEffectId_ = CommonFunction::myEffectPlayWithFile("SE_Engine_Loop.mp3", true);
+}
+
+template <class Base>
+void DayStage<Base>::stopSE_Engine()
+{
+    CommonFunction::stopEffect(engineEffectId_);
+    engineEffectId_ = 0;
+}
+
+template <class Base>
+void DayStage<Base>::swellEngine()
+{
+    eng::Action* engine = eng::Sequence::create(
+        {eng::CallFunc::create([this] { loopSE_Engine(); }), FadeInSeAction::create(1.5f)});
+    engine->setTag(kSoundActionTag);
+    this->runAction(engine);
+}
+
+template <class Base>
+void DayStage<Base>::fadeOutEngine(float wait)
+{
+    eng::Action* engine = eng::Sequence::create(
+        {FadeOutSeAction::create(1.5f), eng::DelayTime::create(wait), eng::CallFunc::create([this] { stopSE_Engine(); }),
+         eng::DelayTime::create(0.5f), FadeInSeAction::create(0)});
+    engine->setTag(kSoundActionTag);
+    this->runAction(engine);
+}
+
+template <class Base>
+void DayStage<Base>::showStillWithEngine()
+{
+    this->showStillImage(StageLayer::kStillNo0);
+    if (eng::Node* blackout = this->getBlackOutLayer()) {
+        blackout->setVisible(true);
+        blackout->setOpacity(255);
+        blackout->runAction(
+            eng::Sequence::create({eng::DelayTime::create(0.5f), eng::FadeOut::create(1.0f), eng::Hide::create()}));
+    }
+    swellEngine();
+}
+
+template <class Base>
+void DayStage<Base>::coverStillAndEngine()
+{
+    if (eng::Node* black = this->getChapterBlackout())
+        black->runAction(
+            eng::Sequence::create({eng::DelayTime::create(0.5f), eng::Show::create(), eng::FadeIn::create(0.25f)}));
+    fadeOutEngine(0.5f);
+    this->removeStillImage();
+}
+
 // ---- the game around the stage
 
 template <class Base>

@@ -70,6 +70,11 @@ public:
     // End of 30001: the game ends.
     void endBadEnding();
 
+    // ---- the looping engine effect of the days on the road (Tuesday, Thursday)
+    void loopSE_Engine();
+    void stopSE_Engine();
+    unsigned getEngineEffectId() const { return engineEffectId_; }
+
 protected:
     // ---- what the day describes
     virtual std::span<const day_tables::BelongingBit> belongingBits() const = 0;
@@ -114,6 +119,19 @@ protected:
     // A continued day coming into view: `music` after half a second, the
     // black fading away.
     void fadeInResumed(const char* music);
+
+    // On the stage, as sound actions (kSoundActionTag): the engine starts
+    // and swells over 1.5 s; or the effects fade out over 1.5 s, after
+    // `wait` the engine stops, and 0.5 s later the volume is full again.
+    void swellEngine();
+    void fadeOutEngine(float wait);
+    // The openings on the road: still 0 comes up from full black while the
+    // engine swells; then the chapter's black comes down, the engine fades
+    // out and the still goes.
+    void showStillWithEngine();
+    void coverStillAndEngine();
+
+    unsigned engineEffectId_ = 0;
 
     // A hot spot's plain row: its effect, conversation and close-up.
     void playHotSpot(const char* sound, int conversation, int closeUp);

@@ -5,6 +5,7 @@
 #include "stage/days/Stage1Layer.h"
 #include "stage/days/Stage2Layer.h"
 #include "stage/days/Stage3Layer.h"
+#include "stage/days/Stage4Layer.h"
 
 namespace {
 constexpr int kDays = 5;
@@ -17,6 +18,7 @@ StageLayer* builtInStage(int day, bool continued)
     case 0: return Stage1Layer::create(continued);
     case 1: return Stage2Layer::create(continued);
     case 2: return Stage3Layer::create(continued);
+    case 3: return Stage4Layer::create(continued);
     default: return nullptr;
     }
 }

@@ -415,26 +415,6 @@ void Stage2Layer::gameStart()
     startConversation(101);
 }
 
-void Stage2Layer::loopSE_Engine()
-{
-    engineEffectId_ = CommonFunction::myEffectPlayWithFile("SE_Engine_Loop.mp3", true);
-}
-
-void Stage2Layer::stopSE_Engine()
-{
-    CommonFunction::stopEffect(engineEffectId_);
-    engineEffectId_ = 0;
-}
-
-void Stage2Layer::fadeOutEngine(float wait)
-{
-    eng::Action* engine = eng::Sequence::create({FadeOutSeAction::create(1.5f), eng::DelayTime::create(wait),
-                                                 eng::CallFunc::create(this, &Stage2Layer::stopSE_Engine),
-                                                 eng::DelayTime::create(0.5f), FadeInSeAction::create(0)});
-    engine->setTag(kSoundActionTag);
-    runAction(engine);
-}
-
 void Stage2Layer::skipPrologue()
 {
     if (eng::Node* blackout = getBlackOutLayer()) {
@@ -634,28 +614,13 @@ void Stage2Layer::endStory()
 
 void Stage2Layer::endPrologueRide()
 {
-    showStillImage(kStillNo0);
-    if (eng::Node* blackout = getBlackOutLayer()) {
-        blackout->setVisible(true);
-        blackout->setOpacity(255);
-        blackout->runAction(
-            eng::Sequence::create({eng::DelayTime::create(0.5f), eng::FadeOut::create(1.0f), eng::Hide::create()}));
-    }
-    // The engine starts and swells.
-    eng::Action* engine =
-        eng::Sequence::create({eng::CallFunc::create(this, &Stage2Layer::loopSE_Engine), FadeInSeAction::create(1.5f)});
-    engine->setTag(kSoundActionTag);
-    runAction(engine);
+    showStillWithEngine();
     startConversation(10001, 1.5f);
 }
 
 void Stage2Layer::endPrologueEngine()
 {
-    if (eng::Node* black = getChapterBlackout())
-        black->runAction(
-            eng::Sequence::create({eng::DelayTime::create(0.5f), eng::Show::create(), eng::FadeIn::create(0.25f)}));
-    fadeOutEngine(0.5f);
-    removeStillImage();
+    coverStillAndEngine();
     startConversation(10002, 2.0f);
 }
 

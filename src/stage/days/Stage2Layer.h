@@ -75,9 +75,6 @@ public:
     // ---- Tuesday's helpers
     static std::string getFileName(int group, int item, int variant);
     // The engine's loop of the opening.
-    void loopSE_Engine();
-    void stopSE_Engine();
-    unsigned getEngineEffectId() const { return engineEffectId_; }
     // Close-up 20 built again: the box open, the wheels gone.
     void scheduleAddPickUpBox();
     // Story picture n (an Integer) added on top of the stage / removed.
@@ -107,7 +104,6 @@ private:
     eng::MenuItemToggle* boxWheel(eng::Node* menu, int tag) const;
     // The engine fades out over 1.5 s and stops `wait` later; then the
     // effects volume comes back for the day.
-    void fadeOutEngine(float wait);
     // Fades a paper of the parcel away, unless a fade already runs.
     void peel(eng::Node* paper);
     // Under the black: story picture `shown` (0 for none) comes, the ones
@@ -136,5 +132,4 @@ private:
     void endPrologueParcel();
     void endPrologueBooks();
 
-    unsigned engineEffectId_ = 0;
 };
