@@ -47,7 +47,8 @@ struct ScriptCommand {
     ScriptTarget target;
     std::optional<TagPath> path;  // tapwhile, waitfor, expect
     double seconds = 0;           // wait, waitfor
-    int count = 0;                // tapwhile's limit, monkey's taps
+    int count = 0;                // tapwhile's limit, monkey's events
+    int finger = 0;               // down, move, up: which finger (0 .. kMaxFinger)
     Expectation expectation = Expectation::Visible;
     eng::DebugKey debugKey = eng::DebugKey::FrameStats;
     std::string file;  // screenshot, dump
@@ -58,6 +59,7 @@ struct Script {
 };
 
 constexpr int kDefaultTapWhileLimit = 100;
+constexpr int kMaxFinger = 9;
 constexpr double kDefaultWaitForSeconds = 30;
 
 // Parses script text; on the first bad line fills `error` with

@@ -28,7 +28,7 @@ public:
     bool quitCommanded() const { return quitCommanded_; }
     const std::vector<std::string>& screenshots() const { return screenshots_; }
 
-    // Touches from scripts use this id.
+    // Touches from scripts use this id (finger N: this + N).
     static constexpr int kTouchId = 0;
     // Seconds between the taps of `tapwhile`.
     static constexpr double kTapWhileInterval = 0.1;

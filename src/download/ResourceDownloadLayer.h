@@ -149,6 +149,9 @@ private:
     void addMessageWindow(const std::string& message);
     void addBackMenu();
     void releaseFileDownload();
+    // Starts the transfer object's download of the row; an earlier screen's
+    // worker still running leaves it unstarted, and update() tries again.
+    void startTransfer(const _ZipResourceInfo& info);
 
     std::unique_ptr<FileDownload> fileDownload_;
     bool workUnZipFlag_ = false;
