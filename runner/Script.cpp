@@ -162,6 +162,17 @@ bool parseCommand(const std::string& text, ScriptCommand& command, std::string& 
         command.kind = Kind::Wait;
         return p.arity(1, 1) && p.seconds(1, command.seconds);
     }
+    if (name == "clock") {
+        command.kind = Kind::Clock;
+        if (!p.arity(1, 1)) return false;
+        int forward = 0;
+        if (args[1].size() < 2 || args[1][0] != '+' || !parseInt(args[1].substr(1), forward) || forward < 0) {
+            why = "wants +SECONDS, a whole number of seconds forward, got '" + args[1] + "'";
+            return false;
+        }
+        command.seconds = forward;
+        return true;
+    }
     if (name == "waitfor") {
         command.kind = Kind::WaitFor;
         command.seconds = kDefaultWaitForSeconds;

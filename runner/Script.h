@@ -29,6 +29,7 @@ struct ScriptCommand {
         Up,
         TapWhile,
         Wait,
+        Clock,
         WaitFor,
         Expect,
         KeyBack,
@@ -46,7 +47,7 @@ struct ScriptCommand {
     std::string text;  // the line as written, without its comment
     ScriptTarget target;
     std::optional<TagPath> path;  // tapwhile, waitfor, expect
-    double seconds = 0;           // wait, waitfor
+    double seconds = 0;           // wait, waitfor, clock
     int count = 0;                // tapwhile's limit, monkey's events
     int finger = 0;               // down, move, up: which finger (0 .. kMaxFinger)
     Expectation expectation = Expectation::Visible;
