@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "runner/DefaultPaths.h"
+
 namespace sw::runner {
 
 struct Options {
     bool help = false;
     bool headless = false;
     std::string scriptPath;
-    std::string assetsDir = "build/assets/app";
+    std::string assetsDir;  // "" for the default (DefaultPaths.h), as are the next two
     std::string writableDir;
     std::string resourceUrl;
     int frameWidth = 640;
@@ -19,6 +21,7 @@ struct Options {
     std::optional<int> weekday;
     std::optional<unsigned long> seed;
     std::string logPath;
+    std::vector<std::string> logTags;  // only lines of these tags are written; empty for all
     std::string recordPath;
 };
 
@@ -26,7 +29,7 @@ struct Options {
 // `error` with a one-line message.
 std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error);
 
-// What --help prints.
-std::string usage();
+// What --help prints, naming the defaults as resolved here.
+std::string usage(const DefaultPaths& defaults);
 
 }  // namespace sw::runner

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/platform/Platform.h"
 #include "runner/TagPath.h"
 
 namespace sw::runner {
@@ -28,10 +29,12 @@ struct ScriptCommand {
         Up,
         TapWhile,
         Wait,
+        Clock,
         WaitFor,
         Expect,
         KeyBack,
         KeyMenu,
+        DebugKey,  // key f1 / f2 / f12: what the window's keys do
         Background,
         Foreground,
         Screenshot,
@@ -44,10 +47,11 @@ struct ScriptCommand {
     std::string text;  // the line as written, without its comment
     ScriptTarget target;
     std::optional<TagPath> path;  // tapwhile, waitfor, expect
-    double seconds = 0;           // wait, waitfor
+    double seconds = 0;           // wait, waitfor, clock
     int count = 0;                // tapwhile's limit, monkey's events
     int finger = 0;               // down, move, up: which finger (0 .. kMaxFinger)
     Expectation expectation = Expectation::Visible;
+    eng::DebugKey debugKey = eng::DebugKey::FrameStats;
     std::string file;  // screenshot, dump
 };
 

@@ -1,11 +1,13 @@
 #include "runner/ScriptDriver.h"
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <utility>
 #include <vector>
 
+#include "app/LaunchSettings.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Layer.h"
@@ -36,6 +38,21 @@ std::string seconds(double value)
 }
 }  // namespace
 
+void advanceWallClock(long long seconds)
+{
+    LaunchSettings& settings = LaunchSettings::current();
+    if (settings.wallClockSeconds)
+        *settings.wallClockSeconds += seconds;
+    else
+        settings.wallClockOffsetSeconds += seconds;
+}
+
+void standStillWallClock()
+{
+    LaunchSettings& settings = LaunchSettings::current();
+    if (!settings.wallClockSeconds) settings.wallClockSeconds = static_cast<long long>(std::time(nullptr));
+}
+
 eng::Vec2 worldCentre(const eng::Node& node)
 {
     const eng::Size& size = node.getContentSize();
@@ -46,6 +63,9 @@ eng::Vec2 worldCentre(const eng::Node& node)
 ScriptDriver::ScriptDriver(FrameLoop& loop, InputRouter& input, std::mt19937_64& random, std::string outputDir)
     : loop_(loop), input_(input), random_(random), outputDir_(std::move(outputDir))
 {
+    // Headless the wall clock stands still between `clock` commands, so a
+    // script's timing against it is exact.
+    if (loop_.isHeadless()) standStillWallClock();
 }
 
 bool ScriptDriver::run(const Script& script, std::string& failure)
@@ -90,6 +110,9 @@ bool ScriptDriver::execute(const ScriptCommand& command, std::string& why)
         case Kind::Wait:
             loop_.runFor(command.seconds);
             return true;
+        case Kind::Clock:
+            advanceWallClock(static_cast<long long>(command.seconds));
+            return true;
         case Kind::WaitFor: {
             auto visible = [&] { return TagPathResolver::resolve(*command.path, runningScene()).topmostVisible(); };
             if (loop_.runFor(command.seconds, [&] { return visible() != nullptr; })) return true;
@@ -103,6 +126,9 @@ bool ScriptDriver::execute(const ScriptCommand& command, std::string& why)
             return true;
         case Kind::KeyMenu:
             input_.keyMenu();
+            return true;
+        case Kind::DebugKey:
+            input_.debugKey(command.debugKey);
             return true;
         case Kind::Background:
             input_.enterBackground();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the asset generator and the tests
-# need, and nothing that is already there.
+# need, and nothing that is already there. The tests' own are listed apart.
 set -euo pipefail
 
 packages=(
@@ -13,6 +13,14 @@ packages=(
   python3 python3-pil lame unzip curl
   clang libclang-rt-14-dev
 )
+
+# Only the tests need these: a private X server for the window tests and
+# Mesa's OpenGL and OpenGL ES in software (llvmpipe) behind SDL's GPU renderers.
+test_only_packages=(
+  xvfb xauth
+  libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgles2
+)
+packages+=("${test_only_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

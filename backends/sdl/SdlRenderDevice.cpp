@@ -24,6 +24,10 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, int width, int height)
 {
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    // Untextured triangles (colour layers, fades) take the renderer's draw
+    // blend mode, which starts as none: the GL renderers would draw every
+    // dim solid, while the software one blends rectangles by itself.
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 namespace {
@@ -79,6 +83,8 @@ void SdlRenderDevice::setPresents(bool presents)
     if (!presents_ || frameTarget_) return;
     if (SDL_RenderTargetSupported(renderer_))
         frameTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    // Smooth when the window shows the frame at another size.
+    if (frameTarget_) SDL_SetTextureScaleMode(frameTarget_, SDL_ScaleModeLinear);
     if (!frameTarget_) ENG_LOGW("Render", "no offscreen frame (%s): screenshots may be empty", SDL_GetError());
 }
 
@@ -164,6 +170,9 @@ void SdlRenderDevice::endFrame()
     if (!presents_) return;
     if (frameTarget_) {
         SDL_SetRenderTarget(renderer_, nullptr);
+        // Black bars where the window's shape differs from the frame's.
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, frameTarget_, nullptr, nullptr);
     }
     SDL_RenderPresent(renderer_);

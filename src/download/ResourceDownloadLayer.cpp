@@ -246,6 +246,7 @@ void ResourceDownloadLayer::onEnterTransitionDidFinish()
 
 void ResourceDownloadLayer::startDownload()
 {
+    realTimeWork_ = std::make_unique<eng::RealTimeWork>();
     if (!PrivateFileUtil::makeFolderInPlace(getTemporaryPath().c_str())) {
         ENG_LOGW(kLogTag, "cannot create the temporary folder %s", getTemporaryPath().c_str());
         workError(kMessageFileGetFailed);
@@ -366,11 +367,13 @@ void ResourceDownloadLayer::didFinishDownload(bool ok)
                 PrivateUserDefault::setZipResourceFileName(info.index, info.fileName);
     }
     PrivateFileUtil::clearFolderPlace((writablePath() + "temp").c_str());
+    realTimeWork_.reset();
     if (delegate_) delegate_->didFinishDownload(ok);
 }
 
 void ResourceDownloadLayer::workError(_MessageTags tag)
 {
+    realTimeWork_.reset();
     // One error view: a second failure report changes nothing.
     if (getChildByTag(kTagBackMenu)) return;
     const std::string message = getMessage(tag);

@@ -127,10 +127,14 @@ void DayStage<Base>::applyDayView(eng::Node* view, bool isCloseUp, const day_tab
             this->setSceneMenu(view, &items, menuTag);
     }
 
-    for (const day_tables::PictureChange& change : day->changes)
-        if (change.when.holds(this->eventFlag_))
+    for (const day_tables::PictureChange& change : day->changes) {
+        if (!change.when.holds(this->eventFlag_)) continue;
+        if (change.sprite)
+            this->setNodeSpriteFrameName(view, change.itemTag, this->pictureName(change.picture));
+        else
             this->setNodeMenuItemFrameName(view, StageLayer::kSceneMenuTag, change.itemTag,
                                            this->pictureName(change.picture));
+    }
 
     for (const day_tables::ShownChange& change : day->shownChanges) {
         if (!change.when.holds(this->eventFlag_)) continue;
@@ -224,6 +228,13 @@ void DayStage<Base>::playHotSpot(const char* sound, int conversation, int closeU
     if (sound) CommonFunction::myEffectPlayWithFile(sound);
     if (conversation) startConversation(conversation);
     if (closeUp) this->addPickUpLayer(closeUp);
+}
+
+template <class Base>
+void DayStage<Base>::takeHotSpotItem(eng::Node* sender, int item)
+{
+    sender->setVisible(false);
+    this->getItem(item);
 }
 
 // ---- sound

@@ -135,6 +135,8 @@ protected:
 
     // A hot spot's plain row: its effect, conversation and close-up.
     void playHotSpot(const char* sound, int conversation, int closeUp);
+    // A hot spot that is an item lying there: it goes, the item is taken.
+    void takeHotSpotItem(eng::Node* sender, int item);
 
     // Runs the row of the sender's tag; nothing without the inventory
     // (no game scene) or a row.

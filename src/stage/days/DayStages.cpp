@@ -6,6 +6,7 @@
 #include "stage/days/Stage2Layer.h"
 #include "stage/days/Stage3Layer.h"
 #include "stage/days/Stage4Layer.h"
+#include "stage/days/Stage5Layer.h"
 
 namespace {
 constexpr int kDays = 5;
@@ -19,6 +20,7 @@ StageLayer* builtInStage(int day, bool continued)
     case 1: return Stage2Layer::create(continued);
     case 2: return Stage3Layer::create(continued);
     case 3: return Stage4Layer::create(continued);
+    case 4: return Stage5Layer::create(continued);
     default: return nullptr;
     }
 }

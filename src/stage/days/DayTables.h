@@ -46,11 +46,13 @@ struct DayRow {
     int onceBit = -1;
 };
 
-// A base hot spot (menu 2000) that shows a day picture while `when` holds.
+// A base hot spot (menu 2000) that shows a day picture while `when` holds;
+// with `sprite`, the base object sprite of that tag instead.
 struct PictureChange {
     int itemTag = 0;
     PictureRef picture{};
     EventCondition when{};
+    bool sprite = false;
 };
 
 // A base node of a view, a sprite or (with `item`) a hot spot of menu
