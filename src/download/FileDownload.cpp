@@ -15,6 +15,9 @@
 namespace {
 
 constexpr const char* kTag = "FileDownload";
+// libcurl's default of 16 KiB costs a write and a progress call every 16 KiB;
+// archives run to megabytes.
+constexpr long kReceiveBufferBytes = 512 * 1024;
 
 std::atomic<bool> g_running{false};
 std::atomic<bool> g_success{false};
@@ -86,6 +89,7 @@ bool runTransfer(Job& job)
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, job.lowSpeedLimit);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, job.lowSpeedTime);
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     std::string credentials;
     if (!job.user.empty() && !job.password.empty()) {
         credentials = job.user + ":" + job.password;
