@@ -1,7 +1,7 @@
-// Picture files to RGBA pixels on any thread: PNG through stb_image (on
+// Picture files to RGBA pixels on any thread through stb_image (PNG: on
 // every picture of the pack pixel for pixel what libpng gives, in about half
-// the time), its size from the header chunk alone; other formats through
-// SDL_image.
+// the time; JPEG, BMP, GIF and TGA as well), a PNG's size from its header
+// chunk alone.
 #pragma once
 
 #include "engine/platform/ImageDecoder.h"
@@ -13,9 +13,6 @@ public:
     PictureDecoder();
     bool readSize(const std::string& fullPath, int& width, int& height) const override;
     bool decode(const std::string& fullPath, eng::Image& out) const override;
-
-private:
-    static bool decodeOther(const std::string& fullPath, eng::Image& out);
 };
 
 }  // namespace sw::backends

@@ -1,6 +1,6 @@
 #include "backends/sdl/SdlRenderDevice.h"
 
-#include <SDL_image.h>
+#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <atomic>
@@ -138,13 +138,9 @@ bool SdlRenderDevice::savePng(const eng::Image& image, const std::string& path)
         ENG_LOGE("Render", "no picture to write to %s", path.c_str());
         return false;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
-                                                              image.height, 32, image.width * 4,
-                                                              SDL_PIXELFORMAT_ABGR8888);
-    if (!surface) return false;
-    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    SDL_FreeSurface(surface);
-    if (!ok) ENG_LOGE("Render", "cannot write %s: %s", path.c_str(), IMG_GetError());
+    // The pixels are RGBA bytes in memory order, as stb_image_write takes them.
+    const bool ok = stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4) != 0;
+    if (!ok) ENG_LOGE("Render", "cannot write %s", path.c_str());
     return ok;
 }
 

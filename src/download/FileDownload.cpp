@@ -3,12 +3,12 @@
 #include "engine/base/Log.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <pthread.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <mutex>
 #include <string>
 #include <system_error>
 
@@ -24,6 +24,73 @@ std::atomic<bool> g_success{false};
 std::atomic<long> g_lowSpeedLimit{FileDownload::kDefaultLowSpeedLimit};
 std::atomic<long> g_lowSpeedTime{FileDownload::kDefaultLowSpeedTime};
 
+// libcurl and the two dozen libraries behind it (TLS, Kerberos, LDAP...)
+// are loaded at the first download instead of at launch, where relocating
+// them delayed the first frame; its calls go through this table.
+struct Curl {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_perform) easyPerform = nullptr;
+    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_easy_strerror) easyStrerror = nullptr;
+    decltype(&curl_url) url = nullptr;
+    decltype(&curl_url_set) urlSet = nullptr;
+    decltype(&curl_url_get) urlGet = nullptr;
+    decltype(&curl_url_cleanup) urlCleanup = nullptr;
+    decltype(&curl_free) free = nullptr;
+};
+
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+template <typename Function>
+bool resolve(void* library, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// Loaded once and never unloaded: detached workers may still be inside it
+// at exit. Null when the library or one of its functions is missing.
+const Curl* loadCurl()
+{
+    void* library = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        ENG_LOGE(kTag, "cannot load %s: %s", kCurlLibrary, dlerror());
+        return nullptr;
+    }
+    static Curl curl;
+    const bool complete = resolve(library, "curl_global_init", curl.globalInit) &&
+                          resolve(library, "curl_easy_init", curl.easyInit) &&
+                          resolve(library, "curl_easy_setopt", curl.easySetopt) &&
+                          resolve(library, "curl_easy_perform", curl.easyPerform) &&
+                          resolve(library, "curl_easy_getinfo", curl.easyGetinfo) &&
+                          resolve(library, "curl_easy_cleanup", curl.easyCleanup) &&
+                          resolve(library, "curl_easy_strerror", curl.easyStrerror) &&
+                          resolve(library, "curl_url", curl.url) && resolve(library, "curl_url_set", curl.urlSet) &&
+                          resolve(library, "curl_url_get", curl.urlGet) &&
+                          resolve(library, "curl_url_cleanup", curl.urlCleanup) &&
+                          resolve(library, "curl_free", curl.free);
+    if (!complete) {
+        ENG_LOGE(kTag, "%s lacks a function the download needs", kCurlLibrary);
+        return nullptr;
+    }
+    if (curl.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        ENG_LOGE(kTag, "libcurl set-up failed");
+        return nullptr;
+    }
+    return &curl;
+}
+
+// libcurl's global set-up is not safe to race with a transfer; it runs on
+// the caller's thread before the first worker starts.
+const Curl* curlOnce()
+{
+    static const Curl* const curl = loadCurl();
+    return curl;
+}
+
 // Everything one worker needs, copied when the download starts and owned by
 // the worker from then on.
 struct Job {
@@ -35,24 +102,25 @@ struct Job {
     long lowSpeedLimit = 0;
     long lowSpeedTime = 0;
     std::shared_ptr<FileDownload::State> state;
+    const Curl* curl = nullptr;
 };
 
 // Credentials never reach the log, not even those written into the URL.
-std::string urlForLog(const std::string& url)
+std::string urlForLog(const Curl& curl, const std::string& url)
 {
     std::string result = "(unparsable address)";
-    CURLU* parsed = curl_url();
+    CURLU* parsed = curl.url();
     if (!parsed) return result;
-    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
-        curl_url_set(parsed, CURLUPART_USER, nullptr, 0);
-        curl_url_set(parsed, CURLUPART_PASSWORD, nullptr, 0);
+    if (curl.urlSet(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        curl.urlSet(parsed, CURLUPART_USER, nullptr, 0);
+        curl.urlSet(parsed, CURLUPART_PASSWORD, nullptr, 0);
         char* text = nullptr;
-        if (curl_url_get(parsed, CURLUPART_URL, &text, 0) == CURLUE_OK && text) {
+        if (curl.urlGet(parsed, CURLUPART_URL, &text, 0) == CURLUE_OK && text) {
             result = text;
-            curl_free(text);
+            curl.free(text);
         }
     }
-    curl_url_cleanup(parsed);
+    curl.urlCleanup(parsed);
     return result;
 }
 
@@ -68,7 +136,8 @@ int onTransferProgress(void* data, curl_off_t /*downloadTotal*/, curl_off_t down
 
 bool runTransfer(Job& job)
 {
-    CURL* curl = curl_easy_init();
+    const Curl& lib = *job.curl;
+    CURL* curl = lib.easyInit();
     if (!curl) {
         ENG_LOGW(kTag, "cannot create a transfer handle");
         return false;
@@ -78,35 +147,35 @@ bool runTransfer(Job& job)
         const int error = errno;
         ENG_LOGW(kTag, "cannot open %s for writing: %s", job.path.c_str(),
                  std::generic_category().message(error).c_str());
-        curl_easy_cleanup(curl);
+        lib.easyCleanup(curl);
         return false;
     }
 
-    curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onTransferProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &job);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, job.lowSpeedLimit);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, job.lowSpeedTime);
-    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+    lib.easySetopt(curl, CURLOPT_URL, job.url.c_str());
+    lib.easySetopt(curl, CURLOPT_WRITEDATA, file);
+    lib.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, onTransferProgress);
+    lib.easySetopt(curl, CURLOPT_XFERINFODATA, &job);
+    lib.easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib.easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, job.lowSpeedLimit);
+    lib.easySetopt(curl, CURLOPT_LOW_SPEED_TIME, job.lowSpeedTime);
+    lib.easySetopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     std::string credentials;
     if (!job.user.empty() && !job.password.empty()) {
         credentials = job.user + ":" + job.password;
-        curl_easy_setopt(curl, CURLOPT_USERPWD, credentials.c_str());
+        lib.easySetopt(curl, CURLOPT_USERPWD, credentials.c_str());
     }
     // libcurl's rule for handles used off the main thread: no signals.
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
 
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = lib.easyPerform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
+    lib.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    lib.easyCleanup(curl);
     // Buffered bytes are written here; losing them loses the file's tail.
     const bool closed = std::fclose(file) == 0;
 
     if (code != CURLE_OK) {
-        ENG_LOGW(kTag, "download of %s failed: %s", urlForLog(job.url).c_str(), curl_easy_strerror(code));
+        ENG_LOGW(kTag, "download of %s failed: %s", urlForLog(lib, job.url).c_str(), lib.easyStrerror(code));
         return false;
     }
     if (!closed) {
@@ -115,7 +184,7 @@ bool runTransfer(Job& job)
     }
     if (status >= 400) {
         // Not a failure here: the body is kept, and unpacking it will fail.
-        ENG_LOGW(kTag, "%s answered HTTP %ld", urlForLog(job.url).c_str(), status);
+        ENG_LOGW(kTag, "%s answered HTTP %ld", urlForLog(lib, job.url).c_str(), status);
     }
     return true;
 }
@@ -133,16 +202,6 @@ void* workerMain(void* argument)
     }
     g_running.store(false);
     return nullptr;
-}
-
-// libcurl's global set-up is not safe to race with a transfer; do it on the
-// caller's thread before the first worker starts.
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) ENG_LOGE(kTag, "libcurl set-up failed");
-    });
 }
 
 }  // namespace
@@ -168,7 +227,11 @@ bool FileDownload::download(const char* path, const char* url, double size, cons
         g_running.store(false);
         return false;
     }
-    initCurlOnce();
+    const Curl* curl = curlOnce();
+    if (!curl) {
+        g_running.store(false);
+        return false;
+    }
 
     auto job = std::make_unique<Job>();
     job->path = path;
@@ -179,6 +242,7 @@ bool FileDownload::download(const char* path, const char* url, double size, cons
     job->lowSpeedLimit = g_lowSpeedLimit.load();
     job->lowSpeedTime = g_lowSpeedTime.load();
     job->state = state_;
+    job->curl = curl;
     state_->success.store(false);
     state_->running.store(true);
     started_ = true;

@@ -25,7 +25,8 @@ public:
     ~FileDownload() = default;
 
     // Fetches url into path (truncating it), expecting size bytes. Does
-    // nothing at all while a worker runs (and returns false). Returns at once.
+    // nothing at all while a worker runs, nor when libcurl cannot be loaded
+    // (and returns false). Returns at once.
     bool download(const char* path, const char* url, double size);
     // The same with HTTP credentials; they are sent only when both are
     // non-empty.
