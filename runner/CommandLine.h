@@ -1,6 +1,7 @@
 // The game binary's command line.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ struct Options {
     int frameWidth = 640;
     int frameHeight = 960;
     std::optional<int> weekday;
-    std::optional<unsigned long> seed;
+    std::optional<uint64_t> seed;
     std::string logPath;
     std::string recordPath;
 };

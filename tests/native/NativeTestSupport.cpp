@@ -78,8 +78,14 @@ namespace {
 JNIEnv* createJavaVM(JavaVM** vm)
 {
     std::string classPath = std::string("-Djava.class.path=") + SW_TEST_JAVA_CLASS_PATH;
+#if defined(SW_TEST_JAVA_LIBRARY_PATH)
+    std::string libraryPath = std::string("-Djava.library.path=") + SW_TEST_JAVA_LIBRARY_PATH;
+#else
+    std::string libraryPath = "-Dsw.test.no.library.path=true";
+#endif
     JavaVMOption options[] = {
         {const_cast<char*>(classPath.c_str()), nullptr},
+        {const_cast<char*>(libraryPath.c_str()), nullptr},
         // Aborts on misuse of JNI (pending exceptions, bad references).
         {const_cast<char*>("-Xcheck:jni"), nullptr},
         {const_cast<char*>("-Xrs"), nullptr},
