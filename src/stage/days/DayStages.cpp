@@ -3,6 +3,7 @@
 #include <array>
 
 #include "stage/days/Stage1Layer.h"
+#include "stage/days/Stage2Layer.h"
 
 namespace {
 constexpr int kDays = 5;
@@ -13,6 +14,7 @@ StageLayer* builtInStage(int day, bool continued)
 {
     switch (day) {
     case 0: return Stage1Layer::create(continued);
+    case 1: return Stage2Layer::create(continued);
     default: return nullptr;
     }
 }

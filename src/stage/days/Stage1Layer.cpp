@@ -2,7 +2,6 @@
 
 #include "common/CommonFunction.h"
 #include "common/SoundActions.h"
-#include "common/UtilClock.h"
 #include "engine/actions/Basic.h"
 #include "engine/actions/Composite.h"
 #include "engine/director/Director.h"
@@ -12,51 +11,16 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "game/GameLayer.h"
-#include "game/HelloWorld.h"
 #include "item/ItemInfo.h"
 #include "item/ItemLayer.h"
 
 using namespace layout;
 
+using namespace day_tables;
+
 namespace {
 
 // ---- Monday's layout: its own rows and its pictures for base hot spots
-
-constexpr int bit(int n)
-{
-    return 1 << n;
-}
-
-// Holds when every `set` bit is set and every `clear` bit is clear.
-struct EventCondition {
-    int set = 0;
-    int clear = 0;
-
-    constexpr bool holds(int flags) const { return (flags & set) == set && (flags & clear) == 0; }
-};
-
-// A row Monday adds to a scene or close-up, in menu 2001 unless it says
-// otherwise. It is shown while its condition holds (and its row says so),
-// and shows `pictureOnce` instead of its own picture once `onceBit` is set.
-struct MondayRow {
-    LayoutRow row;
-    int menu = Stage1Layer::kMondayMenuTag;
-    EventCondition shownWhile{};
-    PictureRef pictureOnce{};
-    int onceBit = -1;
-};
-
-// A base hot spot (menu 2000) that shows a Monday picture while `when` holds.
-struct PictureChange {
-    int itemTag = 0;
-    PictureRef picture{};
-    EventCondition when{};
-};
-
-struct MondayView {
-    std::span<const MondayRow> rows;
-    std::span<const PictureChange> changes;
-};
 
 constexpr int kMusicBoxClosed = bit(Stage1Layer::kEventMusicBoxClosed);
 constexpr int kSpringClosed = bit(Stage1Layer::kEventSpringClosed);
@@ -64,17 +28,17 @@ constexpr int kLockerDialOpened = bit(Stage1Layer::kEventLockerDialOpened);
 constexpr int kDrawerOpened = bit(Stage1Layer::kEventDrawerOpened);
 constexpr int kNurseCallSent = bit(Stage1Layer::kEventNurseCallSent);
 
-constexpr MondayRow kScene0[] = {
+constexpr DayRow kScene0[] = {
     {.row = {.tag = 16, .kind = I, .picture = {1, 5, 0}, .at = L(82, -144), .scale = 0.34}},
 };
 constexpr PictureChange kScene2Changes[] = {
     {.itemTag = 34, .picture = {4, 3, 0}, .when = {.clear = kNurseCallSent}},
 };
-constexpr MondayRow kScene3[] = {
+constexpr DayRow kScene3[] = {
     {.row = {.tag = 48, .kind = I, .picture = {3, 10, 0}, .at = L(75, -278)}, .shownWhile = {.clear = kMusicBoxClosed}},
 };
 
-constexpr MondayRow kCloseUp3[] = {
+constexpr DayRow kCloseUp3[] = {
     {.row = {.tag = 2016, .kind = S, .picture = {1, 3, 1}, .at = C(0, -240)},
      .shownWhile = {.clear = kLockerDialOpened}},
     {.row = {.tag = 7, .kind = V, .at = C(0, -240), .size = {205, 68}}, .shownWhile = {.clear = kLockerDialOpened}},
@@ -85,11 +49,11 @@ constexpr MondayRow kCloseUp3[] = {
 constexpr PictureChange kCloseUp7Changes[] = {
     {.itemTag = 24, .picture = {2, 2, 1}},
 };
-constexpr MondayRow kCloseUp9[] = {
+constexpr DayRow kCloseUp9[] = {
     {.row = {.tag = 28, .kind = I, .picture = {2, 10, 0}, .at = C(-12, -282.5)},
      .shownWhile = {.set = kDrawerOpened, .clear = kSpringClosed}},
 };
-constexpr MondayRow kCloseUp11[] = {
+constexpr DayRow kCloseUp11[] = {
     {.row = {.tag = 2019, .kind = S, .picture = {2, 5, 3}, .at = C(0, -215), .iPadDy = 17.5}},
 };
 constexpr PictureChange kCloseUp12Changes[] = {
@@ -100,7 +64,7 @@ constexpr PictureChange kCloseUp13Changes[] = {
 };
 // The small lock and the key under the sheet: both wait for the sheet to
 // be slid aside.
-constexpr MondayRow kCloseUp14[] = {
+constexpr DayRow kCloseUp14[] = {
     {.row = {.tag = 50, .kind = I, .picture = {3, 3, 0}, .at = L(170, -238), .shown = false},
      .pictureOnce = {3, 3, 1},
      .onceBit = Stage1Layer::kEventSheetDialOpened},
@@ -108,48 +72,20 @@ constexpr MondayRow kCloseUp14[] = {
      .menu = Stage1Layer::kMondayBlinkMenuTag},
 };
 
-const MondayView* mondayScene(int index)
-{
-    static const MondayView kViews[] = {{kScene0, {}}, {{}, {}}, {{}, kScene2Changes}, {kScene3, {}}};
-    if (index < 0 || index >= static_cast<int>(std::size(kViews))) return nullptr;
-    return &kViews[index];
-}
-
-const MondayView* mondayCloseUp(int index)
-{
-    static const MondayView kCloseUp3View{kCloseUp3, {}};
-    static const MondayView kCloseUp7View{{}, kCloseUp7Changes};
-    static const MondayView kCloseUp9View{kCloseUp9, {}};
-    static const MondayView kCloseUp11View{kCloseUp11, {}};
-    static const MondayView kCloseUp12View{{}, kCloseUp12Changes};
-    static const MondayView kCloseUp13View{{}, kCloseUp13Changes};
-    static const MondayView kCloseUp14View{kCloseUp14, {}};
-    switch (index) {
-        case 3:
-            return &kCloseUp3View;
-        case 7:
-            return &kCloseUp7View;
-        case 9:
-            return &kCloseUp9View;
-        case 11:
-            return &kCloseUp11View;
-        case 12:
-            return &kCloseUp12View;
-        case 13:
-            return &kCloseUp13View;
-        case 14:
-            return &kCloseUp14View;
-        default:
-            return nullptr;
-    }
-}
+constexpr DayView kScenes[] = {
+    {.index = 0, .rows = kScene0},
+    {.index = 2, .changes = kScene2Changes},
+    {.index = 3, .rows = kScene3},
+};
+constexpr DayView kCloseUps[] = {
+    {.index = 3, .rows = kCloseUp3},           {.index = 7, .changes = kCloseUp7Changes},
+    {.index = 9, .rows = kCloseUp9},           {.index = 11, .rows = kCloseUp11},
+    {.index = 12, .changes = kCloseUp12Changes}, {.index = 13, .changes = kCloseUp13Changes},
+    {.index = 14, .rows = kCloseUp14},
+};
 
 // ---- items: the bit in itemFlag_ that marks each as obtained
 
-struct BelongingBit {
-    int item;
-    int bit;
-};
 constexpr BelongingBit kBelongingBits[] = {{1, 3}, {2, 4}, {3, 1}, {4, 2}, {25, 5}};
 
 // The conversation and event bit of an item's first closing.
@@ -186,7 +122,6 @@ constexpr int kSwitchedMenus[] = {2000, 4000, 2001, 2002, 2015, 2003};
 
 constexpr const char* kHospitalMusic = "BGM_Hospital.mp3";
 constexpr const char* kOpeningMusic = "Stage5.mp3";
-constexpr const char* kBadEndingMusic = "BGM_Stage5.mp3";
 
 eng::Size windowSize()
 {
@@ -288,7 +223,7 @@ Stage1Layer::Stage1Layer()
 
 bool Stage1Layer::init(bool continued)
 {
-    if (!DialLockStageLayer::init(continued)) return false;
+    if (!DayStage::init(continued)) return false;
     loopEffectId_ = 0;
 
     fillIntegers(panelAnswer_.get(),
@@ -298,40 +233,13 @@ bool Stage1Layer::init(bool continued)
     fillIntegers(tabletBadEndingAnswer_.get(), {6, 24});
     for (int key : kTabletKeys) tabletKeys_->addObject(eng::Integer::create(key));
 
-    if (!continued) {
-        if (eng::Node* black = getChapterBlackout()) black->setVisible(true);
-    }
-    if (eng::Layer* badEnding = createBadEndingLayer(kMonday)) addChild(badEnding, kBadEndingTag, kBadEndingTag);
-    setSceneTouchEnable(false);
+    finishDayInit(continued, kMonday);
     return true;
 }
 
 std::string Stage1Layer::getFileName(int group, int item, int variant)
 {
     return StageLayer::getFileName(kMonday, group, item, variant);
-}
-
-GameLayer* Stage1Layer::gameLayer() const
-{
-    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
-    return game ? game->getGameLayer() : nullptr;
-}
-
-ItemLayer* Stage1Layer::itemLayer() const
-{
-    GameLayer* layer = gameLayer();
-    return layer ? layer->getItemLayer() : nullptr;
-}
-
-bool Stage1Layer::isSelected(int item) const
-{
-    ItemLayer* items = itemLayer();
-    return items && items->isSelectedItem(item);
-}
-
-void Stage1Layer::saveStage()
-{
-    if (GameLayer* layer = gameLayer()) layer->saveStageData();
 }
 
 void Stage1Layer::playDoorSound()
@@ -343,83 +251,34 @@ void Stage1Layer::playDoorSound()
 
 eng::Layer* Stage1Layer::createSceneLayer(_SceneIndexs index, bool flag)
 {
-    if (flag) {
-        if (isCreatingSceneLayer()) return nullptr;
-        creatingSceneLayer_ = true;
-        trigerCreatingSceneLayer_ = false;
-    }
-    eng::Layer* scene = DialLockStageLayer::createSceneLayer(index, false);
-    if (scene) applyMondayContent(scene, false, index);
-    if (flag) {
-        creatingSceneLayer_ = false;
-        trigerCreatingSceneLayer_ = true;
-    }
-    return scene;
+    return createDayScene(index, flag, kScenes);
 }
 
 ModalLayer* Stage1Layer::createPickUpLayer(int index)
 {
-    ModalLayer* closeUp = DialLockStageLayer::createPickUpLayer(index);
+    ModalLayer* closeUp = DayStage::createPickUpLayer(index);
     if (!closeUp) return nullptr;
     if (index == 4) openDialLock(closeUp, dial_locks::kMondayBox);
     if (index == 15) openDialLock(closeUp, dial_locks::kMondaySheet);
-    applyMondayContent(closeUp, true, index);
+    applyDayView(closeUp, true, findView(kCloseUps, index));
     return closeUp;
 }
 
-void Stage1Layer::applyMondayContent(eng::Node* view, bool isCloseUp, int index)
+std::span<const int> Stage1Layer::switchedMenus() const
 {
-    const MondayView* monday = isCloseUp ? mondayCloseUp(index) : mondayScene(index);
-    if (!monday) return;
-
-    MenuItemList own;
-    MenuItemList blinking;
-    for (const MondayRow& entry : monday->rows) {
-        LayoutRow row = entry.row;
-        if (!entry.shownWhile.holds(eventFlag_)) row.shown = false;
-        if (entry.onceBit >= 0 && isBitSet(eventFlag_, entry.onceBit)) row.picture = entry.pictureOnce;
-        MenuItemList* items = entry.menu == kMondayBlinkMenuTag ? &blinking : &own;
-        addLayoutRows(view, items, sceneTopMenuHandler(), std::span<const LayoutRow>(&row, 1));
-    }
-    if (auto* modal = isCloseUp ? dynamic_cast<ModalLayer*>(view) : nullptr) {
-        setPickUpMenu(modal, &own, kMondayMenuTag);
-        setPickUpMenu(modal, &blinking, kMondayBlinkMenuTag);
-    } else {
-        setSceneMenu(view, &own, kMondayMenuTag);
-        setSceneMenu(view, &blinking, kMondayBlinkMenuTag);
-    }
-
-    for (const PictureChange& change : monday->changes)
-        if (change.when.holds(eventFlag_))
-            setNodeMenuItemFrameName(view, kSceneMenuTag, change.itemTag, pictureName(change.picture));
+    return kSwitchedMenus;
 }
 
-void Stage1Layer::setSceneTouchEnable(bool enabled)
+std::span<const BelongingBit> Stage1Layer::belongingBits() const
 {
-    for (eng::Node* view : {static_cast<eng::Node*>(getMainScene()), static_cast<eng::Node*>(getSubScene())})
-        for (int tag : kSwitchedMenus)
-            if (eng::Menu* menu = getMenu(view, tag)) menu->setEnabled(enabled);
-    if (eng::Menu* arrows = getMenu(this, kMainMenuTag)) arrows->setEnabled(enabled);
+    return kBelongingBits;
 }
 
 // ---- hot spots
 
 void Stage1Layer::tapSceneTopMenuTap(eng::Ref* sender)
 {
-    if (!itemLayer()) return;  // no game scene, game layer or inventory
-    auto* node = dynamic_cast<eng::Node*>(sender);
-    if (!node) return;
-    for (const HotSpotRow& row : hotSpotRows()) {
-        if (row.tag != node->getTag()) continue;
-        if (row.handler) {
-            (this->*row.handler)(node);
-            return;
-        }
-        if (row.sound) CommonFunction::myEffectPlayWithFile(row.sound);
-        if (row.conversation) startConversation(row.conversation);
-        if (row.closeUp) addPickUpLayer(row.closeUp);
-        return;
-    }
+    dispatchHotSpot(hotSpotRows(), sender);
 }
 
 void Stage1Layer::tapDoor(eng::Node*)
@@ -582,11 +441,7 @@ void Stage1Layer::tabletAnswerOK()
 void Stage1Layer::tabletAnswerEvent()
 {
     // The secret message works only on the real Monday.
-    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
-    if (game && UtilClock::getWeekDays() == game->getStageIndex())
-        startConversation(201);
-    else
-        startConversation(1022);
+    startConversation(isPlayedOnItsWeekday() ? 201 : 1022);
 }
 
 void Stage1Layer::tabletAnswerBadEnding()
@@ -621,7 +476,7 @@ void Stage1Layer::closeTutorial(TutorialLayer*)
 
 void Stage1Layer::gameStart()
 {
-    DialLockStageLayer::gameStart();
+    DayStage::gameStart();
     startConversation(101);
 }
 
@@ -653,7 +508,7 @@ void Stage1Layer::changeScenePrologue()
 
 void Stage1Layer::gameResume()
 {
-    DialLockStageLayer::gameResume();
+    DayStage::gameResume();
     runAction(eng::Sequence::create(
         {eng::DelayTime::create(0.5f), PlayBgmAction::create(kHospitalMusic, true), FadeInBgmAction::create(1.5f)}));
     if (eng::Node* blackout = getBlackOutLayer()) {
@@ -667,85 +522,15 @@ void Stage1Layer::gameResume()
 
 void Stage1Layer::epilogue()
 {
-    clear_ = true;
-    if (GameLayer* layer = gameLayer()) layer->gameEnd();
-    setSceneTouchEnable(false);
-    inGame_ = false;
+    clearDay();
 }
 
 void Stage1Layer::badClear()
 {
-    CommonFunction::myBackgroundMusicPlayWithFile(kBadEndingMusic, true);
-    badClear_ = true;
-    if (eng::Node* blackout = getBlackOutLayer()) {
-        blackout->stopAllActions();
-        blackout->runAction(
-            eng::Sequence::create({eng::Show::create(), eng::FadeIn::create(0.5f), eng::DelayTime::create(0.25f)}));
-    }
-    setSceneTouchEnable(false);
-    inGame_ = false;
-    saveStage();
-    if (eng::Node* picture = getBadClearSprite(1))
-        picture->runAction(eng::Sequence::create({eng::DelayTime::create(0.625f), eng::Show::create()}));
-    CommonFunction::myEffectPlayWithFile("SE_Alarm_Clock.mp3", true);
-    startConversation(30000, 1.0f);
-}
-
-void Stage1Layer::fadeOutSE()
-{
-    const float volume = eng::audioEngine().getEffectsVolume() - 0.05f;
-    if (volume > 0) {
-        CommonFunction::myEffectSetVolume(volume);
-        runAction(eng::Sequence::create(
-            {eng::DelayTime::create(0.1f), eng::CallFunc::create(this, &Stage1Layer::fadeOutSE)}));
-        return;
-    }
-    stopActionByTag(kSoundActionTag);
-    CommonFunction::stopAllMyEffects();
-    CommonFunction::myEffectSetVolume(1.0f);
+    startBadEnding("SE_Alarm_Clock.mp3", true);
 }
 
 // ---- items
-
-int Stage1Layer::getBelongingBit(const ItemInfo* item)
-{
-    if (!item) return -1;
-    for (const BelongingBit& entry : kBelongingBits)
-        if (entry.item == item->getIndex()) return entry.bit;
-    return -1;
-}
-
-bool Stage1Layer::getItem(const ItemInfo* item)
-{
-    return itemDelegate_ ? itemDelegate_->getItem(item) : false;
-}
-
-bool Stage1Layer::getItem(const ItemInfo* item, bool show, bool animated)
-{
-    const int itemBit = getBelongingBit(item);
-    if (itemBit > 0 && !isBitSet(itemFlag_, itemBit)) setItemFlagBit(itemBit);
-    return itemDelegate_ ? itemDelegate_->getItem(item, show, animated) : false;
-}
-
-void Stage1Layer::useItem(int id, bool save)
-{
-    if (itemDelegate_) itemDelegate_->useItem(id, save);
-}
-
-void Stage1Layer::closeItem(int id)
-{
-    if (itemDelegate_) itemDelegate_->closeItem(id);
-}
-
-void Stage1Layer::closeItem(int id, bool animated)
-{
-    if (itemDelegate_) itemDelegate_->closeItem(id, animated);
-}
-
-void Stage1Layer::removedItem(const ItemInfo* item)
-{
-    clearItemFlagBit(getBelongingBit(item));
-}
 
 void Stage1Layer::closedItem(const ItemInfo* item)
 {
@@ -794,32 +579,9 @@ void Stage1Layer::tapItemItem(const ItemInfo* item)
 
 // ---- conversations
 
-void Stage1Layer::startConversation(int id)
-{
-    if (conversationDelegate_) conversationDelegate_->startConversation(id);
-}
-
-void Stage1Layer::startConversation(int id, float delay)
-{
-    if (isInGame()) setSceneTouchEnable(false);
-    runAction(eng::Sequence::create(
-        {eng::DelayTime::create(delay),
-         eng::CallFuncO::create(this, static_cast<void (Stage1Layer::*)(eng::Ref*)>(&Stage1Layer::startConversation),
-                                eng::Integer::create(id))}));
-}
-
-void Stage1Layer::startConversation(eng::Ref* number)
-{
-    if (auto* id = dynamic_cast<eng::Integer*>(number)) startConversation(id->getValue());
-}
-
 void Stage1Layer::endConversation(int id)
 {
-    for (const ConversationEndRow& row : conversationEndRows()) {
-        if (row.id != id) continue;
-        (this->*row.handler)();
-        return;
-    }
+    dispatchConversationEnd(conversationEndRows(), id);
 }
 
 bool Stage1Layer::isSkipConversation(int id)
@@ -937,18 +699,4 @@ void Stage1Layer::endPrologueLookAround()
 {
     setLightStatus(0, 0);
     runAction(eng::Sequence::create({eng::DelayTime::create(0.75f), eng::CallFunc::create([this] { tutorial(); })}));
-}
-
-void Stage1Layer::endBadEndingWarning()
-{
-    if (eng::Node* blackout = getBlackOutLayer())
-        blackout->runAction(
-            eng::Sequence::create({eng::DelayTime::create(0.25f), eng::FadeOut::create(0.5f), eng::Hide::create()}));
-    fadeOutSE();
-    startConversation(30001, 1.0f);
-}
-
-void Stage1Layer::endBadEnding()
-{
-    if (GameLayer* layer = gameLayer()) layer->gameEnd();
 }

@@ -7,8 +7,8 @@
 //
 // What Monday adds is data: its own layout rows and picture changes, the
 // hot-spot rows, the item bits and the conversation ends (Stage1Layer.cpp,
-// at the top). The event bits below are the day's progress and are saved
-// with the stage.
+// at the top), run by DayStage. The event bits below are the day's
+// progress and are saved with the stage.
 //
 // May depend on: stage/ (base, layouts, dial panels), item/, conversation/,
 // game/ (the game scene and game layer), common/, the engine.
@@ -17,12 +17,9 @@
 #include <span>
 
 #include "game/TutorialLayerDelegate.h"
-#include "stage/DialLockStageLayer.h"
+#include "stage/days/DayStage.h"
 
-class ItemLayer;
-class GameLayer;
-
-class Stage1Layer : public DialLockStageLayer, public TutorialLayerDelegate {
+class Stage1Layer : public DayStage<DialLockStageLayer>, public TutorialLayerDelegate {
 public:
     // Bits of eventFlag_: what has happened in the room.
     enum _EventFlagBit {
@@ -42,9 +39,6 @@ public:
     // blinking light.
     static constexpr int kMondayMenuTag = 2001;
     static constexpr int kMondayBlinkMenuTag = 2002;
-    // The stage's sound sequences carry this action tag; the bad ending's
-    // alarm fade stops them.
-    static constexpr int kSoundActionTag = 1;
     // The sheet over the small lock in close-up 14, slid aside.
     static constexpr float kSheetSlidDy = -117;
 
@@ -52,16 +46,15 @@ public:
     // Loads the day's item pictures into the sprite-frame cache (they stay).
     Stage1Layer();
 
-    using DialLockStageLayer::init;
+    using DayStage::init;
     bool init(bool continued) override;
 
     // ---- scenes and close-ups
     eng::Layer* createSceneLayer(_SceneIndexs index, bool flag) override;
     ModalLayer* createPickUpLayer(int index) override;
-    using DialLockStageLayer::addPickUpLayer;
+    using DayStage::addPickUpLayer;
     void addPickUpLayer(int index) override { addPickUpLayer(index, kPickUpTag); }
     void tapSceneTopMenuTap(eng::Ref* sender) override;
-    void setSceneTouchEnable(bool enabled) override;
 
     // ---- the nurse-call tablet
     void tabletAnswerOK() override;
@@ -78,25 +71,11 @@ public:
     void closeTutorial(TutorialLayer* layer) override;
 
     // ---- items
-    using DialLockStageLayer::getBelongingBit;
-    int getBelongingBit(const ItemInfo* item) override;
-    using DialLockStageLayer::getItem;
-    bool getItem(const ItemInfo* item) override;
-    bool getItem(const ItemInfo* item, bool show, bool animated) override;
-    void useItem(int id, bool save) override;
-    void closeItem(int id) override;
-    void closeItem(int id, bool animated) override;
-    void removedItem(const ItemInfo* item) override;
     void closedItem(const ItemInfo* item) override;
     void tapItem(const ItemInfo* item) override;
     void tapItemItem(const ItemInfo* item) override;
 
     // ---- conversations
-    void startConversation(int id) override;
-    // After `delay` seconds; scene touches are off while it waits.
-    void startConversation(int id, float delay);
-    // The conversation whose number the Integer object carries.
-    void startConversation(eng::Ref* number);
     void endConversation(int id) override;
     void skipConversation(int id) override;
     bool isSkipConversation(int id) override;
@@ -106,47 +85,27 @@ public:
     // Monday's stage picture (group, item, variant).
     static std::string getFileName(int group, int item, int variant);
     static bool getBoolBitGet(int word, _EventFlagBit bit) { return isBitSet(word, bit); }
-    bool hasEvent(_EventFlagBit bit) const { return getBoolBitGet(eventFlag_, bit); }
     // Full light, faded in over `duration` after `delay`.
     void setLightStatus(float duration, float delay) { StageLayer::setLightStatus(kLightStatus0, duration, delay); }
     // The opening skipped: scene 0 at once, touches still off.
     void changeScenePrologue();
-    using DialLockStageLayer::tutorial;
+    using DayStage::tutorial;
     void tutorial();
-    // Lowers the effects volume step by step until it is silent, then stops
-    // every effect and puts the volume back (the bad ending's alarm).
-    void fadeOutSE();
 
     const char* getClassName() const override { return "Stage1Layer"; }
 
-private:
-    // One row of the hot-spot table: an effect, a conversation and a
-    // close-up in that order (each optional), or a handler of its own.
-    using HotSpotHandler = void (Stage1Layer::*)(eng::Node* sender);
-    struct HotSpotRow {
-        int tag = 0;
-        const char* sound = nullptr;
-        int conversation = 0;
-        int closeUp = 0;
-        HotSpotHandler handler = nullptr;
-    };
-    static std::span<const HotSpotRow> hotSpotRows();
+protected:
+    std::span<const day_tables::BelongingBit> belongingBits() const override;
+    std::span<const int> switchedMenus() const override;
+    int dayMenuTag() const override { return kMondayMenuTag; }
 
-    // One row of the conversation-end table.
-    using ConversationEnd = void (Stage1Layer::*)();
-    struct ConversationEndRow {
-        int id = 0;
-        ConversationEnd handler = nullptr;
-    };
+private:
+    using HotSpotRow = day_tables::HotSpotRow<Stage1Layer>;
+    using ConversationEndRow = day_tables::ConversationEndRow<Stage1Layer>;
+    static std::span<const HotSpotRow> hotSpotRows();
     static std::span<const ConversationEndRow> conversationEndRows();
 
-    GameLayer* gameLayer() const;
-    ItemLayer* itemLayer() const;
-    bool isSelected(int item) const;
-    void saveStage();
-    void setEvent(_EventFlagBit bit) { eventFlag_ = withBit(eventFlag_, bit); }
     void playDoorSound();
-    void applyMondayContent(eng::Node* view, bool isCloseUp, int index);
     // Close-up 14 with its sheet slid aside and the small lock showing.
     void showSheetSlid(ModalLayer* closeUp);
 
@@ -178,6 +137,4 @@ private:
     void endPrologueAmbulance();
     void endPrologueWaking();
     void endPrologueLookAround();
-    void endBadEndingWarning();
-    void endBadEnding();
 };

@@ -1,0 +1,278 @@
+#include "stage/days/DayStage.h"
+
+#include "common/CommonFunction.h"
+#include "common/UtilClock.h"
+#include "engine/actions/Basic.h"
+#include "engine/actions/Composite.h"
+#include "engine/objects/Number.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
+#include "game/GameLayer.h"
+#include "game/HelloWorld.h"
+#include "item/ItemInfo.h"
+#include "item/ItemLayer.h"
+
+// ---- items
+
+template <class Base>
+int DayStage<Base>::getBelongingBit(const ItemInfo* item)
+{
+    if (!item) return -1;
+    for (const day_tables::BelongingBit& entry : belongingBits())
+        if (entry.item == item->getIndex()) return entry.bit;
+    return -1;
+}
+
+template <class Base>
+bool DayStage<Base>::getItem(const ItemInfo* item)
+{
+    return this->itemDelegate_ ? this->itemDelegate_->getItem(item) : false;
+}
+
+template <class Base>
+bool DayStage<Base>::getItem(const ItemInfo* item, bool show, bool animated)
+{
+    const int itemBit = getBelongingBit(item);
+    if (itemBit > 0 && !StageLayer::isBitSet(this->itemFlag_, itemBit)) this->setItemFlagBit(itemBit);
+    return this->itemDelegate_ ? this->itemDelegate_->getItem(item, show, animated) : false;
+}
+
+template <class Base>
+void DayStage<Base>::useItem(int id, bool save)
+{
+    if (this->itemDelegate_) this->itemDelegate_->useItem(id, save);
+}
+
+template <class Base>
+void DayStage<Base>::closeItem(int id)
+{
+    if (this->itemDelegate_) this->itemDelegate_->closeItem(id);
+}
+
+template <class Base>
+void DayStage<Base>::closeItem(int id, bool animated)
+{
+    if (this->itemDelegate_) this->itemDelegate_->closeItem(id, animated);
+}
+
+template <class Base>
+void DayStage<Base>::removedItem(const ItemInfo* item)
+{
+    this->clearItemFlagBit(getBelongingBit(item));
+}
+
+// ---- conversations
+
+template <class Base>
+void DayStage<Base>::startConversation(int id)
+{
+    if (this->conversationDelegate_) this->conversationDelegate_->startConversation(id);
+}
+
+template <class Base>
+void DayStage<Base>::startConversation(int id, float delay)
+{
+    if (this->isInGame()) setSceneTouchEnable(false);
+    using Self = DayStage<Base>;
+    this->runAction(eng::Sequence::create(
+        {eng::DelayTime::create(delay),
+         eng::CallFuncO::create(this, static_cast<void (Self::*)(eng::Ref*)>(&Self::startConversation),
+                                eng::Integer::create(id))}));
+}
+
+template <class Base>
+void DayStage<Base>::startConversation(eng::Ref* number)
+{
+    if (auto* id = dynamic_cast<eng::Integer*>(number)) startConversation(id->getValue());
+}
+
+// ---- views and menus
+
+template <class Base>
+void DayStage<Base>::setSceneTouchEnable(bool enabled)
+{
+    for (eng::Node* view : {static_cast<eng::Node*>(this->getMainScene()), static_cast<eng::Node*>(this->getSubScene())})
+        for (int tag : switchedMenus())
+            if (eng::Menu* menu = StageLayer::getMenu(view, tag)) menu->setEnabled(enabled);
+    if (eng::Menu* arrows = StageLayer::getMenu(this, StageLayer::kMainMenuTag)) arrows->setEnabled(enabled);
+}
+
+template <class Base>
+void DayStage<Base>::applyDayView(eng::Node* view, bool isCloseUp, const day_tables::DayView* day)
+{
+    if (!view || !day) return;
+
+    // Items by the menu they go into, in the order the menus first appear.
+    std::vector<std::pair<int, MenuItemList>> menus;
+    auto itemsOf = [&menus](int tag) -> MenuItemList* {
+        for (auto& [menuTag, items] : menus)
+            if (menuTag == tag) return &items;
+        return &menus.emplace_back(tag, MenuItemList{}).second;
+    };
+    for (const day_tables::DayRow& entry : day->rows) {
+        LayoutRow row = entry.row;
+        if (!entry.shownWhile.holds(this->eventFlag_)) row.shown = false;
+        if (entry.onceBit >= 0 && hasEvent(entry.onceBit)) row.picture = entry.pictureOnce;
+        MenuItemList* items = itemsOf(entry.menu ? entry.menu : dayMenuTag());
+        this->addLayoutRows(view, items, this->sceneTopMenuHandler(), std::span<const LayoutRow>(&row, 1));
+    }
+    auto* modal = isCloseUp ? dynamic_cast<ModalLayer*>(view) : nullptr;
+    for (auto& [menuTag, items] : menus) {
+        if (modal)
+            this->setPickUpMenu(modal, &items, menuTag);
+        else
+            this->setSceneMenu(view, &items, menuTag);
+    }
+
+    for (const day_tables::PictureChange& change : day->changes)
+        if (change.when.holds(this->eventFlag_))
+            this->setNodeMenuItemFrameName(view, StageLayer::kSceneMenuTag, change.itemTag,
+                                           this->pictureName(change.picture));
+
+    for (const day_tables::ShownChange& change : day->shownChanges) {
+        if (!change.when.holds(this->eventFlag_)) continue;
+        if (change.item)
+            this->setVisibleMenuItem(view, StageLayer::kSceneMenuTag, change.tag, change.shown);
+        else
+            this->setVisibleSprite(view, change.tag, change.shown);
+    }
+}
+
+template <class Base>
+eng::Layer* DayStage<Base>::createDayScene(_SceneIndexs index, bool flag, std::span<const day_tables::DayView> views)
+{
+    if (flag) {
+        if (this->isCreatingSceneLayer()) return nullptr;
+        this->creatingSceneLayer_ = true;
+        this->trigerCreatingSceneLayer_ = false;
+    }
+    eng::Layer* scene = Base::createSceneLayer(index, false);
+    if (scene) applyDayView(scene, false, day_tables::findView(views, index));
+    if (flag) {
+        this->creatingSceneLayer_ = false;
+        this->trigerCreatingSceneLayer_ = true;
+    }
+    return scene;
+}
+
+template <class Base>
+void DayStage<Base>::finishDayInit(bool continued, int day)
+{
+    if (!continued) {
+        if (eng::Node* black = this->getChapterBlackout()) black->setVisible(true);
+    }
+    if (eng::Layer* badEnding = this->createBadEndingLayer(day))
+        this->addChild(badEnding, StageLayer::kBadEndingTag, StageLayer::kBadEndingTag);
+    setSceneTouchEnable(false);
+}
+
+template <class Base>
+void DayStage<Base>::playHotSpot(const char* sound, int conversation, int closeUp)
+{
+    if (sound) CommonFunction::myEffectPlayWithFile(sound);
+    if (conversation) startConversation(conversation);
+    if (closeUp) this->addPickUpLayer(closeUp);
+}
+
+// ---- sound
+
+template <class Base>
+void DayStage<Base>::fadeOutSE()
+{
+    const float volume = eng::audioEngine().getEffectsVolume() - 0.05f;
+    if (volume > 0) {
+        CommonFunction::myEffectSetVolume(volume);
+        this->runAction(eng::Sequence::create(
+            {eng::DelayTime::create(0.1f), eng::CallFunc::create([this] { fadeOutSE(); })}));
+        return;
+    }
+    this->stopActionByTag(kSoundActionTag);
+    CommonFunction::stopAllMyEffects();
+    CommonFunction::myEffectSetVolume(1.0f);
+}
+
+// ---- the endings
+
+template <class Base>
+void DayStage<Base>::clearDay()
+{
+    this->clear_ = true;
+    if (GameLayer* layer = gameLayer()) layer->gameEnd();
+    setSceneTouchEnable(false);
+    this->inGame_ = false;
+}
+
+template <class Base>
+void DayStage<Base>::startBadEnding(const char* effect, bool loopEffect)
+{
+    CommonFunction::myBackgroundMusicPlayWithFile("BGM_Stage5.mp3", true);
+    this->badClear_ = true;
+    if (eng::Node* blackout = this->getBlackOutLayer()) {
+        blackout->stopAllActions();
+        blackout->runAction(
+            eng::Sequence::create({eng::Show::create(), eng::FadeIn::create(0.5f), eng::DelayTime::create(0.25f)}));
+    }
+    setSceneTouchEnable(false);
+    this->inGame_ = false;
+    saveStage();
+    if (eng::Node* picture = this->getBadClearSprite(1))
+        picture->runAction(eng::Sequence::create({eng::DelayTime::create(0.625f), eng::Show::create()}));
+    CommonFunction::myEffectPlayWithFile(effect, loopEffect);
+    startConversation(30000, 1.0f);
+}
+
+template <class Base>
+void DayStage<Base>::endBadEndingWarning()
+{
+    if (eng::Node* blackout = this->getBlackOutLayer())
+        blackout->runAction(
+            eng::Sequence::create({eng::DelayTime::create(0.25f), eng::FadeOut::create(0.5f), eng::Hide::create()}));
+    fadeOutSE();
+    startConversation(30001, 1.0f);
+}
+
+template <class Base>
+void DayStage<Base>::endBadEnding()
+{
+    if (GameLayer* layer = gameLayer()) layer->gameEnd();
+}
+
+// ---- the game around the stage
+
+template <class Base>
+bool DayStage<Base>::isPlayedOnItsWeekday() const
+{
+    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
+    return game && UtilClock::getWeekDays() == game->getStageIndex();
+}
+
+template <class Base>
+GameLayer* DayStage<Base>::gameLayer() const
+{
+    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
+    return game ? game->getGameLayer() : nullptr;
+}
+
+template <class Base>
+ItemLayer* DayStage<Base>::itemLayer() const
+{
+    GameLayer* layer = gameLayer();
+    return layer ? layer->getItemLayer() : nullptr;
+}
+
+template <class Base>
+bool DayStage<Base>::isSelected(int item) const
+{
+    ItemLayer* items = itemLayer();
+    return items && items->isSelectedItem(item);
+}
+
+template <class Base>
+void DayStage<Base>::saveStage()
+{
+    if (GameLayer* layer = gameLayer()) layer->saveStageData();
+}
+
+template class DayStage<StageLayer>;
+template class DayStage<DialLockStageLayer>;

@@ -1,0 +1,126 @@
+// DayStage<Base>: what every day stage does the same way, on top of
+// StageLayer (days without a dial lock) or DialLockStageLayer. A day
+// derives from DayStage<...>, describes itself in tables (DayTables.h) and
+// writes only what is its own: the handlers of its hot spots and
+// conversation ends, its item rules and its story.
+//
+// Shared here: reaching the game layer and the inventory, the forwarding
+// item and conversation operations, delayed conversations, the day's rows
+// and picture changes applied to a freshly built view, the hot-spot and
+// conversation-end dispatch, switching the scene menus on and off, and the
+// effects fade of the endings.
+#pragma once
+
+#include <span>
+
+#include "stage/DialLockStageLayer.h"
+#include "stage/days/DayTables.h"
+
+class GameLayer;
+class ItemLayer;
+
+template <class Base>
+class DayStage : public Base {
+public:
+    // The day's sound sequences carry this action tag; fadeOutSE stops them.
+    static constexpr int kSoundActionTag = 1;
+
+    // ---- items: forwarded to the inventory; the belonging bit of an item
+    // is set when it is obtained and cleared when it is removed.
+    using Base::getBelongingBit;
+    int getBelongingBit(const ItemInfo* item) override;
+    using Base::getItem;
+    bool getItem(const ItemInfo* item) override;
+    bool getItem(const ItemInfo* item, bool show, bool animated) override;
+    void useItem(int id, bool save) override;
+    void closeItem(int id) override;
+    void closeItem(int id, bool animated) override;
+    void removedItem(const ItemInfo* item) override;
+
+    // ---- conversations
+    void startConversation(int id) override;
+    // After `delay` seconds; scene touches are off while it waits.
+    void startConversation(int id, float delay);
+    // The conversation whose number the Integer object carries.
+    void startConversation(eng::Ref* number);
+
+    // Every menu of switchedMenus() in the shown scene and the open
+    // close-up, and the arrows.
+    void setSceneTouchEnable(bool enabled) override;
+
+    // Lowers the effects volume step by step until it is silent, then stops
+    // every effect and puts the volume back.
+    void fadeOutSE();
+
+    // ---- the endings, the same on every day
+    // The day is cleared: the game shows its result; play is over.
+    void clearDay();
+    // The bad ending: its music, the black, the day's bad-ending picture,
+    // the day's `effect`, and conversation 30000 a second later; saved.
+    void startBadEnding(const char* effect, bool loopEffect);
+    // End of 30000: the black lifts, the effects fade out, 30001 follows.
+    void endBadEndingWarning();
+    // End of 30001: the game ends.
+    void endBadEnding();
+
+protected:
+    // ---- what the day describes
+    virtual std::span<const day_tables::BelongingBit> belongingBits() const = 0;
+    virtual std::span<const int> switchedMenus() const = 0;
+    // The day's own menu in views and close-ups (rows with menu 0 go there).
+    virtual int dayMenuTag() const = 0;
+
+    GameLayer* gameLayer() const;
+    ItemLayer* itemLayer() const;
+    bool isSelected(int item) const;
+    void saveStage();
+    bool hasEvent(int bit) const { return StageLayer::isBitSet(this->eventFlag_, bit); }
+    void setEvent(int bit) { this->eventFlag_ = StageLayer::withBit(this->eventFlag_, bit); }
+    void clearEvent(int bit) { this->eventFlag_ = StageLayer::withoutBit(this->eventFlag_, bit); }
+    // The device's weekday is the day being played (the secret events).
+    bool isPlayedOnItsWeekday() const;
+
+    // Adds the day's rows to a freshly built scene or close-up (one menu
+    // per menu tag used) and applies its picture changes; nothing for null.
+    void applyDayView(eng::Node* view, bool isCloseUp, const day_tables::DayView* day);
+    // What a day's createSceneLayer does: the base scene with the day's
+    // view of it, guarded like the base build while a move (`flag`) runs.
+    eng::Layer* createDayScene(_SceneIndexs index, bool flag, std::span<const day_tables::DayView> views);
+    // The end of every day's initialisation: a new game starts behind the
+    // chapter's black, the day's bad-ending layer waits hidden, and scene
+    // touches stay off until play starts.
+    void finishDayInit(bool continued, int day);
+
+    // A hot spot's plain row: its effect, conversation and close-up.
+    void playHotSpot(const char* sound, int conversation, int closeUp);
+
+    // Runs the row of the sender's tag; nothing without the inventory
+    // (no game scene) or a row.
+    template <class Day>
+    void dispatchHotSpot(std::span<const day_tables::HotSpotRow<Day>> rows, eng::Ref* sender)
+    {
+        auto* node = dynamic_cast<eng::Node*>(sender);
+        if (!node || !itemLayer()) return;
+        for (const auto& row : rows) {
+            if (row.tag != node->getTag()) continue;
+            if (row.handler)
+                (static_cast<Day*>(this)->*row.handler)(node);
+            else
+                playHotSpot(row.sound, row.conversation, row.closeUp);
+            return;
+        }
+    }
+
+    template <class Day>
+    void dispatchConversationEnd(std::span<const day_tables::ConversationEndRow<Day>> rows, int id)
+    {
+        for (const auto& row : rows) {
+            if (row.id != id) continue;
+            (static_cast<Day*>(this)->*row.handler)();
+            return;
+        }
+    }
+};
+
+extern template class DayStage<StageLayer>;
+extern template class DayStage<DialLockStageLayer>;

@@ -1,0 +1,105 @@
+// The tables a day stage is written in: rows it adds to the shared scenes
+// and close-ups, picture changes of base hot spots, the item bits, and the
+// rows of its hot-spot and conversation-end dispatch (DayStage.h runs them).
+//
+//   constexpr DayRow kScene3[] = {
+//       {.row = {.tag = 48, .kind = I, .picture = {3, 10, 0}, .at = L(75, -278)},
+//        .shownWhile = {.clear = bit(kEventMusicBoxClosed)}},
+//   };
+//   constexpr PictureChange kScene2Changes[] = {
+//       {.itemTag = 34, .picture = {4, 3, 0}, .when = {.clear = bit(kEventNurseCallSent)}},
+//   };
+#pragma once
+
+#include <span>
+
+#include "stage/SceneLayout.h"
+
+namespace eng {
+class Node;
+}
+
+namespace day_tables {
+
+constexpr int bit(int n)
+{
+    return 1 << n;
+}
+
+// Holds when every `set` bit is set and every `clear` bit is clear.
+struct EventCondition {
+    int set = 0;
+    int clear = 0;
+
+    constexpr bool holds(int flags) const { return (flags & set) == set && (flags & clear) == 0; }
+};
+
+// A row a day adds to a scene or close-up, in the day's own menu (`menu`,
+// 0 for the day's default). It is shown while its condition holds (and its
+// row says so), and shows `pictureOnce` instead of its own picture once
+// `onceBit` is set.
+struct DayRow {
+    LayoutRow row;
+    int menu = 0;
+    EventCondition shownWhile{};
+    PictureRef pictureOnce{};
+    int onceBit = -1;
+};
+
+// A base hot spot (menu 2000) that shows a day picture while `when` holds.
+struct PictureChange {
+    int itemTag = 0;
+    PictureRef picture{};
+    EventCondition when{};
+};
+
+// A base node of a view, a sprite or (with `item`) a hot spot of menu
+// 2000, shown or hidden while `when` holds; left as built otherwise.
+struct ShownChange {
+    int tag = 0;
+    bool item = false;
+    bool shown = false;
+    EventCondition when{};
+};
+
+// What a day puts into one scene or close-up after the base build.
+struct DayView {
+    int index = -1;
+    std::span<const DayRow> rows{};
+    std::span<const PictureChange> changes{};
+    std::span<const ShownChange> shownChanges{};
+};
+
+// The view of `index` in a list of views, null when the day adds nothing.
+inline const DayView* findView(std::span<const DayView> views, int index)
+{
+    for (const DayView& view : views)
+        if (view.index == index) return &view;
+    return nullptr;
+}
+
+// The bit in the item flags that marks an item as obtained.
+struct BelongingBit {
+    int item;
+    int bit;
+};
+
+// One row of a hot-spot table: an effect, a conversation and a close-up in
+// that order (each optional), or a handler of the day's own.
+template <class Day>
+struct HotSpotRow {
+    int tag = 0;
+    const char* sound = nullptr;
+    int conversation = 0;
+    int closeUp = 0;
+    void (Day::*handler)(eng::Node* sender) = nullptr;
+};
+
+// One row of a conversation-end table; other conversations end quietly.
+template <class Day>
+struct ConversationEndRow {
+    int id = 0;
+    void (Day::*handler)() = nullptr;
+};
+
+}  // namespace day_tables
