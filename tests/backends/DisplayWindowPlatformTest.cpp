@@ -80,6 +80,9 @@ TEST_F(DisplayWindowPlatform, WindowlessDriverIsNoDisplayUnlessAskedFor)
 
 TEST_F(DisplayWindowPlatform, ClockRunsAndWaitsForTheFrame)
 {
+    // The count starts at the last frame, here the window's opening: one
+    // wait first, so that a slow start (qemu) does not eat the first frame.
+    platform->waitForFrame(0.05);
     const double start = platform->now();
     platform->waitForFrame(0.05);
     platform->waitForFrame(0.05);
