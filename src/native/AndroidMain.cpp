@@ -61,7 +61,11 @@ bool runGame(const eng::PlatformProfile& profile)
         else input.enterBackground();
     });
 
+    // Android may call SDL_main again in the same process: the director
+    // starts running whatever the last run left.
     eng::Director& director = eng::Director::instance();
+    director.resume();
+    director.startAnimation();
     director.setPlatform(platform.get());
     director.setFrameSize({static_cast<float>(platform->frameWidth()), static_cast<float>(platform->frameHeight())});
     eng::setAudioEngine(&platform->audio());

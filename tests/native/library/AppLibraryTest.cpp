@@ -65,32 +65,38 @@ TEST(AppLibraryTest, JavaLoadsTheLibraryAndTheGameInItCallsJavaBack)
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    int exitCode = -1;
-    std::thread game([&] { exitCode = sdlMain(static_cast<int>(args.size()), argv.data()); });
 
-    std::string calls;
-    gatherCalls(
-        calls, [](const std::string& c) { return has(c, "showAd()") && c.find("setWindowSize(") != c.npos; }, [] {});
-    // The launch told Java the window size; Java asking gets the same.
-    const auto at = calls.find("setWindowSize(");
-    ASSERT_NE(at, std::string::npos) << calls;
-    float width = 0, height = 0;
-    ASSERT_EQ(std::sscanf(calls.c_str() + at, "setWindowSize(%f, %f)", &width, &height), 2) << calls;
-    char asked[64];
-    std::snprintf(asked, sizeof asked, "%.1f x %.1f", width, height);
-    EXPECT_EQ(ActivityDouble::askWindowSize(), asked);
-    EXPECT_TRUE(has(calls, "showAd()")) << calls;
+    // Android may start the game twice in one process (the activity made anew).
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        int exitCode = -1;
+        std::thread game([&] { exitCode = sdlMain(static_cast<int>(args.size()), argv.data()); });
 
-    // The title answers Android's back key with the exit ad; it listens
-    // once its scene has entered, so the key is pressed until it answers.
-    gatherCalls(calls, [](const std::string& c) { return has(c, "showExitAd()"); }, [] { pushKey(SDLK_AC_BACK); });
-    EXPECT_TRUE(has(calls, "showExitAd()")) << calls;
+        std::string calls;
+        gatherCalls(
+            calls, [](const std::string& c) { return has(c, "showAd()") && c.find("setWindowSize(") != c.npos; },
+            [] {});
+        // The launch told Java the window size; Java asking gets the same.
+        const auto at = calls.find("setWindowSize(");
+        float width = 0, height = 0;
+        if (at == std::string::npos || std::sscanf(calls.c_str() + at, "setWindowSize(%f, %f)", &width, &height) != 2)
+            ADD_FAILURE() << "no window size in " << calls;
+        char asked[64];
+        std::snprintf(asked, sizeof asked, "%.1f x %.1f", width, height);
+        EXPECT_EQ(ActivityDouble::askWindowSize(), asked);
+        EXPECT_TRUE(has(calls, "showAd()")) << calls;
 
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-    game.join();
-    EXPECT_EQ(exitCode, 0);
+        // The title answers Android's back key with the exit ad; it listens
+        // once its scene has entered, so the key is pressed until it answers.
+        gatherCalls(calls, [](const std::string& c) { return has(c, "showExitAd()"); }, [] { pushKey(SDLK_AC_BACK); });
+        EXPECT_TRUE(has(calls, "showExitAd()")) << calls;
+
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        game.join();
+        EXPECT_EQ(exitCode, 0);
+    }
     // The packaged assets were copied out of the package and the game saved its settings beside them.
     EXPECT_TRUE(std::filesystem::exists(writable.path() + "/app/plist/INFO.plist"));
     EXPECT_TRUE(std::filesystem::exists(writable.path() + "/UserDefault.sqlite"));
