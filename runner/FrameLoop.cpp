@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <thread>
 
+#include "engine/base/RealTimeWork.h"
 #include "engine/director/Director.h"
 
 namespace sw::runner {
@@ -22,9 +24,22 @@ FrameLoop::FrameLoop(eng::Platform& platform, InputRouter& input, std::function<
 {
 }
 
+void FrameLoop::paceToWallClock()
+{
+    using Clock = std::chrono::steady_clock;
+    if (!headless_ || !eng::RealTimeWork::isAnyRunning()) {
+        lastPacedFrame_.reset();
+        return;
+    }
+    const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kHeadlessFrameSeconds));
+    if (lastPacedFrame_) std::this_thread::sleep_until(*lastPacedFrame_ + frame);
+    lastPacedFrame_ = Clock::now();
+}
+
 void FrameLoop::tick()
 {
     using Clock = std::chrono::steady_clock;
+    paceToWallClock();
     const auto workStart = Clock::now();
     const double start = platform_.now();
     platform_.pollEvents(input_);

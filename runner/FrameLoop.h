@@ -1,5 +1,9 @@
 // The runner's frame: deliver pending input, run one director frame,
-// wait for the next. Headless every frame is 1/60 s of a virtual clock;
+// wait for the next. Headless every frame is 1/60 s of a virtual clock,
+// run as fast as it goes, except while the game does work that takes real
+// time (eng::RealTimeWork: a download, an unpack): then no headless frame
+// starts less than 1/60 s of wall-clock time after the one before, so
+// the virtual clock runs no faster than the wall clock;
 // in a window dt is the real time since the last frame, capped so that a
 // stall does not leap the game ahead, unless the window is recording: then
 // every frame is 1/60 s too, so that the recording replays headless to the
@@ -7,8 +11,10 @@
 // (in the background).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "runner/InputRouter.h"
 
@@ -45,12 +51,17 @@ public:
     eng::Platform& platform() { return platform_; }
 
 private:
+    // Headless, while real-time work runs: sleeps out the rest of a frame's
+    // wall-clock time since the last paced frame.
+    void paceToWallClock();
+
     eng::Platform& platform_;
     InputRouter& input_;
     std::function<void(double)> advanceClock_;
     bool headless_;
     bool fixedStep_;
     uint64_t frames_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> lastPacedFrame_;
     double lastStart_ = -1;
     double fpsWindowStart_ = -1;
     int fpsFrames_ = 0;

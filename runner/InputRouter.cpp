@@ -15,19 +15,19 @@ eng::Vec2 InputRouter::pixelToPoint(eng::Vec2 pixel)
 
 void InputRouter::pointDown(int id, eng::Vec2 point)
 {
-    if (listener_) listener_->touched(PlayerEventListener::Touch::Down, point);
+    if (listener_) listener_->touched(PlayerEventListener::Touch::Down, id, point);
     eng::Director::instance().getTouchDispatcher().touchBegan(id, point);
 }
 
 void InputRouter::pointMove(int id, eng::Vec2 point)
 {
-    if (listener_) listener_->touched(PlayerEventListener::Touch::Move, point);
+    if (listener_) listener_->touched(PlayerEventListener::Touch::Move, id, point);
     eng::Director::instance().getTouchDispatcher().touchMoved(id, point);
 }
 
 void InputRouter::pointUp(int id, eng::Vec2 point)
 {
-    if (listener_) listener_->touched(PlayerEventListener::Touch::Up, point);
+    if (listener_) listener_->touched(PlayerEventListener::Touch::Up, id, point);
     eng::Director::instance().getTouchDispatcher().touchEnded(id, point);
 }
 

@@ -19,7 +19,8 @@ class PlayerEventListener {
 public:
     virtual ~PlayerEventListener() = default;
     enum class Touch { Down, Move, Up };
-    virtual void touched(Touch phase, eng::Vec2 point) = 0;
+    // `id` is the touch as delivered (a window's finger id, a script's finger).
+    virtual void touched(Touch phase, int id, eng::Vec2 point) = 0;
     virtual void keyBack() = 0;
     virtual void keyMenu() = 0;
     virtual void background() = 0;

@@ -16,7 +16,24 @@ std::vector<NamedCheck>& registry()
     static std::vector<NamedCheck> checks;
     return checks;
 }
+
+ScreenNamer& screenNamer()
+{
+    static ScreenNamer namer;
+    return namer;
+}
 }  // namespace
+
+void setScreenNamer(ScreenNamer namer)
+{
+    screenNamer() = std::move(namer);
+}
+
+std::string currentScreenName()
+{
+    std::string name = screenNamer() ? screenNamer()() : std::string();
+    return name.empty() ? "unnamed" : name;
+}
 
 void registerInvariant(const std::string& name, InvariantCheck check)
 {

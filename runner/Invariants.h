@@ -24,4 +24,11 @@ std::size_t invariantCount();
 // with `failure` as "NAME: what is wrong".
 bool checkInvariants(std::string& failure);
 
+// The game names the screen a player sees ("title", "dial panel", ...);
+// the monkey counts its events by that name. Empty: no namer.
+using ScreenNamer = std::function<std::string()>;
+void setScreenNamer(ScreenNamer namer);
+// "unnamed" without a namer or for an empty name.
+std::string currentScreenName();
+
 }  // namespace sw::runner

@@ -1,5 +1,6 @@
 #include "runner/Recorder.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 
@@ -30,10 +31,29 @@ std::string Recorder::waitFor(uint64_t frames)
     return "wait " + std::string(buffer, ec == std::errc() ? end : buffer);
 }
 
-void Recorder::touched(Touch phase, eng::Vec2 point)
+void Recorder::touched(Touch phase, int id, eng::Vec2 point)
 {
     const char* name = phase == Touch::Down ? "down" : phase == Touch::Move ? "move" : "up";
-    add(std::string(name) + " " + exact(point.x) + " " + exact(point.y));
+    const int finger = fingerOf(phase, id);
+    add(std::string(name) + " " + exact(point.x) + " " + exact(point.y) +
+        (finger == 0 ? "" : " finger " + std::to_string(finger)));
+}
+
+int Recorder::fingerOf(Touch phase, int id)
+{
+    auto known = fingers_.find(id);
+    int finger = 0;
+    if (known != fingers_.end()) {
+        finger = known->second;
+    } else {
+        auto taken = [this](int number) {
+            return std::any_of(fingers_.begin(), fingers_.end(), [number](const auto& e) { return e.second == number; });
+        };
+        while (taken(finger)) ++finger;
+        if (phase != Touch::Up) fingers_[id] = finger;
+    }
+    if (phase == Touch::Up) fingers_.erase(id);
+    return finger;
 }
 
 void Recorder::add(const std::string& command)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "runner/InputRouter.h"
@@ -17,7 +18,8 @@ public:
     // `frame` tells how many frames have run so far.
     explicit Recorder(std::function<uint64_t()> frame);
 
-    void touched(Touch phase, eng::Vec2 point) override;
+    // A touch beside the first is written with "finger N".
+    void touched(Touch phase, int id, eng::Vec2 point) override;
     void keyBack() override { add("key back"); }
     void keyMenu() override { add("key menu"); }
     void background() override { add("background"); }
@@ -33,7 +35,11 @@ public:
 private:
     void add(const std::string& command);
 
+    // The finger number of each touch down: the smallest one free.
+    int fingerOf(Touch phase, int id);
+
     std::function<uint64_t()> frame_;
+    std::map<int, int> fingers_;  // touch id -> finger number
     uint64_t lastFrame_ = 0;
     std::string text_;
 };

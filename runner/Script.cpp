@@ -18,9 +18,10 @@ std::string stripComment(const std::string& line)
     return line;
 }
 
+// The blanks words() splits at (isspace), so a trimmed line has a word.
 std::string trim(const std::string& text)
 {
-    const char* blanks = " \t\r\n";
+    const char* blanks = " \t\n\v\f\r";
     std::size_t first = text.find_first_not_of(blanks);
     if (first == std::string::npos) return "";
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
@@ -116,10 +117,24 @@ private:
     std::string& why_;
 };
 
+// "down|move|up TARGET finger N": N taken off the words into `finger`.
+bool takeFinger(std::vector<std::string>& args, int& finger, std::string& why)
+{
+    const bool fingered = args[0] == "down" || args[0] == "move" || args[0] == "up";
+    if (!fingered || args.size() < 4 || args[args.size() - 2] != "finger") return true;
+    if (!parseInt(args.back(), finger) || finger < 0 || finger > kMaxFinger) {
+        why = "finger wants 0 to " + std::to_string(kMaxFinger) + ", got '" + args.back() + "'";
+        return false;
+    }
+    args.resize(args.size() - 2);
+    return true;
+}
+
 bool parseCommand(const std::string& text, ScriptCommand& command, std::string& why)
 {
     std::vector<std::string> args = words(text);
     const std::string name = args[0];
+    if (!takeFinger(args, command.finger, why)) return false;
     LineParser p(args, why);
     struct Simple {
         const char* name;
@@ -146,6 +161,17 @@ bool parseCommand(const std::string& text, ScriptCommand& command, std::string& 
     if (name == "wait") {
         command.kind = Kind::Wait;
         return p.arity(1, 1) && p.seconds(1, command.seconds);
+    }
+    if (name == "clock") {
+        command.kind = Kind::Clock;
+        if (!p.arity(1, 1)) return false;
+        int forward = 0;
+        if (args[1].size() < 2 || args[1][0] != '+' || !parseInt(args[1].substr(1), forward) || forward < 0) {
+            why = "wants +SECONDS, a whole number of seconds forward, got '" + args[1] + "'";
+            return false;
+        }
+        command.seconds = forward;
+        return true;
     }
     if (name == "waitfor") {
         command.kind = Kind::WaitFor;

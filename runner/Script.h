@@ -28,6 +28,7 @@ struct ScriptCommand {
         Up,
         TapWhile,
         Wait,
+        Clock,
         WaitFor,
         Expect,
         KeyBack,
@@ -44,8 +45,9 @@ struct ScriptCommand {
     std::string text;  // the line as written, without its comment
     ScriptTarget target;
     std::optional<TagPath> path;  // tapwhile, waitfor, expect
-    double seconds = 0;           // wait, waitfor
-    int count = 0;                // tapwhile's limit, monkey's taps
+    double seconds = 0;           // wait, waitfor, clock
+    int count = 0;                // tapwhile's limit, monkey's events
+    int finger = 0;               // down, move, up: which finger (0 .. kMaxFinger)
     Expectation expectation = Expectation::Visible;
     std::string file;  // screenshot, dump
 };
@@ -55,6 +57,7 @@ struct Script {
 };
 
 constexpr int kDefaultTapWhileLimit = 100;
+constexpr int kMaxFinger = 9;
 constexpr double kDefaultWaitForSeconds = 30;
 
 // Parses script text; on the first bad line fills `error` with

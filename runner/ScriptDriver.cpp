@@ -1,7 +1,13 @@
 #include "runner/ScriptDriver.h"
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
+#include <map>
+#include <utility>
+#include <vector>
 
+#include "app/LaunchSettings.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Layer.h"
@@ -32,6 +38,21 @@ std::string seconds(double value)
 }
 }  // namespace
 
+void advanceWallClock(long long seconds)
+{
+    LaunchSettings& settings = LaunchSettings::current();
+    if (settings.wallClockSeconds)
+        *settings.wallClockSeconds += seconds;
+    else
+        settings.wallClockOffsetSeconds += seconds;
+}
+
+void standStillWallClock()
+{
+    LaunchSettings& settings = LaunchSettings::current();
+    if (!settings.wallClockSeconds) settings.wallClockSeconds = static_cast<long long>(std::time(nullptr));
+}
+
 eng::Vec2 worldCentre(const eng::Node& node)
 {
     const eng::Size& size = node.getContentSize();
@@ -42,6 +63,9 @@ eng::Vec2 worldCentre(const eng::Node& node)
 ScriptDriver::ScriptDriver(FrameLoop& loop, InputRouter& input, std::mt19937_64& random, std::string outputDir)
     : loop_(loop), input_(input), random_(random), outputDir_(std::move(outputDir))
 {
+    // Headless the wall clock stands still between `clock` commands, so a
+    // script's timing against it is exact.
+    if (loop_.isHeadless()) standStillWallClock();
 }
 
 bool ScriptDriver::run(const Script& script, std::string& failure)
@@ -71,20 +95,23 @@ bool ScriptDriver::execute(const ScriptCommand& command, std::string& why)
             return true;
         case Kind::Down:
             if (!locate(command.target, point, why)) return false;
-            input_.pointDown(kTouchId, point);
+            input_.pointDown(kTouchId + command.finger, point);
             return true;
         case Kind::Move:
             if (!locate(command.target, point, why)) return false;
-            input_.pointMove(kTouchId, point);
+            input_.pointMove(kTouchId + command.finger, point);
             return true;
         case Kind::Up:
             if (!locate(command.target, point, why)) return false;
-            input_.pointUp(kTouchId, point);
+            input_.pointUp(kTouchId + command.finger, point);
             return true;
         case Kind::TapWhile:
             return tapWhile(command, why);
         case Kind::Wait:
             loop_.runFor(command.seconds);
+            return true;
+        case Kind::Clock:
+            advanceWallClock(static_cast<long long>(command.seconds));
             return true;
         case Kind::WaitFor: {
             auto visible = [&] { return TagPathResolver::resolve(*command.path, runningScene()).topmostVisible(); };
@@ -192,36 +219,114 @@ void ScriptDriver::tap(eng::Vec2 point)
     loop_.tick();
 }
 
+namespace {
+// What the monkey sends, and how often (weights out of their sum).
+enum class MonkeyEvent { Tap, Drag, TwoFingers, KeyBack, KeyMenu, BackgroundAndForeground };
+struct WeightedEvent {
+    MonkeyEvent event;
+    int weight;
+    const char* name;
+};
+constexpr WeightedEvent kMonkeyEvents[] = {
+    {.event = MonkeyEvent::Tap, .weight = 70, .name = "tap"},
+    {.event = MonkeyEvent::Drag, .weight = 16, .name = "drag"},
+    {.event = MonkeyEvent::TwoFingers, .weight = 8, .name = "two fingers"},
+    {.event = MonkeyEvent::KeyBack, .weight = 3, .name = "back key"},
+    {.event = MonkeyEvent::KeyMenu, .weight = 1, .name = "menu key"},
+    {.event = MonkeyEvent::BackgroundAndForeground, .weight = 2, .name = "background and foreground"},
+};
+constexpr int kDragSteps = 4;
+
+// "name count, name count, ..." by falling count.
+std::string countsText(const std::map<std::string, int>& counts)
+{
+    std::vector<std::pair<std::string, int>> sorted(counts.begin(), counts.end());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::string text;
+    for (const auto& [name, count] : sorted) text += (text.empty() ? "" : ", ") + name + " " + std::to_string(count);
+    return text;
+}
+}  // namespace
+
 bool ScriptDriver::monkey(int count, std::string& why)
 {
     const eng::Size win = eng::Director::instance().getWinSize();
     std::uniform_real_distribution<float> x(0, win.width), y(0, win.height);
-    std::uniform_int_distribution<int> kind(0, 3), pause(1, 5);
-    constexpr int kDragSteps = 4;
-    for (int i = 0; i < count && !loop_.quitRequested(); ++i) {
-        // Braces fix the order in which the random numbers are drawn.
-        const eng::Vec2 from{x(random_), y(random_)};
-        if (kind(random_) == 0) {
-            const eng::Vec2 to{x(random_), y(random_)};
-            input_.pointDown(kTouchId, from);
-            loop_.tick();
-            for (int step = 1; step <= kDragSteps; ++step) {
-                const float t = static_cast<float>(step) / kDragSteps;
-                input_.pointMove(kTouchId, from + (to - from) * t);
-                loop_.tick();
+    std::vector<int> weights;
+    for (const WeightedEvent& row : kMonkeyEvents) weights.push_back(row.weight);
+    std::discrete_distribution<int> pick(weights.begin(), weights.end());
+    std::uniform_int_distribution<int> pause(1, 5);
+    auto point = [&] { return eng::Vec2{x(random_), y(random_)}; };
+    // Fingers (touch ids 0, 1, ...) each from its first point to its second,
+    // a frame after each step.
+    auto stroke = [&](std::vector<std::pair<eng::Vec2, eng::Vec2>> fingers, int steps) {
+        for (std::size_t f = 0; f < fingers.size(); ++f) input_.pointDown(kTouchId + static_cast<int>(f), fingers[f].first);
+        loop_.tick();
+        for (int step = 1; step <= steps; ++step) {
+            const float t = static_cast<float>(step) / static_cast<float>(steps);
+            for (std::size_t f = 0; f < fingers.size(); ++f) {
+                const auto& [from, to] = fingers[f];
+                input_.pointMove(kTouchId + static_cast<int>(f), from + (to - from) * t);
             }
-            input_.pointUp(kTouchId, to);
             loop_.tick();
-        } else {
-            tap(from);
+        }
+        for (std::size_t f = 0; f < fingers.size(); ++f) input_.pointUp(kTouchId + static_cast<int>(f), fingers[f].second);
+        loop_.tick();
+    };
+
+    std::map<std::string, int> perScreen, perKind;
+    int sent = 0;
+    for (; sent < count && !loop_.quitRequested(); ++sent) {
+        ++perScreen[currentScreenName()];
+        const WeightedEvent& row = kMonkeyEvents[pick(random_)];
+        ++perKind[row.name];
+        // Each draw is its own statement: the order of the random numbers is fixed.
+        switch (row.event) {
+            case MonkeyEvent::Tap: {
+                const eng::Vec2 at = point();
+                tap(at);
+                break;
+            }
+            case MonkeyEvent::Drag: {
+                const eng::Vec2 from = point();
+                const eng::Vec2 to = point();
+                stroke({{from, to}}, kDragSteps);
+                break;
+            }
+            case MonkeyEvent::TwoFingers: {
+                const eng::Vec2 first = point();
+                const eng::Vec2 second = point();
+                const eng::Vec2 firstTo = point();
+                const eng::Vec2 secondTo = point();
+                stroke({{first, firstTo}, {second, secondTo}}, kDragSteps);
+                break;
+            }
+            case MonkeyEvent::KeyBack:
+                input_.keyBack();
+                loop_.tick();
+                break;
+            case MonkeyEvent::KeyMenu:
+                input_.keyMenu();
+                loop_.tick();
+                break;
+            case MonkeyEvent::BackgroundAndForeground:
+                input_.enterBackground();
+                loop_.tick();
+                input_.enterForeground();
+                loop_.tick();
+                break;
         }
         for (int frames = pause(random_); frames > 0; --frames) loop_.tick();
         std::string broken;
         if (!checkInvariants(broken)) {
-            why = "event " + std::to_string(i + 1) + " of " + std::to_string(count) + ": " + broken;
+            why = "event " + std::to_string(sent + 1) + " of " + std::to_string(count) + " (" + row.name +
+                  "): " + broken;
             return false;
         }
     }
+    // One line for scripts/monkey.sh to report: where the events went.
+    ENG_LOGI("Monkey", "%d events by screen: %s", sent, countsText(perScreen).c_str());
+    ENG_LOGI("Monkey", "%d events by kind: %s", sent, countsText(perKind).c_str());
     return true;
 }
 

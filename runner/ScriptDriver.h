@@ -2,7 +2,8 @@
 // input path a finger takes. Frames advance only where a command says so:
 // `tap` is a touch down, one frame, the touch up, one frame; `down`,
 // `move`, `up`, `key`, `background` and `foreground` deliver their event
-// and run no frame; `wait`, `waitfor`, `tapwhile` and `monkey` run frames.
+// and run no frame; `clock` moves the game's wall clock and runs none;
+// `wait`, `waitfor`, `tapwhile` and `monkey` run frames.
 #pragma once
 
 #include <optional>
@@ -28,7 +29,7 @@ public:
     bool quitCommanded() const { return quitCommanded_; }
     const std::vector<std::string>& screenshots() const { return screenshots_; }
 
-    // Touches from scripts use this id.
+    // Touches from scripts use this id (finger N: this + N).
     static constexpr int kTouchId = 0;
     // Seconds between the taps of `tapwhile`.
     static constexpr double kTapWhileInterval = 0.1;
@@ -51,6 +52,13 @@ private:
     bool quitCommanded_ = false;
     std::vector<std::string> screenshots_;
 };
+
+// The wall clock the game reads (UtilClock), moved on by `seconds`; the
+// script command `clock`. Nothing else moves with it.
+void advanceWallClock(long long seconds);
+// From now on the game's wall clock stands still at the current second
+// except where advanceWallClock moves it (headless runs: repeatable).
+void standStillWallClock();
 
 // The centre of a node's box in window points.
 eng::Vec2 worldCentre(const eng::Node& node);

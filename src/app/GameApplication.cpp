@@ -1,5 +1,6 @@
 #include "app/GameApplication.h"
 
+#include "common/SaveFailureAlert.h"
 #include "download/PrivateFileUtil.h"
 #include "download/ResourceDownloadLayer.h"
 #include "engine/base/Log.h"
@@ -126,6 +127,9 @@ bool GameApplication::applicationDidFinishLaunching()
 
     eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
     for (const char* sheet : kLaunchSheets) frames.addSpriteFramesWithFile(sheet);
+
+    // A save the storage refuses is told to the player once a run.
+    SaveFailureAlert::install();
 
     // Leftovers of a download that did not finish.
     PrivateFileUtil::removeDir(ResourceDownloadLayer::getTemporaryPath().c_str());

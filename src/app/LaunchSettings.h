@@ -12,6 +12,13 @@ struct LaunchSettings {
     // Base address of the resource server, ending in "zipgames/"; unset
     // keeps the build setting.
     std::optional<std::string> resourceUrl;
+    // The device's wall clock (UtilClock::now()), in whole seconds since
+    // the epoch. Unset it is the C library's time plus the offset; the
+    // headless runner sets it so that it stands still except where a
+    // script moves it (the script command `clock`, which in a window moves
+    // the offset instead).
+    std::optional<long long> wallClockSeconds;
+    long long wallClockOffsetSeconds = 0;
 
     static LaunchSettings& current();
 };

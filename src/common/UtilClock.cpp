@@ -25,11 +25,18 @@ int UtilClock::getWeekDaysAt(std::time_t time)
     return day < 0 ? 0 : day;
 }
 
+std::time_t UtilClock::now()
+{
+    const LaunchSettings& settings = LaunchSettings::current();
+    if (settings.wallClockSeconds) return static_cast<std::time_t>(*settings.wallClockSeconds);
+    return std::time(nullptr) + static_cast<std::time_t>(settings.wallClockOffsetSeconds);
+}
+
 int UtilClock::getWeekDays()
 {
     if (const auto& fixed = LaunchSettings::current().weekday) {
         if (*fixed >= 0 && *fixed < kDaysInWeek) return *fixed;
         ENG_LOGW(kTag, "ignoring weekday %d outside 0..6", *fixed);
     }
-    return getWeekDaysAt(std::time(nullptr));
+    return getWeekDaysAt(now());
 }

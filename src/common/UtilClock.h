@@ -1,6 +1,7 @@
-// UtilClock: the real-world day of the week, which some stages use to offer
-// their secret event. The launcher may fix the weekday (LaunchSettings);
-// otherwise it comes from the device's local clock.
+// UtilClock: the device's wall clock, the one clock of the game that reads
+// real-world time: the weekday some stages offer their secret event on, and
+// the seconds Friday's drawer counts. The launcher may fix the weekday and
+// move the clock (LaunchSettings); otherwise both come from the C library.
 #pragma once
 
 #include <ctime>
@@ -10,6 +11,9 @@ public:
     UtilClock() = default;
     ~UtilClock() = default;
 
+    // The wall clock in whole seconds: the C library's time moved by the
+    // launcher's offset, or the launcher's own clock when it keeps one.
+    static std::time_t now();
     // Today as a StageLayer::_WeekDays value: Monday 0 .. Sunday 6.
     static int getWeekDays();
     // The day of `time` on the local clock, Monday 0 .. Sunday 6.

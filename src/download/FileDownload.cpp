@@ -31,7 +31,7 @@ struct Job {
     double expectedSize = 0;
     long lowSpeedLimit = 0;
     long lowSpeedTime = 0;
-    std::shared_ptr<std::atomic<int>> progress;
+    std::shared_ptr<FileDownload::State> state;
 };
 
 // Credentials never reach the log, not even those written into the URL.
@@ -58,7 +58,7 @@ int onTransferProgress(void* data, curl_off_t /*downloadTotal*/, curl_off_t down
 {
     // The server's total is ignored on purpose: the caller's size is the base.
     const Job* job = static_cast<const Job*>(data);
-    job->progress->store(FileDownload::percentOf(static_cast<double>(downloadNow), job->expectedSize),
+    job->state->progress.store(FileDownload::percentOf(static_cast<double>(downloadNow), job->expectedSize),
                          std::memory_order_relaxed);
     return 0;
 }
@@ -120,9 +120,13 @@ void* workerMain(void* argument)
 {
     {
         std::unique_ptr<Job> job(static_cast<Job*>(argument));
-        if (runTransfer(*job)) g_success.store(true);
+        const bool ok = runTransfer(*job);
+        if (ok) g_success.store(true);
+        job->state->success.store(ok);
+        // Before the process-wide flag: a poll that sees the worker
+        // stopped sees its object stopped too, and the outcome of both.
+        job->state->running.store(false);
     }
-    // Last, so a poll that sees the worker stopped also sees its outcome.
     g_running.store(false);
     return nullptr;
 }
@@ -144,21 +148,21 @@ std::unique_ptr<FileDownload> FileDownload::create()
     return std::unique_ptr<FileDownload>(new FileDownload());
 }
 
-void FileDownload::download(const char* path, const char* url, double size)
+bool FileDownload::download(const char* path, const char* url, double size)
 {
-    download(path, url, size, "", "");
+    return download(path, url, size, "", "");
 }
 
-void FileDownload::download(const char* path, const char* url, double size, const char* user,
+bool FileDownload::download(const char* path, const char* url, double size, const char* user,
                             const char* password)
 {
     bool idle = false;
-    if (!g_running.compare_exchange_strong(idle, true)) return;
+    if (!g_running.compare_exchange_strong(idle, true)) return false;
     g_success.store(false);
     if (!path || !url) {
         ENG_LOGW(kTag, "download needs a path and an address");
         g_running.store(false);
-        return;
+        return false;
     }
     initCurlOnce();
 
@@ -170,17 +174,22 @@ void FileDownload::download(const char* path, const char* url, double size, cons
     job->expectedSize = size;
     job->lowSpeedLimit = g_lowSpeedLimit.load();
     job->lowSpeedTime = g_lowSpeedTime.load();
-    job->progress = progress_;
+    job->state = state_;
+    state_->success.store(false);
+    state_->running.store(true);
+    started_ = true;
 
     pthread_t thread;
     const int error = pthread_create(&thread, nullptr, workerMain, job.get());
     if (error != 0) {
         ENG_LOGW(kTag, "cannot start the download thread: %s", std::generic_category().message(error).c_str());
+        state_->running.store(false);
         g_running.store(false);
-        return;
+        return true;
     }
     job.release();  // the worker owns it now
     pthread_detach(thread);
+    return true;
 }
 
 bool FileDownload::isWorkThread()

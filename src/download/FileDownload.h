@@ -3,7 +3,10 @@
 // The main thread starts a transfer with download() and polls it once a
 // frame: while isWorkThread() is true it reads getProgress(); once it is
 // false, isWorkSuccess() tells the outcome. Only one worker exists at a time,
-// so the running and success flags are process-wide.
+// so the running and success flags are process-wide. An object whose
+// download() found another worker running started nothing: hasStarted()
+// says so, and its own isRunning() / isSucceeded() never report that other
+// worker's transfer.
 #pragma once
 
 #include <atomic>
@@ -22,16 +25,21 @@ public:
     ~FileDownload() = default;
 
     // Fetches url into path (truncating it), expecting size bytes. Does
-    // nothing at all while a worker runs. Returns at once.
-    void download(const char* path, const char* url, double size);
+    // nothing at all while a worker runs (and returns false). Returns at once.
+    bool download(const char* path, const char* url, double size);
     // The same with HTTP credentials; they are sent only when both are
     // non-empty.
-    void download(const char* path, const char* url, double size, const char* user,
+    bool download(const char* path, const char* url, double size, const char* user,
                   const char* password);
 
     // Percent of the expected size received so far; may pass 100 when the
     // file is larger than expected.
-    int getProgress() const { return progress_->load(std::memory_order_relaxed); }
+    int getProgress() const { return state_->progress.load(std::memory_order_relaxed); }
+
+    // This object's own transfer: started, still running, and its outcome.
+    bool hasStarted() const { return started_; }
+    bool isRunning() const { return started_ && state_->running.load(); }
+    bool isSucceeded() const { return started_ && !state_->running.load() && state_->success.load(); }
 
     static bool isWorkThread();
     static bool isWorkSuccess();
@@ -45,10 +53,17 @@ public:
     // positive expected size, clamped to the int range.
     static int percentOf(double received, double expected);
 
+    // What the worker reports; shared with it, so the worker never writes
+    // into a dead object even if the caller drops this one early.
+    struct State {
+        std::atomic<int> progress{0};
+        std::atomic<bool> running{false};
+        std::atomic<bool> success{false};
+    };
+
 private:
     FileDownload() = default;
 
-    // Shared with the worker, so the worker never writes into a dead object
-    // even if the caller drops this one early.
-    std::shared_ptr<std::atomic<int>> progress_ = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+    bool started_ = false;
 };

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 
 #include <minizip/unzip.h>
+#include <zlib.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,7 +12,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -19,6 +22,10 @@
 namespace {
 
 constexpr const char* kTag = "PrivateFileUtil";
+// Archives made on macOS carry this folder beside their own; it is removed.
+constexpr const char* kMacFolder = "__MACOSX";
+// Fresh unpack folders are named after this and the archive's top folder.
+constexpr const char* kStagingPrefix = ".unpack-";
 // Entry names are read into a buffer of this size; longer ones are refused.
 constexpr size_t kNameBufferSize = 512;
 constexpr size_t kCopyChunkSize = 1024;
@@ -139,6 +146,21 @@ int countFilesIn(UniqueFd directory)
 
 // ---- unpacking --------------------------------------------------------
 
+bool hasControlCharacter(const std::string& name)
+{
+    return std::any_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
+}
+
+std::string joined(const std::vector<std::string>& parts)
+{
+    std::string result;
+    for (const std::string& part : parts) result += (result.empty() ? "" : "/") + part;
+    return result;
+}
+
 // The non-empty, non-"." parts of an entry name; false for a name that is
 // absolute or climbs with "..".
 bool splitEntryName(const std::string& name, std::vector<std::string>& parts)
@@ -209,8 +231,8 @@ bool hasCompleteEndRecord(const char* zipPath)
 
 class ArchiveExtractor {
 public:
-    ArchiveExtractor(unzFile archive, int rootFd, std::string destDir)
-        : archive_(archive), rootFd_(rootFd), destDir_(std::move(destDir)), chunk_(kCopyChunkSize)
+    ArchiveExtractor(unzFile archive, int rootFd, std::string destDir, const UnzipLimits& limits)
+        : archive_(archive), rootFd_(rootFd), destDir_(std::move(destDir)), limits_(limits), chunk_(kCopyChunkSize)
     {
     }
 
@@ -218,6 +240,9 @@ public:
     {
         unz_global_info64 global;
         if (unzGetGlobalInfo64(archive_, &global) != UNZ_OK) return fail("(archive)", "unreadable directory");
+        if (global.number_entry > limits_.maxEntries)
+            return fail("(archive)", std::to_string(global.number_entry) + " entries, more than the " +
+                                         std::to_string(limits_.maxEntries) + " allowed");
         if (global.number_entry == 0) return true;
         if (unzGoToFirstFile(archive_) != UNZ_OK) return fail("(archive)", "no first entry");
         for (ZPOS64_T index = 0;;) {
@@ -238,15 +263,27 @@ private:
         if (info.size_filename >= kNameBufferSize) return fail("(entry)", "name too long");
         const std::string name(nameBuffer.data(), info.size_filename);
         if (name.find('\0') != std::string::npos) return fail(name, "name holds a NUL byte");
+        if (hasControlCharacter(name)) return fail(name, "name holds a control character");
         std::vector<std::string> parts;
         if (!splitEntryName(name, parts)) return fail(name, "name leaves the destination");
 
         const bool isDirectory = name.empty() || name.back() == '/';
         if (parts.empty()) return isDirectory || fail(name, "no file name");
+        if (!limits_.topFolder.empty() && parts.front() != limits_.topFolder && parts.front() != kMacFolder)
+            return fail(name, "outside the archive's folder " + limits_.topFolder);
+        if (!seen_.insert(joined(parts)).second) return fail(name, "a second entry of the same name");
+        if (!isDirectory && (info.flag & kEncryptedFlag) != 0) return fail(name, "encrypted");
+        if (!isDirectory && info.compression_method != 0 && info.compression_method != Z_DEFLATED)
+            return fail(name, "compression method " + std::to_string(info.compression_method));
+        declaredBytes_ += info.uncompressed_size;
+        if (info.uncompressed_size > limits_.maxBytes || declaredBytes_ > limits_.maxBytes)
+            return fail(name, "the entries add up to more than the " + std::to_string(limits_.maxBytes) +
+                                  " bytes allowed");
+
         UniqueFd parent = openParentFolder(rootFd_, parts, parts.size() - 1);
         if (!parent.valid()) return fail(name, "parent folder missing or not a real folder: " + errnoText());
         const char* leaf = parts.back().c_str();
-        return isDirectory ? makeFolder(parent.get(), leaf, name) : writeFile(parent.get(), leaf, name);
+        return isDirectory ? makeFolder(parent.get(), leaf, name) : writeFile(parent.get(), leaf, name, info);
     }
 
     bool makeFolder(int parentFd, const char* leaf, const std::string& name)
@@ -256,7 +293,7 @@ private:
         return fail(name, "cannot create folder: " + errnoText());
     }
 
-    bool writeFile(int parentFd, const char* leaf, const std::string& name)
+    bool writeFile(int parentFd, const char* leaf, const std::string& name, const unz_file_info64& info)
     {
         // Whatever is in the way is replaced, never written through: a link
         // (or a second name of a file elsewhere) would carry the data out.
@@ -273,7 +310,7 @@ private:
             unzCloseCurrentFile(archive_);
             return fail(name, reason);
         }
-        const char* problem = copyCurrentEntry(output.get());
+        const char* problem = copyCurrentEntry(output.get(), info);
         if (!output.close() && !problem) problem = "cannot finish writing";
         const int closeResult = unzCloseCurrentFile(archive_);
         if (!problem && closeResult == UNZ_CRCERROR) problem = "CRC check failed";
@@ -285,14 +322,25 @@ private:
     }
 
     // Null when the entry's data was copied to fd, else what went wrong.
-    const char* copyCurrentEntry(int fd)
+    // The reader's own CRC check runs only when the data ends exactly at the
+    // declared size, so both are checked here, whatever that size says.
+    const char* copyCurrentEntry(int fd, const unz_file_info64& info)
     {
+        ZPOS64_T copied = 0;
+        uLong crc = crc32(0L, Z_NULL, 0);
         for (;;) {
             const int got = unzReadCurrentFile(archive_, chunk_.data(), static_cast<unsigned>(chunk_.size()));
-            if (got == 0) return nullptr;
+            if (got == 0) break;
             if (got < 0) return "unreadable data";
+            copied += static_cast<ZPOS64_T>(got);
+            writtenBytes_ += static_cast<ZPOS64_T>(got);
+            if (copied > info.uncompressed_size || writtenBytes_ > limits_.maxBytes) return "more data than declared";
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk_.data()), static_cast<uInt>(got));
             if (!writeAll(fd, chunk_.data(), static_cast<size_t>(got))) return "cannot write file";
         }
+        if (copied != info.uncompressed_size) return "less data than declared";
+        if (crc != info.crc) return "CRC check failed";
+        return nullptr;
     }
 
     bool fail(const std::string& entry, const std::string& reason)
@@ -301,11 +349,61 @@ private:
         return false;
     }
 
+    static constexpr uLong kEncryptedFlag = 1;
+
     unzFile archive_;
     int rootFd_;
     std::string destDir_;
+    const UnzipLimits& limits_;
     std::vector<char> chunk_;
+    std::set<std::string> seen_;
+    ZPOS64_T declaredBytes_ = 0;
+    ZPOS64_T writtenBytes_ = 0;
 };
+
+// Unpacks into destDir (created if missing), which must be a folder path
+// ending in "/".
+bool extractArchive(const char* zipPath, const std::string& folder, const UnzipLimits& limits)
+{
+    if (!PrivateFileUtil::createDirectory(folder.c_str())) {
+        ENG_LOGW(kTag, "cannot create %s: %s", folder.c_str(), errnoText().c_str());
+        return false;
+    }
+    unzFile archive = hasCompleteEndRecord(zipPath) ? unzOpen64(zipPath) : nullptr;
+    if (!archive) {
+        ENG_LOGW(kTag, "%s is not a readable zip archive", zipPath);
+        return false;
+    }
+    // The destination itself is the caller's and may be reached through a
+    // link; everything below it is resolved without following any.
+    bool ok = false;
+    UniqueFd root(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (root.valid())
+        ok = ArchiveExtractor(archive, root.get(), folder, limits).extractAll();
+    else
+        ENG_LOGW(kTag, "cannot open %s: %s", folder.c_str(), errnoText().c_str());
+    unzClose(archive);
+    PrivateFileUtil::removeDir((folder + kMacFolder).c_str());
+    return ok;
+}
+
+std::string withTrailingSlash(const char* path)
+{
+    std::string folder(path);
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+// Unpack folders of this top folder that a killed run left in destDir.
+void removeStaleStaging(const std::string& destDir, const std::string& topFolder)
+{
+    const std::string prefix = kStagingPrefix + topFolder + "-";
+    std::vector<std::string> stale;
+    forEachEntry(openDirectoryNoFollow(destDir.c_str()), [&](int, const char* name, const struct stat&) {
+        if (std::strncmp(name, prefix.c_str(), prefix.size()) == 0) stale.push_back(destDir + name);
+    });
+    for (const std::string& path : stale) PrivateFileUtil::removeDir(path.c_str());
+}
 
 }  // namespace
 
@@ -336,33 +434,68 @@ void PrivateFileUtil::removeDir(const char* path)
     delete_dir(path);
 }
 
+namespace {
+// Unlinks a file or link at path (never following it); true when one was there.
+bool unlinkNonFolder(const char* path)
+{
+    struct stat status;
+    const std::string entry = withoutTrailingSlashes(path);
+    if (::lstat(entry.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return false;
+    ENG_LOGW(kTag, "%s is not a folder; removing it", entry.c_str());
+    ::unlink(entry.c_str());
+    return true;
+}
+}  // namespace
+
+void PrivateFileUtil::clearFolderPlace(const char* path)
+{
+    if (path && !unlinkNonFolder(path)) removeDir(path);
+}
+
+bool PrivateFileUtil::makeFolderInPlace(const char* path)
+{
+    if (!path) return false;
+    unlinkNonFolder(path);
+    return createDirectory(path);
+}
+
 bool PrivateFileUtil::unzipFileToDir(const char* zipPath, const char* destDir, bool deleteZip)
 {
     if (!zipPath || !destDir) return false;
-    if (!createDirectory(destDir)) {
-        ENG_LOGW(kTag, "cannot create %s: %s", destDir, errnoText().c_str());
-        return false;
-    }
-    unzFile archive = hasCompleteEndRecord(zipPath) ? unzOpen64(zipPath) : nullptr;
-    if (!archive) {
-        ENG_LOGW(kTag, "%s is not a readable zip archive", zipPath);
-        return false;
-    }
-    std::string folder(destDir);
-    if (folder.back() != '/') folder += '/';
-
-    // The destination itself is the caller's and may be reached through a
-    // link; everything below it is resolved without following any.
-    bool ok = false;
-    UniqueFd root(::open(destDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (root.valid())
-        ok = ArchiveExtractor(archive, root.get(), folder).extractAll();
-    else
-        ENG_LOGW(kTag, "cannot open %s: %s", destDir, errnoText().c_str());
-    unzClose(archive);
-
-    removeDir((folder + "__MACOSX").c_str());
+    const bool ok = extractArchive(zipPath, withTrailingSlash(destDir), UnzipLimits{});
     if (deleteZip && ok) ::unlink(zipPath);
+    return ok;
+}
+
+bool PrivateFileUtil::unpackFolderArchive(const char* zipPath, const char* destDir, const UnzipLimits& limits)
+{
+    if (!zipPath || !destDir || limits.topFolder.empty()) return false;
+    const std::string folder = withTrailingSlash(destDir);
+    if (!makeFolderInPlace(folder.c_str())) {
+        ENG_LOGW(kTag, "cannot create %s: %s", folder.c_str(), errnoText().c_str());
+        return false;
+    }
+    removeStaleStaging(folder, limits.topFolder);
+    std::string pattern = folder + kStagingPrefix + limits.topFolder + "-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        ENG_LOGW(kTag, "cannot create an unpack folder in %s: %s", folder.c_str(), errnoText().c_str());
+        return false;
+    }
+    const std::string staging = pattern + "/";
+    const std::string unpacked = staging + limits.topFolder;
+    const std::string target = folder + limits.topFolder;
+    bool ok = extractArchive(zipPath, staging, limits);
+    struct stat status;
+    if (ok && !(::lstat(unpacked.c_str(), &status) == 0 && S_ISDIR(status.st_mode))) {
+        ENG_LOGW(kTag, "%s holds no folder %s", zipPath, limits.topFolder.c_str());
+        ok = false;
+    }
+    if (ok) {
+        clearFolderPlace(target.c_str());
+        ok = ::rename(unpacked.c_str(), target.c_str()) == 0;
+        if (!ok) ENG_LOGW(kTag, "cannot move %s into place: %s", unpacked.c_str(), errnoText().c_str());
+    }
+    removeDir(staging.c_str());
     return ok;
 }
 

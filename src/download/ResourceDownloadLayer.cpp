@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 
 #include "app/LaunchSettings.h"
 #include "common/CommonFunction.h"
@@ -70,6 +71,25 @@ bool isTask(int tasks, const _ZipResourceInfo& info)
 bool temporaryFileExists(const _ZipResourceInfo& info)
 {
     return eng::FileUtils::instance().isFileExist(temporaryFileOf(info));
+}
+
+// Generous bounds over what the table says the archive holds: beyond them an
+// archive is hostile, whatever its entries claim.
+constexpr std::uint64_t kMaxBytesPerArchiveByte = 8;
+constexpr std::uint64_t kMaxEntriesPerFile = 4;
+
+UnzipLimits limitsOf(const _ZipResourceInfo& info)
+{
+    return {.topFolder = info.dirName,
+            .maxBytes = static_cast<std::uint64_t>(info.fileSize) * kMaxBytesPerArchiveByte,
+            .maxEntries = static_cast<std::uint64_t>(info.fileCount) * kMaxEntriesPerFile};
+}
+
+const _ZipResourceInfo* rowOf(int index)
+{
+    for (const _ZipResourceInfo& info : kZipResourceTable)
+        if (info.index == index) return &info;
+    return nullptr;
 }
 
 }  // namespace
@@ -226,7 +246,8 @@ void ResourceDownloadLayer::onEnterTransitionDidFinish()
 
 void ResourceDownloadLayer::startDownload()
 {
-    if (!PrivateFileUtil::createDirectory(getTemporaryPath().c_str())) {
+    realTimeWork_ = std::make_unique<eng::RealTimeWork>();
+    if (!PrivateFileUtil::makeFolderInPlace(getTemporaryPath().c_str())) {
         ENG_LOGW(kLogTag, "cannot create the temporary folder %s", getTemporaryPath().c_str());
         workError(kMessageFileGetFailed);
         return;
@@ -244,20 +265,33 @@ void ResourceDownloadLayer::workDownload(const _ZipResourceInfo& info)
 {
     releaseFileDownload();
     fileDownload_ = FileDownload::create();
+    startTransfer(info);
+}
+
+void ResourceDownloadLayer::startTransfer(const _ZipResourceInfo& info)
+{
     const std::string path = temporaryFileOf(info);
     const std::string url = getArchiveUrl(info);
-    fileDownload_->download(path.c_str(), url.c_str(), info.fileSize);
+    if (!fileDownload_->download(path.c_str(), url.c_str(), info.fileSize))
+        ENG_LOGI(kLogTag, "an earlier transfer still runs; %s waits for it", info.fileName);
 }
 
 void ResourceDownloadLayer::update(float)
 {
     auto* meter = dynamic_cast<MeterSprite*>(getChildByTag(kTagMeter));
     if (!meter || !fileDownload_) return;
-    if (FileDownload::isWorkThread()) {
+    // A worker of an earlier screen may still run: its outcome is not ours;
+    // ours starts once it has stopped.
+    if (!fileDownload_->hasStarted()) {
+        const _ZipResourceInfo* info = rowOf(workIndex_);
+        if (info && !FileDownload::isWorkThread()) startTransfer(*info);
+        return;
+    }
+    if (fileDownload_->isRunning()) {
         meter->setPercentage(calcPercentage(static_cast<float>(fileDownload_->getProgress())));
         return;
     }
-    if (FileDownload::isWorkSuccess()) {
+    if (fileDownload_->isSucceeded()) {
         releaseFileDownload();
         finishDownload(true);
     } else {
@@ -290,7 +324,7 @@ void ResourceDownloadLayer::finishDownload(bool ok)
 
 void ResourceDownloadLayer::unZip()
 {
-    if (fileDownload_ && FileDownload::isWorkThread()) return;
+    if (fileDownload_ && fileDownload_->isRunning()) return;
     releaseFileDownload();
     scheduleOnce(
         kUnzipKey, [this](float) { workUnZip(); }, kUnzipDelay);
@@ -304,8 +338,10 @@ void ResourceDownloadLayer::workUnZip()
     const std::string resourcePath = getResourcePath();
     for (const _ZipResourceInfo& info : kZipResourceTable) {
         if (!isTask(tasks_, info) || !temporaryFileExists(info)) continue;
-        PrivateFileUtil::removeDir(getUnpackedPath(info).c_str());
-        lastSucceeded = PrivateFileUtil::unzipFileToDir(temporaryFileOf(info).c_str(), resourcePath.c_str(), false);
+        // All or nothing: the old folder (or whatever stands in its place)
+        // is replaced only by a whole, checked one.
+        lastSucceeded =
+            PrivateFileUtil::unpackFolderArchive(temporaryFileOf(info).c_str(), resourcePath.c_str(), limitsOf(info));
         if (!lastSucceeded) {
             ENG_LOGW(kLogTag, "cannot unpack %s", info.fileName);
             break;
@@ -330,12 +366,14 @@ void ResourceDownloadLayer::didFinishDownload(bool ok)
             if (isTask(tasks_, info) && temporaryFileExists(info))
                 PrivateUserDefault::setZipResourceFileName(info.index, info.fileName);
     }
-    PrivateFileUtil::removeDir((writablePath() + "temp").c_str());
+    PrivateFileUtil::clearFolderPlace((writablePath() + "temp").c_str());
+    realTimeWork_.reset();
     if (delegate_) delegate_->didFinishDownload(ok);
 }
 
 void ResourceDownloadLayer::workError(_MessageTags tag)
 {
+    realTimeWork_.reset();
     // One error view: a second failure report changes nothing.
     if (getChildByTag(kTagBackMenu)) return;
     const std::string message = getMessage(tag);

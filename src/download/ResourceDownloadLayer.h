@@ -17,6 +17,7 @@
 
 #include "common/ModalLayer.h"
 #include "download/ResourceDownloadLayerDelegate.h"
+#include "engine/base/RealTimeWork.h"
 
 class FileDownload;
 
@@ -149,8 +150,13 @@ private:
     void addMessageWindow(const std::string& message);
     void addBackMenu();
     void releaseFileDownload();
+    // Starts the transfer object's download of the row; an earlier screen's
+    // worker still running leaves it unstarted, and update() tries again.
+    void startTransfer(const _ZipResourceInfo& info);
 
     std::unique_ptr<FileDownload> fileDownload_;
+    // Held from the first download to the end of the unpack (or an error).
+    std::unique_ptr<eng::RealTimeWork> realTimeWork_;
     bool workUnZipFlag_ = false;
     int tasks_ = 0;
     int workIndex_ = 0;

@@ -71,7 +71,7 @@ bool GameLayer::init(bool continued)
     }
 
     if (continued) {
-        const int count = PrivateUserDefault::getCurrentItemCount();
+        const int count = PrivateUserDefault::getCurrentItemSlotCount();
         for (int n = 0; n < count; ++n) {
             if (ItemInfo* item = PrivateUserDefault::getCurrentItemInfo(n)) prepareItem(item);
         }

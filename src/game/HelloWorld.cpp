@@ -324,10 +324,25 @@ void HelloWorld::gameEnd(bool clear)
     eng::Sequence* next =
         eng::Sequence::create({eng::DelayTime::create(kResultDelay),
                                eng::CallFunc::create(this, clear ? &HelloWorld::gameClear : &HelloWorld::gameOver)});
-    if (!fridayClear) {
-        if (GameLayer* game = getGameLayer()) game->clearStageData();
+    {
+        // The results land with the clearing of the progress, in one commit,
+        // before the overlay's delay: a kill in between must keep them.
+        PrivateUserDefault::Batch commit;
+        recordResults();
+        if (!fridayClear) {
+            if (GameLayer* game = getGameLayer()) game->clearStageData();
+        }
     }
     runAction(next);
+}
+
+void HelloWorld::recordResults()
+{
+    StageLayer* stage = getStageLayer();
+    if (!stage) return;
+    if (stage->isClear()) PrivateUserDefault::setStageClear(stageIndex_, true);
+    if (stage->isClearSecretEvent()) PrivateUserDefault::setStageSecretEvent(stageIndex_, true);
+    if (stage->isBadClear()) PrivateUserDefault::setStageBadClear(stageIndex_, true);
 }
 
 void HelloWorld::gameEnd()
@@ -337,11 +352,9 @@ void HelloWorld::gameEnd()
     setPauseMenuEnabled(false);
     if (InputLayer* input = getInputLayer()) input->setTouchEnabled(false);
 
-    if (StageLayer* stage = getStageLayer()) {
-        if (stage->isClear()) PrivateUserDefault::setStageClear(stageIndex_, true);
-        if (stage->isClearSecretEvent()) PrivateUserDefault::setStageSecretEvent(stageIndex_, true);
-        if (stage->isBadClear()) PrivateUserDefault::setStageBadClear(stageIndex_, true);
-    }
+    // The results were stored by gameEnd(bool); results the stage reached
+    // since (none in play) are stored here.
+    recordResults();
     int total = 0;
     for (int day = 0; day < kDays; ++day) {
         const int stars = PrivateUserDefault::getStageClearNormCount(day);

@@ -128,6 +128,8 @@ public:
 private:
     // The part of the end common to a clear and a game over: results and score.
     void gameEnd();
+    // Stores the stage's clear, secret event and bad ending for the day.
+    void recordResults();
     void gameClear();
     void gameOver();
     void setResultModalLayer(bool clear);

@@ -1,12 +1,47 @@
 #include "save/PrivateUserDefault.h"
 
+#include <optional>
 #include <type_traits>
+#include <variant>
 
+#include "engine/base/Log.h"
 #include "item/ItemInfo.h"
+#include "item/ItemLayer.h"
 #include "native/NativeInterface.h"
 #include "save/SaveKeys.h"
+#include "save/UnsavedSettings.h"
 
 namespace {
+
+int g_batchDepth = 0;
+
+eng::SettingsStore& settings()
+{
+    return eng::SettingsStore::instance();
+}
+
+void storeValue(const std::string& key, bool value) { settings().setBool(key, value); }
+void storeValue(const std::string& key, int value) { settings().setInt(key, value); }
+void storeValue(const std::string& key, const std::string& value) { settings().setString(key, value); }
+
+// Every set is its own commit unless a batch holds it.
+template <class T>
+void setThrough(const std::string& key, const T& value)
+{
+    PrivateUserDefault::Batch commit;
+    storeValue(key, value);
+    UnsavedSettings::instance().noteWrite(settings(), key, value);
+}
+
+// What this run set last when the store did not keep it, else nothing.
+template <class T>
+std::optional<T> unsavedValue(const std::string& key)
+{
+    const UnsavedSettings::Value* value = UnsavedSettings::instance().find(settings(), key);
+    if (!value) return std::nullopt;
+    if (const T* typed = std::get_if<T>(value)) return *typed;
+    return std::nullopt;
+}
 
 template <SaveType T>
 struct StoredType;
@@ -91,7 +126,8 @@ std::string PrivateUserDefault::getKeyName(const std::string& format, int n)
 
 std::string PrivateUserDefault::getValue(const std::string& key, const std::string& defaultValue)
 {
-    return eng::SettingsStore::instance().getString(key, defaultValue);
+    if (auto unsaved = unsavedValue<std::string>(key)) return *unsaved;
+    return settings().getString(key, defaultValue);
 }
 
 std::string PrivateUserDefault::getValue(const std::string& key, const char* defaultValue)
@@ -101,38 +137,43 @@ std::string PrivateUserDefault::getValue(const std::string& key, const char* def
 
 bool PrivateUserDefault::getValue(const std::string& key, bool defaultValue)
 {
-    return eng::SettingsStore::instance().getBool(key, defaultValue);
+    if (auto unsaved = unsavedValue<bool>(key)) return *unsaved;
+    return settings().getBool(key, defaultValue);
 }
 
 int PrivateUserDefault::getValue(const std::string& key, int defaultValue)
 {
-    return eng::SettingsStore::instance().getInt(key, defaultValue);
+    if (auto unsaved = unsavedValue<int>(key)) return *unsaved;
+    return settings().getInt(key, defaultValue);
 }
 
-void PrivateUserDefault::setValue(const std::string& key, const std::string& value)
-{
-    eng::SettingsStore& store = eng::SettingsStore::instance();
-    store.setString(key, value);
-    store.flush();
-}
+void PrivateUserDefault::setValue(const std::string& key, const std::string& value) { setThrough(key, value); }
 
 void PrivateUserDefault::setValue(const std::string& key, const char* value)
 {
     setValue(key, std::string(value ? value : ""));
 }
 
-void PrivateUserDefault::setValue(const std::string& key, bool value)
+void PrivateUserDefault::setValue(const std::string& key, bool value) { setThrough(key, value); }
+void PrivateUserDefault::setValue(const std::string& key, int value) { setThrough(key, value); }
+
+void PrivateUserDefault::setSaveFailureListener(std::function<void()> listener)
 {
-    eng::SettingsStore& store = eng::SettingsStore::instance();
-    store.setBool(key, value);
-    store.flush();
+    UnsavedSettings::instance().setFailureListener(std::move(listener));
 }
 
-void PrivateUserDefault::setValue(const std::string& key, int value)
+PrivateUserDefault::Batch::Batch()
 {
-    eng::SettingsStore& store = eng::SettingsStore::instance();
-    store.setInt(key, value);
-    store.flush();
+    ++g_batchDepth;
+    batch_.emplace(settings());
+}
+
+PrivateUserDefault::Batch::~Batch()
+{
+    UnsavedSettings& ledger = UnsavedSettings::instance();
+    if (g_batchDepth == 1) ledger.replayInto(settings());
+    batch_.reset();
+    if (--g_batchDepth == 0) ledger.confirm(settings());
 }
 
 bool PrivateUserDefault::getSound() { return read<SaveKey::Sound>(); }
@@ -151,6 +192,20 @@ void PrivateUserDefault::setCurrentStageEventFlag(int flags) { write<SaveKey::Cu
 int PrivateUserDefault::getCurrentStageStoryFlag() { return read<SaveKey::CurrentStageStoryFlag>(); }
 void PrivateUserDefault::setCurrentStageStoryFlag(int flags) { write<SaveKey::CurrentStageStoryFlag>(flags); }
 int PrivateUserDefault::getCurrentItemCount() { return read<SaveKey::CurrentItemCount>(); }
+
+int PrivateUserDefault::getCurrentItemSlotCount()
+{
+    const int count = getCurrentItemCount();
+    if (count >= 0 && count <= ItemLayer::kIconSlots) return count;
+    // A damaged value: read as the default, like a value of the wrong type.
+    static bool logged = false;
+    if (!logged) {
+        logged = true;
+        ENG_LOGW("Save", "saved item count %d is outside 0..%d; the save is damaged, reading it as %d", count,
+                 ItemLayer::kIconSlots, defaultOf<SaveKey::CurrentItemCount>());
+    }
+    return defaultOf<SaveKey::CurrentItemCount>();
+}
 void PrivateUserDefault::setCurrentItemCount(int count) { write<SaveKey::CurrentItemCount>(count); }
 
 int PrivateUserDefault::getCurrentStageBookFlag(int n) { return read<SaveKey::CurrentStageBookFlag>(n); }

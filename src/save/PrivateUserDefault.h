@@ -2,8 +2,12 @@
 // functions over the engine's settings store; every key is "Mirelund_" +
 // its name from SaveKeys.h, every set is flushed at once, and the first
 // clear, secret event or bad ending of a day is reported to analytics.
+// A commit the storage refuses (full, read-only) loses nothing of the run:
+// the values read back as set (UnsavedSettings) and go with the next commit.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/storage/SettingsStore.h"
@@ -44,6 +48,9 @@ public:
     static int getCurrentStageStoryFlag();
     static void setCurrentStageStoryFlag(int flags);
     static int getCurrentItemCount();
+    // The saved count as slots to read back: a count outside the item bar's
+    // slots is a damaged save, logged once and read as the default.
+    static int getCurrentItemSlotCount();
     static void setCurrentItemCount(int count);
 
     static int getCurrentStageBookFlag(int n);
@@ -83,13 +90,21 @@ public:
     // "MONDAY" .. "SATURDAY" for 0..5, "SUNDAY" for any other value.
     static const char* getStageDayChar(int day);
 
+    // Called once per run, on the main thread, when a save could not be
+    // stored (at once if one already failed).
+    static void setSaveFailureListener(std::function<void()> listener);
+
     // While a Batch lives, the flushes of every set wait; the outermost
-    // batch commits all of them as one transaction when it ends.
+    // batch commits all of them, and every value an earlier commit could
+    // not store, as one transaction when it ends.
     class Batch {
     public:
-        Batch() : batch_(eng::SettingsStore::instance()) {}
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
 
     private:
-        eng::SettingsStore::Batch batch_;
+        std::optional<eng::SettingsStore::Batch> batch_;
     };
 };

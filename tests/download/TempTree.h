@@ -52,6 +52,15 @@ inline bool isDirectory(const std::string& path)
 }
 
 // Deterministic bytes of every value, so chunk boundaries show up in compares.
+// The layout the unpack tests share: an empty writable folder "w" and,
+// beside it, "outside/keep.png", which no unpack may touch.
+inline void makeWritableBesideOutside(const TempDir& temp)
+{
+    ASSERT_EQ(::mkdir((temp / "w").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((temp / "outside").c_str(), 0755), 0);
+    ASSERT_TRUE(writeFile(temp / "outside/keep.png", "outside data"));
+}
+
 inline std::string patternBytes(std::size_t size)
 {
     std::string bytes(size, '\0');

@@ -23,12 +23,7 @@ constexpr const char* kDest = "w/resource";
 
 class UnzipTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(::mkdir((temp / "w").c_str(), 0755), 0);
-        ASSERT_EQ(::mkdir((temp / "outside").c_str(), 0755), 0);
-        ASSERT_TRUE(swtest::writeFile(temp / "outside/keep.png", "outside data"));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(swtest::makeWritableBesideOutside(temp)); }
 
     std::string dest(const std::string& relative = "") const { return temp / (std::string(kDest) + "/" + relative); }
     std::string archive() const { return temp / "archive.zip"; }

@@ -2,6 +2,7 @@
 // the real worker and unpacking, the saved archive names and the delegate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "save/PrivateUserDefault.h"
 #include "support/HttpTestServer.h"
 #include "support/ZipBuilder.h"
+#include "download/TempTree.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -350,6 +352,108 @@ TEST_F(DownloadScreenTest, PathsAndAddressesFollowTheWritableDirectoryAndTheServ
     LaunchSettings::current().resourceUrl.reset();
     const std::string built = ResourceDownloadLayer::getResourceServerUrl();
     EXPECT_EQ(built.substr(built.size() - 9), "zipgames/") << built;
+}
+
+// An old screen torn down while its worker still runs: the next screen's
+// transfer waits for that worker and then fetches its own copy; it never
+// takes the old worker's outcome for its own.
+TEST_F(DownloadScreenTest, ASecondScreenNeverReadsAnOldWorkersResult)
+{
+    const _ZipResourceInfo& chara = row(0);
+    writeArchive(chara, 100000);
+    server_.setFault(archivePath(chara), HttpFault::holdAfter(1000));
+    ASSERT_NE(openMonday(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return server_.requestCount(archivePath(chara)) == 1; }));
+    ASSERT_TRUE(server_.waitUntilHeld(archivePath(chara), kWallBound));
+    scene()->removeChildByTag(kScreenTag);
+    ASSERT_TRUE(FileDownload::isWorkThread());
+
+    ResourceDownloadLayer* second = openMonday();
+    ASSERT_NE(second, nullptr);
+    runFor(3.0f);
+    ASSERT_NE(second->getFileDownload(), nullptr);
+    EXPECT_FALSE(second->getFileDownload()->hasStarted()) << "the old worker still runs";
+    EXPECT_EQ(second->getCountDownloadFiles(), 0);
+    EXPECT_EQ(second->getWorkIndex(), kZipResourceChara);
+
+    server_.release(archivePath(chara));
+    ASSERT_TRUE(runUntil([this] { return !delegate_.results.empty(); }));
+    EXPECT_EQ(delegate_.results, std::vector<bool>{true});
+    EXPECT_EQ(server_.requestCount(archivePath(chara)), 2) << "the second screen fetched its own copy";
+    EXPECT_EQ(PrivateFileUtil::countFile((writable() + "resource/chara").c_str()), chara.fileCount);
+}
+
+// A file or a link where a folder belongs (an archive or anything else may
+// leave one) is cleared away, never followed, and the day opens.
+TEST_F(DownloadScreenTest, AFileOrLinkInAFoldersPlaceNoLongerBlocksPlay)
+{
+    swtest::ScratchDirectory outside{"sw-outside-"};
+    ASSERT_TRUE(swtest::writeFile(outside.file("keep.png"), "outside"));
+    struct Case {
+        const char* what;
+        std::string path;  // below the writable directory
+        bool link;
+    };
+    const Case cases[] = {
+        {"a file named temp", "temp", false},
+        {"a file in Monday's folder's place", "resource/stage_01_mon", false},
+        {"a link in the characters' folder's place", "resource/chara", true},
+        {"a file in the resource folder's place", "resource", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(writable() + "resource");
+        fs::remove_all(writable() + "temp");
+        for (int n = 0; n < 4; ++n) PrivateUserDefault::setZipResourceFileName(row(n).index, "");
+        delegate_.results.clear();
+        if (c.path != "resource") fs::create_directories(writable() + "resource");
+        if (c.link)
+            fs::create_directory_symlink(outside.path(), writable() + c.path);
+        else
+            ASSERT_TRUE(swtest::writeFile(writable() + c.path, "in the way"));
+
+        ASSERT_NE(openMonday(), nullptr);
+        ASSERT_TRUE(runUntil([this] { return !delegate_.results.empty(); }));
+        EXPECT_EQ(delegate_.results, std::vector<bool>{true});
+        for (int n = 0; n < 4; ++n)
+            EXPECT_EQ(PrivateFileUtil::countFile(ResourceDownloadLayer::getUnpackedPath(row(n)).c_str()),
+                      row(n).fileCount);
+        EXPECT_EQ(swtest::readFile(outside.file("keep.png")), "outside");
+        EXPECT_EQ(PrivateFileUtil::countFile(outside.path().c_str()), 1);
+    }
+}
+
+// The server's Monday archive holds a damaged entry whose declared size was
+// raised by one byte: refused, nothing of it stays, and the good archive
+// then unpacks.
+TEST_F(DownloadScreenTest, AHostileArchiveLeavesNothingAndTheGoodOneThenUnpacks)
+{
+    const _ZipResourceInfo& monday = row(3);
+    swtest::ZipBuilder hostile;
+    hostile.folder(monday.dirName);
+    for (int i = 0; i + 1 < monday.fileCount; ++i) hostile.file(memberName(monday, i), "picture");
+    hostile.rawFile(memberName(monday, monday.fileCount - 1), std::string(3000, 'p'), 0, 0, 1);
+    ASSERT_TRUE(hostile.writeTo(serverDir_.path() + "/zipgames/" + monday.fileName));
+
+    ResourceDownloadLayer* screen = openMonday();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(runUntilErrorView(screen));
+    tapBack(screen);
+    EXPECT_EQ(delegate_.results, std::vector<bool>{false});
+    EXPECT_FALSE(fs::exists(ResourceDownloadLayer::getUnpackedPath(monday)));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(writable() + "resource"))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"chara", "stage_00_back", "stage_00_base"}));
+    EXPECT_FALSE(fs::exists(writable() + "temp"));
+
+    writeArchive(monday, 0);
+    delegate_.results.clear();
+    ASSERT_NE(openMonday(), nullptr);
+    ASSERT_TRUE(runUntil([this] { return !delegate_.results.empty(); }));
+    EXPECT_EQ(delegate_.results, std::vector<bool>{true});
+    EXPECT_FALSE(ResourceDownloadLayer::checkZipResources(0).any());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Which scenes and close-ups each day shows: the day stages' design, which
-// the code keeps nowhere (only Monday has a stage class so far). Everything
+// the code keeps nowhere (not every day has a stage class yet). Everything
 // a view shows comes from the game's tables; this only says which views.
 #pragma once
 

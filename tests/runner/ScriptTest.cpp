@@ -67,6 +67,29 @@ TEST(ScriptParse, ReadsEveryCommand)
     EXPECT_EQ(c[20].kind, Kind::Quit);
 }
 
+TEST(ScriptParse, LinesOfOnlyBlanksOfAnyKindAreSkipped)
+{
+    std::string error;
+    auto script = parseScript("\v\n \f \n\t\r\nquit\n", error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->commands.size(), 1u);
+    EXPECT_EQ(script->commands[0].line, 4);
+}
+
+TEST(ScriptParse, DownMoveAndUpTakeAFinger)
+{
+    std::string error;
+    auto script = parseScript("down 1 2 finger 1\nmove @a.png finger 9\nup 3 4\n", error);
+    ASSERT_TRUE(script) << error;
+    const auto& c = script->commands;
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].finger, 1);
+    EXPECT_EQ(*c[0].target.point, eng::Vec2(1, 2));
+    EXPECT_EQ(c[1].finger, 9);
+    EXPECT_EQ(c[1].target.path->text(), "@a.png");
+    EXPECT_EQ(c[2].finger, 0);
+}
+
 TEST(ScriptParse, NamesTheFirstBadLine)
 {
     const struct {
@@ -79,6 +102,9 @@ TEST(ScriptParse, NamesTheFirstBadLine)
         {"tap 1 y", "wants X Y in points or a TAGPATH"},
         {"tap 1//2", "empty element"},
         {"down", "wants X Y"},
+        {"down 1 2 finger 10", "finger wants 0 to 9, got '10'"},
+        {"up 1 2 finger x", "finger wants 0 to 9, got 'x'"},
+        {"tap 1 2 finger 1", "wants X Y in points or a TAGPATH"},
         {"tapwhile", "wants 1 to 2 arguments, got 0"},
         {"tapwhile 5 0", "'0' is not a positive whole number"},
         {"wait", "wants 1 argument, got 0"},

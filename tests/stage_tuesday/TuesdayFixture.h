@@ -27,4 +27,8 @@ protected:
     void clearSaved();
     // The story's five pictures on the search path.
     void writeStoryPictures();
+    // The parcel's, the box's and the photo's pictures on the search path,
+    // in their sizes of the pack (the close-ups' sprites and touch areas
+    // need them).
+    void writeParcelAndBoxPictures();
 };

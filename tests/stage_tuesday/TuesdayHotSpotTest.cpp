@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/LaunchSettings.h"
+#include "engine/director/Director.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
@@ -52,27 +54,33 @@ TEST_P(RowTest, Answers)
 constexpr int kThursday = StageLayer::kThursday;
 constexpr int kTuesday = StageLayer::kTuesday;
 
-INSTANTIATE_TEST_SUITE_P(
-    Tuesday, RowTest,
-    ::testing::Values(RowCase{"SteeringWheelTalks", 4, 0, 56, {}, kThursday, 2010, 0, 0},
-                      RowCase{"MoonOnThePassengerSeat", 4, 0, 54, {}, kThursday, 0, 0, 5},
-                      RowCase{"SeaOnTheDriversSeat", 4, 0, 55, {}, kThursday, 0, 0, 7},
-                      RowCase{"ForestOnTheRearSeat", 5, 0, 57, {}, kThursday, 0, 0, 6},
-                      RowCase{"StarsOnTheOtherRearSeat", 5, 0, 58, {}, kThursday, 0, 0, 8},
-                      RowCase{"ParcelOpensItsCloseUp", 5, 0, 59, {}, kThursday, 0, 19, 0},
-                      RowCase{"PhotoOnAThursdayTalks", 5, 0, 69, {}, kThursday, 2210, 0, 0},
-                      RowCase{"PhotoOnATuesdayIsTheSecret", 5, 0, 69, {}, kTuesday, 201, 0, 0},
-                      RowCase{"BoxFirstTimeTellsOfTheWheels", 5, 19, 61, {}, kThursday, 2220, 20, 0},
-                      RowCase{"BoxAfterAWheelTurnedSaysNothing",
-                              5, 19, 61, {S::kEventParcelOpened, S::kEventWheelTurned}, kThursday, 0, 20, 0},
-                      RowCase{"DialOKOnlyCloses", 5, 19, 244, {}, kThursday, 0, 0, 0},
-                      RowCase{"UnknownTagDoesNothing", 5, 19, 999, {}, kThursday, 0, 19, 0}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Tuesday, RowTest,
+                         ::testing::Values(RowCase{"SteeringWheelTalks", 4, 0, 56, {}, kThursday, 2010, 0, 0},
+                                           RowCase{"MoonOnThePassengerSeat", 4, 0, 54, {}, kThursday, 0, 0, 5},
+                                           RowCase{"SeaOnTheDriversSeat", 4, 0, 55, {}, kThursday, 0, 0, 7},
+                                           RowCase{"ForestOnTheRearSeat", 5, 0, 57, {}, kThursday, 0, 0, 6},
+                                           RowCase{"StarsOnTheOtherRearSeat", 5, 0, 58, {}, kThursday, 0, 0, 8},
+                                           RowCase{"ParcelOpensItsCloseUp", 5, 0, 59, {}, kThursday, 0, 19, 0},
+                                           RowCase{"PhotoOnAThursdayTalks", 5, 0, 69, {}, kThursday, 2210, 0, 0},
+                                           RowCase{"PhotoOnATuesdayIsTheSecret", 5, 0, 69, {}, kTuesday, 201, 0, 0},
+                                           RowCase{
+                                               "BoxFirstTimeTellsOfTheWheels", 5, 19, 61, {}, kThursday, 2220, 20, 0},
+                                           RowCase{"BoxAfterAWheelTurnedSaysNothing",
+                                                   5,
+                                                   19,
+                                                   61,
+                                                   {S::kEventParcelOpened, S::kEventWheelTurned},
+                                                   kThursday,
+                                                   0,
+                                                   20,
+                                                   0},
+                                           RowCase{"DialOKOnlyCloses", 5, 19, 244, {}, kThursday, 0, 0, 0},
+                                           RowCase{"UnknownTagDoesNothing", 5, 19, 999, {}, kThursday, 0, 19, 0}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(TuesdayHotSpotTest, OpeningTheParcelBoxHidesItsPapersInTheSceneAndSaves)
 {
-    writePicture("stage/main_stage_tue_6_3_1.png", 40, 180);
-    writePicture("stage/main_stage_tue_6_3_2.png", 250, 170);
+    writeParcelAndBoxPictures();
     ASSERT_TRUE(continueDay({}));
     stage()->moveScene(kSceneIndex5, false);
     eng::Layer* scene = stage()->getMainScene();
@@ -111,8 +119,7 @@ protected:
     void SetUp() override
     {
         TuesdayFixture::SetUp();
-        writePicture("stage/main_stage_tue_6_3_1.png", 40, 180);
-        writePicture("stage/main_stage_tue_6_3_2.png", 250, 170);
+        writeParcelAndBoxPictures();
         ASSERT_TRUE(continueDay({}));
         stage()->moveScene(kSceneIndex5, false);
         stage()->addPickUpLayer(19);
@@ -196,13 +203,14 @@ TEST_P(WheelTest, OpensTheBoxOnlyWithItsTwoSettings)
     EXPECT_TRUE(hotSpot(c.content)->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Tuesday, WheelTest,
-                         ::testing::Values(WheelCase{"DollSetting", {2, 3, 0, 5}, S::kEventBoxOpenedForDoll, 67},
-                                           WheelCase{"ScissorsSetting", {5, 5, 5, 5}, S::kEventBoxOpenedForScissors, 68},
-                                           WheelCase{"DollSettingReversed", {5, 0, 3, 2}, -1, 0},
-                                           WheelCase{"WrappedPastTheLastSymbol", {8, 3, 0, 5}, S::kEventBoxOpenedForDoll, 67},
-                                           WheelCase{"OneTurn", {1}, -1, 0}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Tuesday, WheelTest,
+    ::testing::Values(WheelCase{"DollSetting", {2, 3, 0, 5}, S::kEventBoxOpenedForDoll, 67},
+                      WheelCase{"ScissorsSetting", {5, 5, 5, 5}, S::kEventBoxOpenedForScissors, 68},
+                      WheelCase{"DollSettingReversed", {5, 0, 3, 2}, -1, 0},
+                      WheelCase{"WrappedPastTheLastSymbol", {8, 3, 0, 5}, S::kEventBoxOpenedForDoll, 67},
+                      WheelCase{"OneTurn", {1}, -1, 0}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(TuesdayHotSpotTest, EveryTurnClicksAndTheFirstOnlySaves)
 {
@@ -224,7 +232,7 @@ TEST_F(TuesdayHotSpotTest, AWheelTapWithoutTheBoxOnlyMarksTheTurn)
 
 TEST_F(TuesdayHotSpotTest, TakingTheDollEmptiesTheBox)
 {
-    writePicture("stage/main_stage_tue_6_10_0.png", 184, 104);
+    writeParcelAndBoxPictures();
     ASSERT_TRUE(continueDay({S::kEventParcelOpened, S::kEventBoxOpenedForDoll}));
     stage()->addPickUpLayer(20);
     ModalLayer* closeUp = stage()->getSubScene();
@@ -234,6 +242,69 @@ TEST_F(TuesdayHotSpotTest, TakingTheDollEmptiesTheBox)
     EXPECT_FALSE(closeUp->getChildByTag(2022)->isVisible());
     EXPECT_EQ(items()->getShowItemId(), 9);
 }
+
+// ---- real taps where hot spots overlap: in one menu the first listed
+// takes the touch; the wheels' own menu is asked before the lid's
+
+struct OverlapCase {
+    const char* name;
+    int closeUp;
+    std::vector<S::_EventFlagBit> events;
+    TopOffset at;
+    int closeUpAfter;
+    int peels;         // papers of the parcel fading (SE_Item_Storage)
+    int item;          // shown in the frame afterwards, 0 for none
+    unsigned wheel63;  // the first wheel's symbol afterwards
+};
+
+class OverlapTest : public TuesdayFixture, public ::testing::WithParamInterface<OverlapCase> {};
+
+TEST_P(OverlapTest, TheTapReachesTheHotSpotOnTop)
+{
+    const OverlapCase& c = GetParam();
+    writeParcelAndBoxPictures();
+    ASSERT_TRUE(continueDay(c.events));
+    stage()->moveScene(kSceneIndex5, false);
+    stage()->addPickUpLayer(c.closeUp);
+    play(0.1f);
+
+    const eng::Point at = c.at.resolve(eng::Director::instance().getWinSize());
+    eng::TouchDispatcher& touches = eng::Director::instance().getTouchDispatcher();
+    touches.touchBegan(1, at);
+    touches.touchEnded(1, at);
+
+    EXPECT_EQ(effectStarts("SE_Item_Storage.mp3"), c.peels);
+    EXPECT_EQ(items()->getShowItemId(), c.item);
+    EXPECT_EQ(stage()->getPickupIndex(), c.closeUpAfter);
+    if (c.closeUpAfter == 20) {
+        ASSERT_NE(wheel(63), nullptr);
+        EXPECT_EQ(wheel(63)->getSelectedIndex(), c.wheel63);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tuesday, OverlapTest,
+    ::testing::Values(OverlapCase{"WrappedParcelTakesTheTapOverTheBox", 19, {}, layout::C(0, -200), 19, 1, 0, 0},
+                      OverlapCase{
+                          "BoxTakesItOnceUnwrapped", 19, {S::kEventParcelOpened}, layout::C(0, -200), 20, 0, 0, 0},
+                      OverlapCase{"WheelOverTheLid", 20, {S::kEventParcelOpened}, layout::L(64, -177.5), 20, 0, 0, 1},
+                      OverlapCase{"DollUnderTheOpenLid",
+                                  20,
+                                  {S::kEventParcelOpened, S::kEventBoxOpenedForDoll},
+                                  layout::C(0, -211.5),
+                                  20,
+                                  0,
+                                  9,
+                                  0},
+                      OverlapCase{"ScissorsUnderTheOpenLid",
+                                  20,
+                                  {S::kEventParcelOpened, S::kEventBoxOpenedForScissors},
+                                  layout::C(30, -190),
+                                  20,
+                                  0,
+                                  10,
+                                  0}),
+    [](const auto& info) { return info.param.name; });
 
 // ---- what Tuesday's flags show
 
@@ -252,9 +323,7 @@ class ShownTest : public TuesdayFixture, public ::testing::WithParamInterface<Sh
 TEST_P(ShownTest, FollowsTheFlags)
 {
     const ShownCase& c = GetParam();
-    for (const char* picture : {"stage/main_stage_tue_6_3_1.png", "stage/main_stage_tue_6_3_2.png",
-                                "stage/main_stage_tue_6_10_0.png", "stage/main_stage_tue_6_10_1.png"})
-        writePicture(picture, 40, 40);
+    writeParcelAndBoxPictures();
     ASSERT_TRUE(continueDay(c.events));
     if (c.closeUp)
         stage()->addPickUpLayer(c.index);
@@ -286,7 +355,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"DollInTheBox", true, 20, {kParcel, kDoll}, 2022, false, true},
                       ShownCase{"ScissorsInTheBox", true, 20, {kParcel, kScissors}, 68, true, true},
                       ShownCase{"DollWinsOverTheScissors", true, 20, {kParcel, kDoll, kScissors}, 68, true, false},
-                      ShownCase{"NoScissorsPictureWithTheDoll", true, 20, {kParcel, kDoll, kScissors}, 2023, false, false}),
+                      ShownCase{
+                          "NoScissorsPictureWithTheDoll", true, 20, {kParcel, kDoll, kScissors}, 2023, false, false}),
     [](const auto& info) { return info.param.name; });
 
 struct PictureCase {
@@ -304,9 +374,7 @@ class PictureTest : public TuesdayFixture, public ::testing::WithParamInterface<
 TEST_P(PictureTest, FollowsTheFlagsAndTheWeekday)
 {
     const PictureCase& c = GetParam();
-    for (const char* picture : {"stage/main_stage_tue_6_2_0.png", "stage/main_stage_tue_6_2_1.png",
-                                "stage/main_stage_tue_6_4_1.png", "stage/main_stage_tue_6_4_2.png"})
-        writePicture(picture, 40, 40);
+    writeParcelAndBoxPictures();
     LaunchSettings::current().weekday = c.weekday;
     ASSERT_TRUE(continueDay(c.events));
     EXPECT_EQ(stage()->getSceneIndex(), 4) << "a continued Tuesday starts in scene 4";

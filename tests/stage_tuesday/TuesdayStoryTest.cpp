@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(Tuesday, BookTest,
                          ::testing::Values(BookCase{"Moon", 5, 1, {}, 5050}, BookCase{"Forest", 6, 2, {}, 5060},
                                            BookCase{"Sea", 7, 3, {}, 5070}, BookCase{"Stars", 8, 4, {}, 5080},
                                            BookCase{"MoonAfterTheDoll", 5, 1, {S::kEventBoxOpenedForDoll}, 5051},
-                                           BookCase{"StarsAfterTheScissors", 8, 4, {S::kEventBoxOpenedForScissors},
-                                                    5080}),
+                                           BookCase{
+                                               "StarsAfterTheScissors", 8, 4, {S::kEventBoxOpenedForScissors}, 5080}),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(TuesdayStoryTest, BookClosedUnreadStillLeavesWithItsBitAndSaysNothing)

@@ -107,6 +107,21 @@ eng::MenuItem* DayFixture::hotSpot(int tag) const
     return nullptr;
 }
 
+std::string DayFixture::hotSpotPicture(int tag) const
+{
+    auto* item = dynamic_cast<eng::MenuItemSprite*>(hotSpot(tag));
+    eng::Node* image = item ? item->getNormalImage() : nullptr;
+    return image ? image->getPictureName() : "";
+}
+
+void DayFixture::openView(bool closeUp, int index)
+{
+    if (closeUp)
+        stage_->addPickUpLayer(index);
+    else
+        stage_->moveScene(static_cast<_SceneIndexs>(index), false);
+}
+
 void DayFixture::tapHotSpot(int tag)
 {
     if (eng::MenuItem* item = hotSpot(tag)) {
@@ -116,6 +131,19 @@ void DayFixture::tapHotSpot(int tag)
     eng::RefPtr<eng::MenuItem> bare(eng::MenuItem::create(nullptr));
     bare->setTag(tag);
     stage_->tapSceneTopMenuTap(bare.get());
+}
+
+void DayFixture::expectTaken(int tag, int item, int status)
+{
+    eng::MenuItem* thing = hotSpot(tag);
+    ASSERT_NE(thing, nullptr) << "no hot spot " << tag;
+    ASSERT_TRUE(thing->isVisible()) << "hot spot " << tag << " hidden";
+    tapHotSpot(tag);
+    EXPECT_FALSE(thing->isVisible());
+    ItemInfo* held = items()->getItemInfo(item);
+    ASSERT_NE(held, nullptr) << "item " << item << " not held";
+    EXPECT_EQ(held->getStatus(), status);
+    EXPECT_EQ(items()->getShowItemId(), item) << "a new item opens large";
 }
 
 void DayFixture::selectItem(int index)

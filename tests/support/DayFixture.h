@@ -18,16 +18,13 @@
 #include "conversation/ConversationDelegate.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
+#include "engine/ui/MenuItem.h"
 #include "stage/StageLayer.h"
 #include "support/HeadlessFixture.h"
 #include "support/ScratchDirectory.h"
 
 class GameLayer;
 class ItemLayer;
-namespace eng {
-class MenuItem;
-}
-
 namespace day_test {
 // Table rows (structs with a `name`) print as their names in failure messages.
 template <class Case>
@@ -79,6 +76,13 @@ protected:
     // OK sends).
     void tapHotSpot(int tag);
     eng::MenuItem* hotSpot(int tag) const;
+    // The picture hotSpot(tag) shows, "" for none.
+    std::string hotSpotPicture(int tag) const;
+    // Shows scene `index`, or opens close-up `index`, at once.
+    void openView(bool closeUp, int index);
+    // Taps the (shown) hot spot with this tag, which must go and hand over
+    // the item with that status, opened large.
+    void expectTaken(int tag, int item, int status);
     // Selects an item in the bar as a tap on its icon does.
     void selectItem(int index);
     // Types symbols on the open tablet and presses enter.
@@ -128,4 +132,14 @@ protected:
         return dynamic_cast<Stage*>(continueDayLayer(eventFlag, itemFlag, std::move(held)));
     }
     bool hasEvent(Bit bit) const { return StageLayer::isBitSet(stageLayer()->getEventFlag(), bit); }
+    // A stage of the day made outside any game scene, its hot spot `tag`
+    // tapped (null when the stage cannot be made).
+    eng::RefPtr<Stage> tapWithoutAGameScene(int tag)
+    {
+        eng::RefPtr<Stage> alone(Stage::create(false));
+        eng::RefPtr<eng::MenuItem> item(eng::MenuItem::create(nullptr));
+        item->setTag(tag);
+        if (alone) alone->tapSceneTopMenuTap(item.get());
+        return alone;
+    }
 };

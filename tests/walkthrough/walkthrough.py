@@ -19,6 +19,9 @@ lines the game reads as comments and this driver reads as directives:
   #! expect-fetch N FILE   during the run, the archive FILE was asked of the
                            server exactly N times
   #! then FILE             afterwards, play FILE on the same writable dir
+  #! shots-only PREFIX     only screenshots named PREFIX... go to the
+                           screenshot folder; the included pieces' others
+                           go to a scratch folder
 
 @WORK@ stands for the writable directory, @SHOTS@ for the screenshot folder.
 Directives belong to the file they are in (and its includes).
@@ -55,6 +58,7 @@ class Phase:
         self.expect_logs = []
         self.expect_fetches = []
         self.then = None
+        self.shots_only = None
         self._read(path, [])
 
     def _read(self, path, including):
@@ -87,6 +91,8 @@ class Phase:
                     self.expect_logs.append((int(rest[0]), " ".join(rest[1:])))
                 elif name == "expect-fetch" and len(rest) == 2:
                     self.expect_fetches.append((int(rest[0]), rest[1]))
+                elif name == "shots-only" and len(rest) == 1:
+                    self.shots_only = rest[0]
                 elif name == "then" and len(rest) == 1:
                     self.then = os.path.join(base, rest[0])
                 else:
@@ -144,6 +150,21 @@ def substitute(text, work, shots):
     return text.replace("@WORK@", work).replace("@SHOTS@", shots)
 
 
+def script_lines(phase, work, shots):
+    """The phase's lines for the game; with shots-only, the screenshots not
+    named with the prefix go to a scratch folder."""
+    other = os.path.join(work, "screenshots-other")
+    lines = []
+    for line in phase.lines:
+        target = shots
+        if phase.shots_only and line.startswith("screenshot @SHOTS@/"):
+            if not os.path.basename(line.split("/", 1)[1]).startswith(phase.shots_only):
+                os.makedirs(other, exist_ok=True)
+                target = other
+        lines.append(substitute(line, work, target))
+    return lines
+
+
 def run_phase(phase, index, options, work, server):
     name = os.path.basename(phase.path)
     database = os.path.join(work, "UserDefault.sqlite")
@@ -153,7 +174,7 @@ def run_phase(phase, index, options, work, server):
 
     script = os.path.join(work, f"walkthrough-{index}.script")
     with open(script, "w", encoding="utf-8") as handle:
-        handle.write(substitute("\n".join(phase.lines) + "\n", work, options.shots))
+        handle.write("\n".join(script_lines(phase, work, options.shots)) + "\n")
     log = os.path.join(work, f"walkthrough-{index}.log")
     command = [options.binary, "--headless", "--script", script, "--writable-dir", work,
                "--assets", os.path.join(options.assets_root, "app"), "--resource-url", server.url, "--log", log]

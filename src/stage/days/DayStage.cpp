@@ -1,9 +1,11 @@
 #include "stage/days/DayStage.h"
 
 #include "common/CommonFunction.h"
+#include "common/SoundActions.h"
 #include "common/UtilClock.h"
 #include "engine/actions/Basic.h"
 #include "engine/actions/Composite.h"
+#include "engine/director/Director.h"
 #include "engine/objects/Number.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/ui/Menu.h"
@@ -125,10 +127,14 @@ void DayStage<Base>::applyDayView(eng::Node* view, bool isCloseUp, const day_tab
             this->setSceneMenu(view, &items, menuTag);
     }
 
-    for (const day_tables::PictureChange& change : day->changes)
-        if (change.when.holds(this->eventFlag_))
+    for (const day_tables::PictureChange& change : day->changes) {
+        if (!change.when.holds(this->eventFlag_)) continue;
+        if (change.sprite)
+            this->setNodeSpriteFrameName(view, change.itemTag, this->pictureName(change.picture));
+        else
             this->setNodeMenuItemFrameName(view, StageLayer::kSceneMenuTag, change.itemTag,
                                            this->pictureName(change.picture));
+    }
 
     for (const day_tables::ShownChange& change : day->shownChanges) {
         if (!change.when.holds(this->eventFlag_)) continue;
@@ -167,12 +173,68 @@ void DayStage<Base>::finishDayInit(bool continued, int day)
     setSceneTouchEnable(false);
 }
 
+namespace {
+// The sheet over the small lock, and the lock under it.
+constexpr int kSheetTag = 51;
+constexpr int kSmallLockTag = 50;
+}  // namespace
+
+template <class Base>
+bool DayStage<Base>::moveSheetAside(ModalLayer* closeUp)
+{
+    eng::MenuItem* sheet = StageLayer::getMenuItem(closeUp, StageLayer::kSceneMenuTag, kSheetTag);
+    if (!sheet) return false;
+    const eng::Size window = eng::Director::instance().getWinSize();
+    const bool moves = sheet->getPosition().y != window.height + kSheetAsideDy;
+    sheet->setPosition(layout::L(188, kSheetAsideDy).resolve(window));
+    this->setVisibleMenuItem(closeUp, dayMenuTag(), kSmallLockTag, true);
+    return moves;
+}
+
+template <class Base>
+void DayStage<Base>::slideSheetOver(const day_tables::SheetLock& lock)
+{
+    ModalLayer* closeUp = this->getSubScene();
+    if (moveSheetAside(closeUp)) CommonFunction::myEffectPlayWithFile("SE_Sheet.mp3");
+    if (hasEvent(lock.openedBit) && !hasEvent(lock.keyClosedBit))
+        this->setVisibleMenuItem(closeUp, lock.keyMenu, lock.keyTag, true);
+}
+
+template <class Base>
+void DayStage<Base>::answerSheetLock(const day_tables::SheetLock& lock, bool right)
+{
+    if (right && hasEvent(lock.openedBit)) {
+        startConversation(1643);
+        return;
+    }
+    if (right) {
+        CommonFunction::myEffectPlayWithFile("SE_Unlock.mp3");
+        setEvent(lock.openedBit);
+    }
+    this->addPickUpLayer(14);
+    ModalLayer* closeUp = this->getSubScene();
+    moveSheetAside(closeUp);
+    if (right) {
+        this->setVisibleMenuItem(closeUp, lock.keyMenu, lock.keyTag, true);
+        startConversation(1641);
+    } else {
+        startConversation(hasEvent(lock.openedBit) ? 1643 : 1642);
+    }
+}
+
 template <class Base>
 void DayStage<Base>::playHotSpot(const char* sound, int conversation, int closeUp)
 {
     if (sound) CommonFunction::myEffectPlayWithFile(sound);
     if (conversation) startConversation(conversation);
     if (closeUp) this->addPickUpLayer(closeUp);
+}
+
+template <class Base>
+void DayStage<Base>::takeHotSpotItem(eng::Node* sender, int item)
+{
+    sender->setVisible(false);
+    this->getItem(item);
 }
 
 // ---- sound
@@ -218,17 +280,23 @@ void DayStage<Base>::startBadEnding(const char* effect, bool loopEffect)
     saveStage();
     if (eng::Node* picture = this->getBadClearSprite(1))
         picture->runAction(eng::Sequence::create({eng::DelayTime::create(0.625f), eng::Show::create()}));
-    CommonFunction::myEffectPlayWithFile(effect, loopEffect);
+    if (effect) CommonFunction::myEffectPlayWithFile(effect, loopEffect);
     startConversation(30000, 1.0f);
 }
 
 template <class Base>
 void DayStage<Base>::endBadEndingWarning()
 {
+    fadeOutSE();
+    liftBadEndingBlack();
+}
+
+template <class Base>
+void DayStage<Base>::liftBadEndingBlack()
+{
     if (eng::Node* blackout = this->getBlackOutLayer())
         blackout->runAction(
             eng::Sequence::create({eng::DelayTime::create(0.25f), eng::FadeOut::create(0.5f), eng::Hide::create()}));
-    fadeOutSE();
     startConversation(30001, 1.0f);
 }
 
@@ -236,6 +304,102 @@ template <class Base>
 void DayStage<Base>::endBadEnding()
 {
     if (GameLayer* layer = gameLayer()) layer->gameEnd();
+}
+
+// ---- music and the black between the story's steps
+
+template <class Base>
+void DayStage<Base>::changeMusic(const char* music, float fadeOut)
+{
+    this->runAction(eng::Sequence::create({FadeOutBgmAction::create(fadeOut, true), eng::DelayTime::create(0.25f),
+                                           PlayBgmAction::create(music, true), FadeInBgmAction::create(1.5f)}));
+}
+
+template <class Base>
+void DayStage<Base>::skipOpeningTo(const char* music, std::function<void()> atBlack)
+{
+    changeMusic(music, 1.5f);
+    if (eng::Node* blackout = this->getBlackOutLayer()) {
+        blackout->stopAllActions();
+        eng::FiniteTimeAction* whileBlack = eng::DelayTime::create(0.25f);
+        if (atBlack) whileBlack = eng::Spawn::create({whileBlack, eng::CallFunc::create(std::move(atBlack))});
+        blackout->runAction(eng::Sequence::create({eng::Show::create(), eng::FadeTo::create(1.5f, 255), whileBlack,
+                                                   eng::FadeOut::create(1.5f), eng::Hide::create()}));
+    }
+    if (eng::Node* chapter = this->getChapterLayer())
+        chapter->runAction(eng::Sequence::create({eng::DelayTime::create(1.625f), eng::RemoveSelf::create()}));
+    this->removeStillImageEx(1.5f, 1.5f);
+    this->setLightStatus(StageLayer::kLightStatus0, 0, 0);
+    this->scheduleOnce(
+        "DayStage::gameStart", [this](float) { this->gameStart(); }, 3.5f);
+}
+
+template <class Base>
+void DayStage<Base>::fadeInResumed(const char* music)
+{
+    this->runAction(eng::Sequence::create(
+        {eng::DelayTime::create(0.5f), PlayBgmAction::create(music, true), FadeInBgmAction::create(1.5f)}));
+    if (eng::Node* blackout = this->getBlackOutLayer()) {
+        blackout->runAction(eng::Sequence::create(
+            {eng::Show::create(), eng::DelayTime::create(0.5f), eng::FadeOut::create(1.5f), eng::Hide::create()}));
+    }
+}
+
+// ---- the engine of the days on the road
+
+template <class Base>
+void DayStage<Base>::loopSE_Engine()
+{
+    engineEffectId_ = CommonFunction::myEffectPlayWithFile("SE_Engine_Loop.mp3", true);
+}
+
+template <class Base>
+void DayStage<Base>::stopSE_Engine()
+{
+    CommonFunction::stopEffect(engineEffectId_);
+    engineEffectId_ = 0;
+}
+
+template <class Base>
+void DayStage<Base>::swellEngine()
+{
+    eng::Action* engine = eng::Sequence::create(
+        {eng::CallFunc::create([this] { loopSE_Engine(); }), FadeInSeAction::create(1.5f)});
+    engine->setTag(kSoundActionTag);
+    this->runAction(engine);
+}
+
+template <class Base>
+void DayStage<Base>::fadeOutEngine(float wait)
+{
+    eng::Action* engine = eng::Sequence::create(
+        {FadeOutSeAction::create(1.5f), eng::DelayTime::create(wait), eng::CallFunc::create([this] { stopSE_Engine(); }),
+         eng::DelayTime::create(0.5f), FadeInSeAction::create(0)});
+    engine->setTag(kSoundActionTag);
+    this->runAction(engine);
+}
+
+template <class Base>
+void DayStage<Base>::showStillWithEngine()
+{
+    this->showStillImage(StageLayer::kStillNo0);
+    if (eng::Node* blackout = this->getBlackOutLayer()) {
+        blackout->setVisible(true);
+        blackout->setOpacity(255);
+        blackout->runAction(
+            eng::Sequence::create({eng::DelayTime::create(0.5f), eng::FadeOut::create(1.0f), eng::Hide::create()}));
+    }
+    swellEngine();
+}
+
+template <class Base>
+void DayStage<Base>::coverStillAndEngine()
+{
+    if (eng::Node* black = this->getChapterBlackout())
+        black->runAction(
+            eng::Sequence::create({eng::DelayTime::create(0.5f), eng::Show::create(), eng::FadeIn::create(0.25f)}));
+    fadeOutEngine(0.5f);
+    this->removeStillImage();
 }
 
 // ---- the game around the stage

@@ -11,6 +11,7 @@
 // effects fade of the endings.
 #pragma once
 
+#include <functional>
 #include <span>
 
 #include "stage/DialLockStageLayer.h"
@@ -44,6 +45,10 @@ public:
     // The conversation whose number the Integer object carries.
     void startConversation(eng::Ref* number);
 
+    // The room's sheet over the small lock (close-up 14) is slid this far
+    // from the top.
+    static constexpr float kSheetAsideDy = -117;
+
     // Every menu of switchedMenus() in the shown scene and the open
     // close-up, and the arrows.
     void setSceneTouchEnable(bool enabled) override;
@@ -60,8 +65,15 @@ public:
     void startBadEnding(const char* effect, bool loopEffect);
     // End of 30000: the black lifts, the effects fade out, 30001 follows.
     void endBadEndingWarning();
+    // The same for a day without a bad-ending effect.
+    void liftBadEndingBlack();
     // End of 30001: the game ends.
     void endBadEnding();
+
+    // ---- the looping engine effect of the days on the road (Tuesday, Thursday)
+    void loopSE_Engine();
+    void stopSE_Engine();
+    unsigned getEngineEffectId() const { return engineEffectId_; }
 
 protected:
     // ---- what the day describes
@@ -91,8 +103,40 @@ protected:
     // touches stay off until play starts.
     void finishDayInit(bool continued, int day);
 
+    // The room's sheet (tag 51 of close-up 14) slid aside: the small lock
+    // shows (tag 50 of the day's menu), and the key while it waits.
+    void slideSheetOver(const day_tables::SheetLock& lock);
+    // The small lock's dial answered (its close-up already closed): close-up
+    // 14 with the sheet aside and the lock's line; the right setting opens
+    // the lock once.
+    void answerSheetLock(const day_tables::SheetLock& lock, bool right);
+
+    // The opening skipped: `music` in place of the opening's, the black
+    // (`atBlack` runs when it is full), play a few seconds later.
+    void skipOpeningTo(const char* music, std::function<void()> atBlack);
+    // Fades the music out over `fadeOut`, then `music` looping fades in.
+    void changeMusic(const char* music, float fadeOut);
+    // A continued day coming into view: `music` after half a second, the
+    // black fading away.
+    void fadeInResumed(const char* music);
+
+    // On the stage, as sound actions (kSoundActionTag): the engine starts
+    // and swells over 1.5 s; or the effects fade out over 1.5 s, after
+    // `wait` the engine stops, and 0.5 s later the volume is full again.
+    void swellEngine();
+    void fadeOutEngine(float wait);
+    // The openings on the road: still 0 comes up from full black while the
+    // engine swells; then the chapter's black comes down, the engine fades
+    // out and the still goes.
+    void showStillWithEngine();
+    void coverStillAndEngine();
+
+    unsigned engineEffectId_ = 0;
+
     // A hot spot's plain row: its effect, conversation and close-up.
     void playHotSpot(const char* sound, int conversation, int closeUp);
+    // A hot spot that is an item lying there: it goes, the item is taken.
+    void takeHotSpotItem(eng::Node* sender, int item);
 
     // Runs the row of the sender's tag; nothing without the inventory
     // (no game scene) or a row.
@@ -120,6 +164,11 @@ protected:
             return;
         }
     }
+
+private:
+    // The sheet moved aside at once and the small lock shown; true when
+    // the sheet was not aside yet.
+    bool moveSheetAside(ModalLayer* closeUp);
 };
 
 extern template class DayStage<StageLayer>;

@@ -4,6 +4,9 @@
 
 #include "stage/days/Stage1Layer.h"
 #include "stage/days/Stage2Layer.h"
+#include "stage/days/Stage3Layer.h"
+#include "stage/days/Stage4Layer.h"
+#include "stage/days/Stage5Layer.h"
 
 namespace {
 constexpr int kDays = 5;
@@ -15,6 +18,9 @@ StageLayer* builtInStage(int day, bool continued)
     switch (day) {
     case 0: return Stage1Layer::create(continued);
     case 1: return Stage2Layer::create(continued);
+    case 2: return Stage3Layer::create(continued);
+    case 3: return Stage4Layer::create(continued);
+    case 4: return Stage5Layer::create(continued);
     default: return nullptr;
     }
 }

@@ -46,11 +46,13 @@ struct DayRow {
     int onceBit = -1;
 };
 
-// A base hot spot (menu 2000) that shows a day picture while `when` holds.
+// A base hot spot (menu 2000) that shows a day picture while `when` holds;
+// with `sprite`, the base object sprite of that tag instead.
 struct PictureChange {
     int itemTag = 0;
     PictureRef picture{};
     EventCondition when{};
+    bool sprite = false;
 };
 
 // A base node of a view, a sprite or (with `item`) a hot spot of menu
@@ -82,6 +84,16 @@ inline const DayView* findView(std::span<const DayView> views, int index)
 struct BelongingBit {
     int item;
     int bit;
+};
+
+// The room's small lock under the sheet (close-ups 14 and 15): the event
+// bits of its opening and of its key's first closing, and the blinking
+// key's hot spot.
+struct SheetLock {
+    int openedBit;
+    int keyClosedBit;
+    int keyTag;
+    int keyMenu;
 };
 
 // One row of a hot-spot table: an effect, a conversation and a close-up in

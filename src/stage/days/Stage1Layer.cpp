@@ -10,7 +10,6 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "game/GameLayer.h"
 #include "item/ItemInfo.h"
 #include "item/ItemLayer.h"
 
@@ -112,6 +111,12 @@ constexpr int kMusicBoxOpen = 3;   // open, item 2 inside
 constexpr int kSpringFound = 5;
 constexpr int kSpringInMusicBox = 6;
 
+// The small lock under the sheet and the small key it keeps.
+constexpr SheetLock kSheetLock{.openedBit = Stage1Layer::kEventSheetDialOpened,
+                               .keyClosedBit = Stage1Layer::kEventSmallKeyClosed,
+                               .keyTag = 52,
+                               .keyMenu = Stage1Layer::kMondayBlinkMenuTag};
+
 // ---- the tablet and the panel
 
 constexpr int kTabletKeys[] = {2,  6,  8,  10, 11, 12, 14, 16, 18, 20, 24, 27,
@@ -122,11 +127,6 @@ constexpr int kSwitchedMenus[] = {2000, 4000, 2001, 2002, 2015, 2003};
 
 constexpr const char* kHospitalMusic = "BGM_Hospital.mp3";
 constexpr const char* kOpeningMusic = "Stage5.mp3";
-
-eng::Size windowSize()
-{
-    return eng::Director::instance().getWinSize();
-}
 
 }  // namespace
 
@@ -350,15 +350,9 @@ void Stage1Layer::tapSmallLock(eng::Node*)
         startConversation(1643);
 }
 
-void Stage1Layer::slideSheet(eng::Node* sender)
+void Stage1Layer::slideSheet(eng::Node*)
 {
-    const float slidY = windowSize().height + kSheetSlidDy;
-    if (sender->getPosition().y != slidY) CommonFunction::myEffectPlayWithFile("SE_Sheet.mp3");
-    sender->setPosition(L(188, kSheetSlidDy).resolve(windowSize()));
-    ModalLayer* closeUp = getSubScene();
-    setVisibleMenuItem(closeUp, kMondayMenuTag, 50, true);
-    if (hasEvent(kEventSheetDialOpened) && !hasEvent(kEventSmallKeyClosed))
-        setVisibleMenuItem(closeUp, kMondayBlinkMenuTag, 52, true);
+    slideSheetOver(kSheetLock);
 }
 
 void Stage1Layer::takeSmallKey(eng::Node* sender)
@@ -367,49 +361,21 @@ void Stage1Layer::takeSmallKey(eng::Node* sender)
     getItem(kSmallKey);
 }
 
-void Stage1Layer::showSheetSlid(ModalLayer* closeUp)
-{
-    if (eng::MenuItem* sheet = getMenuItem(closeUp, kSceneMenuTag, 51))
-        sheet->setPosition(L(188, kSheetSlidDy).resolve(windowSize()));
-    setVisibleMenuItem(closeUp, kMondayMenuTag, 50, true);
-}
-
 void Stage1Layer::tapDialOKButton(eng::Node*)
 {
     tapPickUpClose(nullptr);
     const bool sheetLock = getDialAnswer() == dial_locks::kMondaySheet.answer;
     if (getDialInputNumber() == getDialAnswer()) {
         if (sheetLock)
-            answerSheetDial(true);
+            answerSheetLock(kSheetLock, true);
         else
             answerLockerDial(true);
     } else if (getDialInputNumber() == getDialBadAnswer()) {
         badClear();
     } else if (sheetLock) {
-        answerSheetDial(false);
+        answerSheetLock(kSheetLock, false);
     } else {
         answerLockerDial(false);
-    }
-}
-
-void Stage1Layer::answerSheetDial(bool right)
-{
-    if (right && hasEvent(kEventSheetDialOpened)) {
-        startConversation(1643);
-        return;
-    }
-    if (right) {
-        CommonFunction::myEffectPlayWithFile("SE_Unlock.mp3");
-        setEvent(kEventSheetDialOpened);
-    }
-    addPickUpLayer(14);
-    ModalLayer* closeUp = getSubScene();
-    showSheetSlid(closeUp);
-    if (right) {
-        setVisibleMenuItem(closeUp, kMondayBlinkMenuTag, 52, true);
-        startConversation(1641);
-    } else {
-        startConversation(hasEvent(kEventSheetDialOpened) ? 1643 : 1642);
     }
 }
 
@@ -482,22 +448,7 @@ void Stage1Layer::gameStart()
 
 void Stage1Layer::skipPrologue()
 {
-    runAction(eng::Sequence::create({FadeOutBgmAction::create(1.5f, true), eng::DelayTime::create(0.25f),
-                                     PlayBgmAction::create(kHospitalMusic, true), FadeInBgmAction::create(1.5f)}));
-    if (eng::Node* blackout = getBlackOutLayer()) {
-        blackout->stopAllActions();
-        blackout->runAction(
-            eng::Sequence::create({eng::Show::create(), eng::FadeTo::create(1.5f, 255),
-                                   eng::Spawn::create({eng::DelayTime::create(0.25f),
-                                                       eng::CallFunc::create(this, &Stage1Layer::changeScenePrologue)}),
-                                   eng::FadeOut::create(1.5f), eng::Hide::create()}));
-    }
-    if (eng::Node* chapter = getChapterLayer())
-        chapter->runAction(eng::Sequence::create({eng::DelayTime::create(1.625f), eng::RemoveSelf::create()}));
-    removeStillImageEx(1.5f, 1.5f);
-    setLightStatus(0, 0);
-    scheduleOnce(
-        "Stage1Layer::gameStart", [this](float) { gameStart(); }, 3.5f);
+    skipOpeningTo(kHospitalMusic, [this] { changeScenePrologue(); });
 }
 
 void Stage1Layer::changeScenePrologue()
@@ -509,12 +460,7 @@ void Stage1Layer::changeScenePrologue()
 void Stage1Layer::gameResume()
 {
     DayStage::gameResume();
-    runAction(eng::Sequence::create(
-        {eng::DelayTime::create(0.5f), PlayBgmAction::create(kHospitalMusic, true), FadeInBgmAction::create(1.5f)}));
-    if (eng::Node* blackout = getBlackOutLayer()) {
-        blackout->runAction(eng::Sequence::create(
-            {eng::Show::create(), eng::DelayTime::create(0.5f), eng::FadeOut::create(1.5f), eng::Hide::create()}));
-    }
+    fadeInResumed(kHospitalMusic);
     // Every picture and hot spot follows the restored flags from here.
     moveScene(kSceneIndex0, false);
     setLightStatus(0, 0);
@@ -687,8 +633,7 @@ void Stage1Layer::endPrologueAmbulance()
 
 void Stage1Layer::endPrologueWaking()
 {
-    runAction(eng::Sequence::create({FadeOutBgmAction::create(0.5f, true), eng::DelayTime::create(0.25f),
-                                     PlayBgmAction::create(kHospitalMusic, true), FadeInBgmAction::create(1.5f)}));
+    changeMusic(kHospitalMusic, 0.5f);
     if (eng::Node* blackout = getBlackOutLayer())
         blackout->runAction(
             eng::Sequence::create({eng::DelayTime::create(0.75f), eng::FadeOut::create(1.5f), eng::Hide::create()}));

@@ -39,8 +39,6 @@ public:
     // blinking light.
     static constexpr int kMondayMenuTag = 2001;
     static constexpr int kMondayBlinkMenuTag = 2002;
-    // The sheet over the small lock in close-up 14, slid aside.
-    static constexpr float kSheetSlidDy = -117;
 
     static Stage1Layer* create(bool continued);
     // Loads the day's item pictures into the sprite-frame cache (they stay).
@@ -106,8 +104,6 @@ private:
     static std::span<const ConversationEndRow> conversationEndRows();
 
     void playDoorSound();
-    // Close-up 14 with its sheet slid aside and the small lock showing.
-    void showSheetSlid(ModalLayer* closeUp);
 
     // Hot spots with conditions.
     void tapDoor(eng::Node* sender);
@@ -120,7 +116,6 @@ private:
     void slideSheet(eng::Node* sender);
     void takeSmallKey(eng::Node* sender);
     void tapDialOKButton(eng::Node* sender);
-    void answerSheetDial(bool right);
     void answerLockerDial(bool right);
 
     // Conversation ends.

@@ -1,6 +1,7 @@
 #include "stage/days/Stage2Layer.h"
 
 #include <array>
+#include <iterator>
 
 #include "common/CommonFunction.h"
 #include "common/SoundActions.h"
@@ -326,10 +327,10 @@ void Stage2Layer::peelParcel(eng::Node*)
         peel(string);
     } else if (paper && paper->isVisible()) {
         // The big area goes with the paper, and the box under it takes taps.
-        closeUp->runAction(eng::Sequence::create(
-            {eng::DelayTime::create(kPeelDuration), eng::CallFunc::create([this, closeUp] {
-                 setVisibleMenuItem(closeUp, kSceneMenuTag, kParcelAreaTag, false);
-             })}));
+        closeUp->runAction(
+            eng::Sequence::create({eng::DelayTime::create(kPeelDuration), eng::CallFunc::create([this, closeUp] {
+                                       setVisibleMenuItem(closeUp, kSceneMenuTag, kParcelAreaTag, false);
+                                   })}));
         peel(paper);
     }
 }
@@ -373,8 +374,8 @@ void Stage2Layer::turnBoxWheel(eng::Node*)
         setEvent(opened);
         saveStage();
     }
-    runAction(eng::Sequence::create({eng::DelayTime::create(kBoxRebuildDelay),
-                                     eng::CallFunc::create(this, &Stage2Layer::scheduleAddPickUpBox)}));
+    runAction(eng::Sequence::create(
+        {eng::DelayTime::create(kBoxRebuildDelay), eng::CallFunc::create(this, &Stage2Layer::scheduleAddPickUpBox)}));
 }
 
 void Stage2Layer::takeFromBox(eng::Node* sender)
@@ -414,31 +415,15 @@ void Stage2Layer::gameStart()
     startConversation(101);
 }
 
-void Stage2Layer::loopSE_Engine()
-{
-    engineEffectId_ = CommonFunction::myEffectPlayWithFile("SE_Engine_Loop.mp3", true);
-}
-
-void Stage2Layer::stopSE_Engine()
-{
-    CommonFunction::stopEffect(engineEffectId_);
-    engineEffectId_ = 0;
-}
-
 void Stage2Layer::skipPrologue()
 {
     if (eng::Node* blackout = getBlackOutLayer()) {
         blackout->stopAllActions();
-        blackout->runAction(eng::Sequence::create({eng::Show::create(), eng::FadeTo::create(1.5f, 255),
-                                                   eng::DelayTime::create(0.25f), eng::FadeOut::create(0.5f),
-                                                   eng::Hide::create()}));
+        blackout->runAction(
+            eng::Sequence::create({eng::Show::create(), eng::FadeTo::create(1.5f, 255), eng::DelayTime::create(0.25f),
+                                   eng::FadeOut::create(0.5f), eng::Hide::create()}));
     }
-    eng::Action* engine = eng::Sequence::create(
-        {FadeOutSeAction::create(1.5f), eng::DelayTime::create(0.25f),
-         eng::CallFunc::create(this, &Stage2Layer::stopSE_Engine), eng::DelayTime::create(0.5f),
-         FadeInSeAction::create(0)});
-    engine->setTag(kSoundActionTag);
-    runAction(engine);
+    fadeOutEngine(0.25f);
     if (eng::Node* chapter = getChapterLayer())
         chapter->runAction(eng::Sequence::create({eng::DelayTime::create(1.625f), eng::RemoveSelf::create()}));
     removeStillImageEx(1.5f, 1.5f);
@@ -629,43 +614,22 @@ void Stage2Layer::endStory()
 
 void Stage2Layer::endPrologueRide()
 {
-    showStillImage(kStillNo0);
-    if (eng::Node* blackout = getBlackOutLayer()) {
-        blackout->setVisible(true);
-        blackout->setOpacity(255);
-        blackout->runAction(
-            eng::Sequence::create({eng::DelayTime::create(0.5f), eng::FadeOut::create(1.0f), eng::Hide::create()}));
-    }
-    // The engine starts and swells.
-    eng::Action* engine = eng::Sequence::create(
-        {eng::CallFunc::create(this, &Stage2Layer::loopSE_Engine), FadeInSeAction::create(1.5f)});
-    engine->setTag(kSoundActionTag);
-    runAction(engine);
+    showStillWithEngine();
     startConversation(10001, 1.5f);
 }
 
 void Stage2Layer::endPrologueEngine()
 {
-    if (eng::Node* black = getChapterBlackout())
-        black->runAction(
-            eng::Sequence::create({eng::DelayTime::create(0.5f), eng::Show::create(), eng::FadeIn::create(0.25f)}));
-    // The engine fades out and stops; the volume comes back for the day.
-    eng::Action* engine = eng::Sequence::create(
-        {FadeOutSeAction::create(1.5f), eng::DelayTime::create(0.5f),
-         eng::CallFunc::create(this, &Stage2Layer::stopSE_Engine), eng::DelayTime::create(0.5f),
-         FadeInSeAction::create(0)});
-    engine->setTag(kSoundActionTag);
-    runAction(engine);
-    removeStillImage();
+    coverStillAndEngine();
     startConversation(10002, 2.0f);
 }
 
 void Stage2Layer::endPrologueParcel()
 {
     if (eng::Node* blackout = getBlackOutLayer())
-        blackout->runAction(eng::Sequence::create({eng::Show::create(), eng::FadeIn::create(0.5f),
-                                                   eng::DelayTime::create(0.25f), eng::FadeOut::create(0.5f),
-                                                   eng::Hide::create()}));
+        blackout->runAction(
+            eng::Sequence::create({eng::Show::create(), eng::FadeIn::create(0.5f), eng::DelayTime::create(0.25f),
+                                   eng::FadeOut::create(0.5f), eng::Hide::create()}));
     if (eng::Node* chapter = getChapterLayer())
         chapter->runAction(eng::Sequence::create({eng::DelayTime::create(0.5f), eng::RemoveSelf::create()}));
     startConversation(10003, 1.5f);

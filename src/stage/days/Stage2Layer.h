@@ -75,9 +75,6 @@ public:
     // ---- Tuesday's helpers
     static std::string getFileName(int group, int item, int variant);
     // The engine's loop of the opening.
-    void loopSE_Engine();
-    void stopSE_Engine();
-    unsigned getEngineEffectId() const { return engineEffectId_; }
     // Close-up 20 built again: the box open, the wheels gone.
     void scheduleAddPickUpBox();
     // Story picture n (an Integer) added on top of the stage / removed.
@@ -105,6 +102,8 @@ private:
     // The four wheels of the box, in menu 2001 of close-up 20.
     void addBoxWheels(ModalLayer* closeUp);
     eng::MenuItemToggle* boxWheel(eng::Node* menu, int tag) const;
+    // The engine fades out over 1.5 s and stops `wait` later; then the
+    // effects volume comes back for the day.
     // Fades a paper of the parcel away, unless a fade already runs.
     void peel(eng::Node* paper);
     // Under the black: story picture `shown` (0 for none) comes, the ones
@@ -133,5 +132,4 @@ private:
     void endPrologueParcel();
     void endPrologueBooks();
 
-    unsigned engineEffectId_ = 0;
 };

@@ -1,0 +1,80 @@
+// A storage that refuses every save (full, read-only): the end of a day
+// still shows the stars the player earned, the game's alert says once that
+// progress cannot be saved, and the next save that lands stores the day.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "GameTestSupport.h"
+#include "common/AlertLayer.h"
+#include "common/SaveFailureAlert.h"
+#include "engine/storage/SettingsStore.h"
+#include "storage/RawDatabase.h"
+
+using game_test::GameSceneTest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RefusedSaveTest : public GameSceneTest {
+protected:
+    void SetUp() override
+    {
+        GameSceneTest::SetUp();
+        for (const char* name : {"backboard.png", "header.png", "footer_1.png"}) screen_test::addPicture(name, 270, 40);
+        SaveFailureAlert::install();
+        PrivateUserDefault::setSound(true);  // the store's file is there
+        journal_ = eng::SettingsStore::instance().path() + "-journal";
+    }
+    void TearDown() override
+    {
+        PrivateUserDefault::setSaveFailureListener({});
+        GameSceneTest::TearDown();
+    }
+
+    // SQLite cannot write its journal where a folder stands: every commit fails.
+    void refuseSaves() { ASSERT_TRUE(fs::create_directory(journal_)); }
+    void acceptSaves() { ASSERT_TRUE(fs::remove(journal_)); }
+
+    static int alertsShown()
+    {
+        eng::Node* scene = eng::Director::instance().getRunningScene();
+        int alerts = 0;
+        for (eng::Node* child : scene->getChildren())
+            if (dynamic_cast<AlertLayer*>(child) && child->getTag() == SaveFailureAlert::kTag) ++alerts;
+        return alerts;
+    }
+
+    std::string journal_;
+};
+
+TEST_F(RefusedSaveTest, EarnedStarsShowTheAlertComesOnceAndTheNextSaveStoresTheDay)
+{
+    refuseSaves();
+    HelloWorld* game = startGame(StageLayer::kMonday);
+    ASSERT_NE(game, nullptr);
+    endDay(game, true, true);
+    EXPECT_EQ(alertsShown(), 1);
+    runFor(2.05f);
+
+    eng::Node* heading = childAt(game, {HelloWorld::kTagResult, HelloWorld::kTagResultHeading});
+    ASSERT_NE(heading, nullptr);
+    std::vector<std::string> stars;
+    for (int tag = 308; tag <= 310; ++tag) stars.push_back(heading->getChildByTag(tag)->getPictureName());
+    EXPECT_EQ(stars, (std::vector<std::string>{"main_result_star_on.png", "main_result_star_on.png",
+                                               "main_result_star_off.png"}));
+    EXPECT_EQ(PrivateUserDefault::getStageClearNormCount(StageLayer::kMonday), 2) << "as the stage select reads it";
+    PrivateUserDefault::setSound(false);
+    EXPECT_EQ(alertsShown(), 1) << "once per run";
+
+    acceptSaves();
+    PrivateUserDefault::setSound(true);
+    RawDatabase file(eng::SettingsStore::instance().path());
+    EXPECT_EQ(file.query("SELECT key, CAST(value AS TEXT) FROM user_default WHERE key LIKE 'Mirelund_Stage0_%' "
+                         "ORDER BY key"),
+              (std::vector<RawDatabase::Row>{{"Mirelund_Stage0_SecretEvent", "1"},
+                                             {"Mirelund_Stage0_StageClear", "1"}}));
+}
+
+}  // namespace
