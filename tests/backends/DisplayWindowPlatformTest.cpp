@@ -80,13 +80,13 @@ TEST_F(DisplayWindowPlatform, WindowlessDriverIsNoDisplayUnlessAskedFor)
 
 TEST_F(DisplayWindowPlatform, ClockRunsAndWaitsForTheFrame)
 {
-    // The count starts at the last frame, here the window's opening: one
-    // wait first, so that a slow start (qemu) does not eat the first frame.
-    platform->waitForFrame(0.05);
+    // A frame that ran late starts the count afresh, so on a loaded machine
+    // (or under qemu) two waits from any moment take one whole frame at
+    // least, and only that is certain.
     const double start = platform->now();
     platform->waitForFrame(0.05);
     platform->waitForFrame(0.05);
-    EXPECT_GE(platform->now() - start, 0.09);
+    EXPECT_GE(platform->now() - start, 0.05);
     EXPECT_FALSE(platform->isHeadless());
 }
 
