@@ -59,8 +59,11 @@ fi
 
 # --- build, pack, test
 build="$root/build-$arch"
+# The desktop build's optimisation without its debug info: a third less to
+# compile and link, the same code under test.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/DebianCross.cmake" \
-  -DSW_CROSS_TRIPLET="$triplet" >/dev/null
+  -DSW_CROSS_TRIPLET="$triplet" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 "$root/scripts/generate-assets.sh" "$build/assets"
 
