@@ -24,6 +24,7 @@ Backend openBackend(bool headless, int width, int height, std::string& note)
         note = "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
     else if (!headless) {
         if (auto window = backends::SdlWindowPlatform::create(width, height)) {
+            backend.rendererName = window->rendererName();
             backend.platform = std::move(window);
             return backend;
         }
@@ -33,6 +34,7 @@ Backend openBackend(bool headless, int width, int height, std::string& note)
     if (!platform) return backend;
     backends::HeadlessPlatform* clock = platform.get();
     backend.advanceClock = [clock](double seconds) { clock->advance(seconds); };
+    backend.rendererName = "software (headless)";
     backend.platform = std::move(platform);
     return backend;
 }

@@ -14,6 +14,8 @@ struct Backend {
     std::unique_ptr<eng::Platform> platform;
     // Moves the virtual clock on; set only for the headless backend.
     std::function<void(double)> advanceClock;
+    // The renderer SDL picked ("opengl", "opengles2", "software", ...).
+    std::string rendererName;
 };
 
 // Whether the environment names a display (X11 or Wayland).

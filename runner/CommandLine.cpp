@@ -19,6 +19,20 @@ bool parseFrame(const std::string& text, int& width, int& height)
     return parseNumber(text.substr(0, x), width) && parseNumber(text.substr(x + 1), height) && width > 0 &&
            height > 0 && width <= 8192 && height <= 8192;
 }
+
+// "Runner,NativeInterface" to its tags; empty pieces are dropped.
+std::vector<std::string> splitTags(const std::string& text)
+{
+    std::vector<std::string> tags;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        if (comma > start) tags.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return tags;
+}
 }  // namespace
 
 std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error)
@@ -39,7 +53,7 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             return std::nullopt;
         }
         static const char* const kValued[] = {"--script",  "--assets", "--writable-dir", "--resource-url", "--frame",
-                                              "--weekday", "--seed",   "--log",          "--record"};
+                                              "--weekday", "--seed",   "--log",          "--record", "--log-tags"};
         bool known = false;
         for (const char* name : kValued) known = known || flag == name;
         if (!known) {
@@ -68,6 +82,13 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             options.logPath = value;
         else if (flag == "--record")
             options.recordPath = value;
+        else if (flag == "--log-tags") {
+            options.logTags = splitTags(value);
+            if (options.logTags.empty()) {
+                error = "--log-tags wants tags joined by commas, got '" + value + "'";
+                return std::nullopt;
+            }
+        }
         else if (flag == "--frame") {
             if (!parseFrame(value, options.frameWidth, options.frameHeight)) {
                 error = "--frame wants WIDTHxHEIGHT in pixels, got '" + value + "'";
@@ -92,20 +113,24 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
     return options;
 }
 
-std::string usage()
+std::string usage(const DefaultPaths& defaults)
 {
     return "usage: sablewick [flags]\n"
            "  --headless           no window, no audio device; a virtual clock in 1/60 s frames\n"
            "  --script FILE        run the script (also in a window, then in real time)\n"
-           "  --assets DIR         packaged asset root (default build/assets/app)\n"
-           "  --writable-dir DIR   the engine's writable directory (default: the user's data directory)\n"
-           "  --resource-url URL   the resource server's base address, ending in zipgames/\n"
+           "  --assets DIR         packaged asset root (default " + defaults.assetsDir + ")\n"
+           "  --writable-dir DIR   the engine's writable directory, where the save file lives (default " +
+           defaults.writableDir + ")\n"
+           "  --resource-url URL   the resource server's base address, ending in zipgames/ (default " +
+           defaults.resourceUrl + ")\n"
            "  --frame WxH          surface size in pixels (default 640x960)\n"
            "  --weekday N          the device's weekday, 0 Monday .. 6 Sunday (default: the real one)\n"
            "  --seed N             seed of the random source\n"
            "  --log FILE           where log lines go (default standard error)\n"
+           "  --log-tags TAG,...   write only the log lines of these tags (e.g. NativeInterface,DesktopHost)\n"
            "  --record FILE        write what the player does as a script that --script replays\n"
-           "In a window: F1 frame statistics, F2 touch targets, F12 screenshot, Escape the back key.\n";
+           "In a window: F1 frame statistics and the renderer, F2 the touch targets that take a touch now,\n"
+           "F12 a screenshot into <writable dir>/screenshots/, Escape the back key.\n";
 }
 
 }  // namespace sw::runner

@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "runner/DefaultPaths.h"
+
 namespace sw::runner {
 
 struct Options {
     bool help = false;
     bool headless = false;
     std::string scriptPath;
-    std::string assetsDir = "build/assets/app";
+    std::string assetsDir;  // "" for the default (DefaultPaths.h), as are the next two
     std::string writableDir;
     std::string resourceUrl;
     int frameWidth = 640;
@@ -20,6 +22,7 @@ struct Options {
     std::optional<int> weekday;
     std::optional<uint64_t> seed;
     std::string logPath;
+    std::vector<std::string> logTags;  // only lines of these tags are written; empty for all
     std::string recordPath;
 };
 
@@ -27,7 +30,7 @@ struct Options {
 // `error` with a one-line message.
 std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error);
 
-// What --help prints.
-std::string usage();
+// What --help prints, naming the defaults as resolved here.
+std::string usage(const DefaultPaths& defaults);
 
 }  // namespace sw::runner

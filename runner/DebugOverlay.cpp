@@ -1,12 +1,12 @@
 #include "runner/DebugOverlay.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/director/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "runner/BitmapFont.h"
 
 namespace sw::runner {
 
@@ -18,20 +18,41 @@ eng::Rect worldBox(const eng::Node& node)
     return node.nodeToWorldTransform().applyToRect(eng::Rect(0, 0, size.width, size.height));
 }
 
-void collectTargets(eng::Node* node, std::vector<TouchTarget>& out)
+// A registered handler's targets and the area where it claims touches.
+struct HandlerTargets {
+    eng::Layer* layer;
+    std::vector<TouchTarget> targets;
+    std::vector<eng::Rect> claims;
+};
+
+void collectTargets(eng::Node* node, std::vector<HandlerTargets>& out)
 {
     node->sortAllChildren();
     auto* layer = dynamic_cast<eng::Layer*>(node);
     const bool registered = layer && eng::Director::instance().getTouchDispatcher().isRegistered(layer);
     if (auto* menu = dynamic_cast<eng::Menu*>(node); menu && registered) {
-        for (eng::Node* child : menu->getChildren()) {
-            auto* item = dynamic_cast<eng::MenuItem*>(child);
-            if (item && item->isVisibleInTree()) out.push_back({worldBox(*item), item->getTag(), true});
+        HandlerTargets entry{menu, {}, {}};
+        if (menu->isEnabled() && menu->isVisibleInTree()) {
+            for (eng::Node* child : menu->getChildren()) {
+                auto* item = dynamic_cast<eng::MenuItem*>(child);
+                if (!item || !item->isEnabled() || !item->isVisibleInTree()) continue;
+                entry.targets.push_back({worldBox(*item), item->getTag(), true});
+                entry.claims.push_back(entry.targets.back().box);
+            }
         }
-    } else if (registered) {
-        out.push_back({worldBox(*layer), layer->getTag(), false});
+        out.push_back(std::move(entry));
+    } else if (registered && layer->isVisibleInTree()) {
+        out.push_back({layer, {{worldBox(*layer), layer->getTag(), false}}, {worldBox(*layer)}});
     }
     for (eng::Node* child : node->getChildren()) collectTargets(child, out);
+}
+
+bool covered(const TouchTarget& target, const std::vector<eng::Rect>& taken)
+{
+    const eng::Vec2 centre{target.box.midX(), target.box.midY()};
+    for (const eng::Rect& rect : taken)
+        if (rect.containsPoint(centre)) return true;
+    return false;
 }
 
 std::string format(const char* pattern, double value)
@@ -45,8 +66,26 @@ std::string format(const char* pattern, double value)
 
 std::vector<TouchTarget> touchTargets(eng::Node* scene)
 {
+    const eng::TouchDispatcher& dispatcher = eng::Director::instance().getTouchDispatcher();
     std::vector<TouchTarget> targets;
-    if (scene) collectTargets(scene, targets);
+    if (!scene || !dispatcher.isDispatchingEvents()) return targets;
+    std::vector<HandlerTargets> handlers;
+    collectTargets(scene, handlers);
+    // Asked in the dispatcher's order: a target whose centre lies where an
+    // earlier swallowing handler claims the touch never hears it.
+    std::vector<eng::Rect> taken;
+    std::vector<const TouchTarget*> reachable;
+    for (eng::TouchHandler* handler : dispatcher.orderedHandlers()) {
+        for (const HandlerTargets& entry : handlers) {
+            if (entry.layer != handler) continue;
+            for (const TouchTarget& target : entry.targets)
+                if (!covered(target, taken)) reachable.push_back(&target);
+            if (entry.layer->isSwallowsTouches()) taken.insert(taken.end(), entry.claims.begin(), entry.claims.end());
+        }
+    }
+    for (const HandlerTargets& entry : handlers)
+        for (const TouchTarget& target : entry.targets)
+            if (std::find(reachable.begin(), reachable.end(), &target) != reachable.end()) targets.push_back(target);
     return targets;
 }
 
@@ -56,7 +95,29 @@ void DebugOverlay::toggleFrameStats()
     director.setDisplayStats(!director.isDisplayStats());
 }
 
-void DebugOverlay::draw(eng::RenderDevice& device) const
+void DebugOverlay::showNote(std::string text, double now)
+{
+    note_ = std::move(text);
+    noteUntil_ = now + kNoteSeconds;
+}
+
+void DebugOverlay::drawNote(QuadBatch& batch, float frameWidth) const
+{
+    constexpr float kCell = 2;
+    const float charWidth = (BitmapFont::kGlyphWidth + 1) * kCell;
+    const auto perLine = static_cast<std::size_t>(std::max(1.0f, (frameWidth - 4 * kCell) / charWidth));
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < note_.size(); at += perLine) lines.push_back(note_.substr(at, perLine));
+    const float lineHeight = (BitmapFont::kGlyphHeight + 2) * kCell;
+    batch.rect(0, 0, frameWidth, lines.size() * lineHeight + 2 * kCell, 0, 0, 0, 200);
+    float y = 2 * kCell;
+    for (const std::string& line : lines) {
+        BitmapFont::text(batch, line, 2 * kCell, y, kCell, 255, 230, 80);
+        y += lineHeight;
+    }
+}
+
+void DebugOverlay::draw(eng::RenderDevice& device, double now) const
 {
     eng::Director& director = eng::Director::instance();
     QuadBatch batch;
@@ -86,6 +147,7 @@ void DebugOverlay::draw(eng::RenderDevice& device) const
             "DRAW CALLS " + std::to_string(stats.drawCalls),
             "QUADS " + std::to_string(stats.quads),
             "NODES " + std::to_string(stats.nodesVisited),
+            "RENDERER " + (rendererName_.empty() ? std::string("?") : rendererName_),
         };
         constexpr float kCell = 3;
         const float lineHeight = (BitmapFont::kGlyphHeight + 2) * kCell;
@@ -99,6 +161,7 @@ void DebugOverlay::draw(eng::RenderDevice& device) const
             y += lineHeight;
         }
     }
+    if (!note_.empty() && now < noteUntil_) drawNote(batch, static_cast<float>(device.frameWidth()));
     batch.draw(device);
 }
 
@@ -106,10 +169,11 @@ class OverlayPlatform::Device : public eng::RenderDevice {
 public:
     Device(eng::Platform& inner, const DebugOverlay& overlay) : inner_(inner), overlay_(overlay) {}
 
-    eng::TextureId loadTexture(const std::string& fullPath, int& width, int& height) override
+    std::shared_ptr<const eng::ImageDecoder> imageDecoder() const override
     {
-        return device().loadTexture(fullPath, width, height);
+        return inner_.renderDevice().imageDecoder();
     }
+    int maxTextureSize() const override { return inner_.renderDevice().maxTextureSize(); }
     eng::TextureId createTexture(const eng::Image& image) override { return device().createTexture(image); }
     void destroyTexture(eng::TextureId texture) override { device().destroyTexture(texture); }
     void beginFrame() override { device().beginFrame(); }
@@ -120,7 +184,7 @@ public:
     }
     void endFrame() override
     {
-        overlay_.draw(device());
+        overlay_.draw(device(), inner_.now());
         device().endFrame();
     }
     bool readFrame(eng::Image& out) override { return device().readFrame(out); }

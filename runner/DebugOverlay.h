@@ -1,16 +1,19 @@
 // The window's debug views, drawn over each finished frame straight to the
 // render device so that they never enter the scene graph or its frame
 // statistics: F1 the frame statistics (fps, frame time, draw calls, quads,
-// nodes), F2 an outline with the tag of every touch target of the running
-// scene (the items of registered menus, other registered touch layers).
+// nodes) and the renderer, F2 an outline with the tag of every touch
+// target of the running scene that can take a touch now, and a short note
+// along the top (where F12 put its screenshot).
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/RenderDevice.h"
+#include "runner/BitmapFont.h"
 #include "runner/FrameLoop.h"
 
 namespace eng {
@@ -25,7 +28,12 @@ struct TouchTarget {
     bool menuItem;  // else a touch layer
 };
 
-// What receives touches in `scene` now, in draw order.
+// What can receive a touch in `scene` now, in draw order: the enabled
+// items of registered, enabled menus and the other registered touch
+// layers, visible with their ancestors, less those whose centre an earlier
+// swallowing handler claims first (a menu within its items, another layer
+// within its box): nothing under an open close-up or a modal layer, and
+// nothing at all while the dispatcher is off (a scene change).
 std::vector<TouchTarget> touchTargets(eng::Node* scene);
 
 class DebugOverlay {
@@ -35,12 +43,23 @@ public:
     void toggleFrameStats();
     void toggleTouchTargets() { touchTargets_ = !touchTargets_; }
     bool showsTouchTargets() const { return touchTargets_; }
+    // The renderer's name, shown with the frame statistics.
+    void setRendererName(std::string name) { rendererName_ = std::move(name); }
+    // `text` along the top for a few seconds from `now` (the platform's clock).
+    void showNote(std::string text, double now);
     // Called with the frame finished but not yet shown.
-    void draw(eng::RenderDevice& device) const;
+    void draw(eng::RenderDevice& device, double now) const;
+
+    static constexpr double kNoteSeconds = 4;
 
 private:
+    void drawNote(QuadBatch& batch, float frameWidth) const;
+
     const FrameTiming* timing_ = nullptr;
     bool touchTargets_ = false;
+    std::string rendererName_;
+    std::string note_;
+    double noteUntil_ = -1;
 };
 
 // The backend as the engine sees it, with the overlay drawn into every

@@ -46,8 +46,8 @@ public:
     void pointDown(int id, eng::Vec2 point);
     void pointMove(int id, eng::Vec2 point);
     void pointUp(int id, eng::Vec2 point);
-    void enterBackground();
-    void enterForeground();
+    void enterBackground() override;
+    void enterForeground() override;
 
     bool quitRequested() const { return quitRequested_; }
 

@@ -30,6 +30,7 @@ namespace {
 
 constexpr const char* kTag = "Runner";
 constexpr const char* kDemoScript = "runner/demo.script";
+constexpr const char* kScreenshotFolder = "screenshots";
 
 std::optional<Script> loadScript(const std::string& path, std::ostream& err)
 {
@@ -56,15 +57,34 @@ uint64_t applySeed(const Options& options)
     return seed;
 }
 
+// The flags not given, filled with the defaults found here.
+Options withDefaults(Options options, const DefaultPaths& defaults)
+{
+    if (options.assetsDir.empty()) options.assetsDir = defaults.assetsDir;
+    if (options.resourceUrl.empty()) options.resourceUrl = defaults.resourceUrl;
+    return options;
+}
+
 void applyLaunchSettings(const Options& options)
 {
     LaunchSettings& settings = LaunchSettings::current();
     settings.weekday = options.weekday;
-    settings.resourceUrl = options.resourceUrl.empty() ? defaultResourceUrl() : options.resourceUrl;
+    settings.resourceUrl = options.resourceUrl;
     eng::FileUtils& files = eng::FileUtils::instance();
     files.setAssetRoot(options.assetsDir);
     // "" is the engine's default, the user's data directory.
     files.setWritablePath(options.writableDir);
+}
+
+// The demo's own writable directory, so that it never plays on the
+// player's saves: a fresh folder under the system's temporary directory.
+std::string freshDemoFolder()
+{
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "sablewick-demo-XXXXXX").string();
+    return ::mkdtemp(pattern.data()) ? pattern : "";
 }
 
 // One run of the game on one backend: built up in order, torn down in
@@ -78,6 +98,7 @@ public:
           random_(seed)
     {
         overlay_.setTiming(&loop_.timing());
+        overlay_.setRendererName(backend_.rendererName);
         eng::Director& director = eng::Director::instance();
         director.resume();
         director.startAnimation();
@@ -156,15 +177,21 @@ private:
         }
     }
 
+    // Into <writable dir>/screenshots/, said in the log and on screen.
     void saveWindowScreenshot()
     {
+        const std::string folder = eng::FileUtils::instance().getWritablePath() + kScreenshotFolder;
+        std::error_code ec;
+        fs::create_directories(folder, ec);
         std::string error;
-        std::string path =
-            saveNumberedScreenshot(platform_, {".", eng::FileUtils::instance().getWritablePath()}, error);
-        if (path.empty())
+        const std::string path = saveNumberedScreenshot(platform_, {folder}, error);
+        if (path.empty()) {
             ENG_LOGW(kTag, "screenshot failed: %s", error.c_str());
-        else
+            overlay_.showNote("SCREENSHOT FAILED: " + error, platform_.now());
+        } else {
             ENG_LOGI(kTag, "screenshot saved to %s", path.c_str());
+            overlay_.showNote("SAVED " + path, platform_.now());
+        }
     }
 
     Backend backend_;
@@ -179,54 +206,41 @@ private:
     std::vector<std::string> screenshots_;
 };
 
-// Restores standard error for the log when the run ends.
-struct LogFileScope {
-    bool active = false;
-    ~LogFileScope()
+// Restores standard error and every tag for the log when the run ends.
+struct LogScope {
+    bool fileActive = false;
+    ~LogScope()
     {
-        if (active) eng::Log::setOutputFile("");
+        if (fileActive) eng::Log::setOutputFile("");
+        eng::Log::setTagFilter({});
     }
 };
 
 }  // namespace
 
-std::string defaultResourceUrl()
+int runGame(const Options& givenOptions, const ApplicationMaker& makeApplication, std::ostream& out, std::ostream& err)
 {
-    std::error_code ec;
-    fs::path cwd = fs::current_path(ec);
-    return "file://" + (cwd / "build" / "assets" / "server" / "zipgames").string() + "/";
-}
-
-std::string findDemoScript()
-{
-    std::error_code ec;
-    if (fs::is_regular_file(kDemoScript, ec)) return kDemoScript;
-    fs::path binary = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return "";
-    fs::path beside = binary.parent_path().parent_path() / kDemoScript;
-    return fs::is_regular_file(beside, ec) ? beside.string() : "";
-}
-
-int runGame(const Options& options, const ApplicationMaker& makeApplication, std::ostream& out, std::ostream& err)
-{
-    if (options.help) {
-        out << usage();
+    const DefaultPaths defaults = resolveDefaultPaths();
+    if (givenOptions.help) {
+        out << usage(defaults);
         return kExitOk;
     }
+    Options options = withDefaults(givenOptions, defaults);
     // Every script is checked whole before anything starts.
     std::optional<Script> script;
     if (!options.scriptPath.empty()) {
         script = loadScript(options.scriptPath, err);
         if (!script) return kExitUsage;
     }
-    LogFileScope logFile;
+    LogScope logScope;
     if (!options.logPath.empty()) {
         if (!eng::Log::setOutputFile(options.logPath)) {
             err << "sablewick: cannot open log file " << options.logPath << "\n";
             return kExitUsage;
         }
-        logFile.active = true;
+        logScope.fileActive = true;
     }
+    eng::Log::setTagFilter(options.logTags);
 
     std::string note;
     Backend backend = openBackend(options.headless, options.frameWidth, options.frameHeight, note);
@@ -249,6 +263,15 @@ int runGame(const Options& options, const ApplicationMaker& makeApplication, std
         script = loadScript(demo, err);
         if (!script) return kExitUsage;
         playingDemo = true;
+        if (options.writableDir.empty()) {
+            options.writableDir = freshDemoFolder();
+            if (options.writableDir.empty()) {
+                err << "sablewick: cannot make a fresh folder for the demo\n";
+                return kExitFailed;
+            }
+            out << "The demo plays in a fresh folder of its own: " << options.writableDir
+                << " (your saves are left alone)\n";
+        }
     }
 
     const uint64_t seed = applySeed(options);

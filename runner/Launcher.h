@@ -32,10 +32,4 @@ int runGame(const Options& options, const ApplicationMaker& makeApplication, std
 int runCommandLine(const std::vector<std::string>& args, const ApplicationMaker& makeApplication,
                    std::ostream& out = std::cout, std::ostream& err = std::cerr);
 
-// The file:// address of build/assets/server/zipgames/ under the working directory.
-std::string defaultResourceUrl();
-// runner/demo.script under the working directory or beside the binary's
-// folder; "" when there is none.
-std::string findDemoScript();
-
 }  // namespace sw::runner

@@ -196,15 +196,25 @@ bool parseCommand(const std::string& text, ScriptCommand& command, std::string& 
     }
     if (name == "key") {
         if (!p.arity(1, 1)) return false;
-        if (args[1] == "back")
-            command.kind = Kind::KeyBack;
-        else if (args[1] == "menu")
-            command.kind = Kind::KeyMenu;
-        else {
-            why = "wants back or menu, got '" + args[1] + "'";
-            return false;
+        static const struct {
+            const char* name;
+            Kind kind;
+            eng::DebugKey debugKey;
+        } kKeys[] = {
+            {.name = "back", .kind = Kind::KeyBack, .debugKey = {}},
+            {.name = "menu", .kind = Kind::KeyMenu, .debugKey = {}},
+            {.name = "f1", .kind = Kind::DebugKey, .debugKey = eng::DebugKey::FrameStats},
+            {.name = "f2", .kind = Kind::DebugKey, .debugKey = eng::DebugKey::TouchTargets},
+            {.name = "f12", .kind = Kind::DebugKey, .debugKey = eng::DebugKey::Screenshot},
+        };
+        for (const auto& key : kKeys) {
+            if (args[1] != key.name) continue;
+            command.kind = key.kind;
+            command.debugKey = key.debugKey;
+            return true;
         }
-        return true;
+        why = "wants back, menu, f1, f2 or f12, got '" + args[1] + "'";
+        return false;
     }
     if (name == "screenshot" || name == "dump") {
         command.kind = name == "dump" ? Kind::Dump : Kind::Screenshot;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/platform/Platform.h"
 #include "runner/TagPath.h"
 
 namespace sw::runner {
@@ -33,6 +34,7 @@ struct ScriptCommand {
         Expect,
         KeyBack,
         KeyMenu,
+        DebugKey,  // key f1 / f2 / f12: what the window's keys do
         Background,
         Foreground,
         Screenshot,
@@ -49,6 +51,7 @@ struct ScriptCommand {
     int count = 0;                // tapwhile's limit, monkey's events
     int finger = 0;               // down, move, up: which finger (0 .. kMaxFinger)
     Expectation expectation = Expectation::Visible;
+    eng::DebugKey debugKey = eng::DebugKey::FrameStats;
     std::string file;  // screenshot, dump
 };
 

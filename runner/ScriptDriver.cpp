@@ -127,6 +127,9 @@ bool ScriptDriver::execute(const ScriptCommand& command, std::string& why)
         case Kind::KeyMenu:
             input_.keyMenu();
             return true;
+        case Kind::DebugKey:
+            input_.debugKey(command.debugKey);
+            return true;
         case Kind::Background:
             input_.enterBackground();
             return true;

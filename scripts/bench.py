@@ -29,8 +29,12 @@ NOT_BUILT = "n/a (not built yet)"
 class Figure:
     """One row: the figure's name, its unit and goal, then the outcome."""
 
-    def __init__(self, name, unit, goal, limit, exact=False):
+    def __init__(self, name, unit, goal, limit, exact=False, paired=False, most=None):
+        """limit bounds ours ÷ peer (or, without a peer, ours itself);
+        paired takes the median of the per-pair ratios of interleaved runs;
+        most also bounds ours itself."""
         self.name, self.unit, self.goal, self.limit, self.exact = name, unit, goal, limit, exact
+        self.paired, self.most = paired, most
         self.ours = self.peer = self.ratio = None
         self.samples = 0
         self.note = ""
@@ -52,15 +56,19 @@ class Figure:
             return True
         return False
 
-    def fill(self, ours, peer, samples, note=""):
+    def fill(self, ours, peer, samples, note="", ratio=None):
         self.ours, self.peer, self.samples, self.note = ours, peer, samples, note
-        self.ratio = ours / peer if peer else None
+        self.ratio = ratio if ratio is not None else ours / peer if peer else None
 
     def met(self):
+        if self.peer is None and self.ours is not None:
+            return self.ours <= self.limit + 1e-9
         if self.ratio is None:
             return None
         if self.exact:
             return abs(self.ratio - self.limit) < 0.005
+        if self.most is not None and self.ours > self.most + 1e-9:
+            return False
         return self.ratio <= self.limit + 1e-9
 
     def row(self):
@@ -90,7 +98,7 @@ def build(build_dir):
     configure = run(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release"])
     if configure.returncode != 0:
         sys.exit("bench: cmake failed:\n" + configure.stderr[-3000:])
-    tools = run(["ninja", "-C", build_dir, "bench_files", "bench_sdl_peer"])
+    tools = run(["ninja", "-C", build_dir, "bench_files", "bench_sdl_peer", "bench_engine_frame"])
     if tools.returncode != 0:
         sys.exit("bench: the figure programs do not build:\n" + tools.stdout[-3000:])
     # The game-wide figures need the game: until its binary links, they are n/a.
@@ -129,8 +137,14 @@ def median_pair(record):
 
 def fill_from(figure, record):
     if figure.take(record):
+        if not record["peer"]:
+            figure.fill(statistics.median(record["ours"]), None, len(record["ours"]), record.get("note", ""))
+            return
         ours, peer, samples = median_pair(record)
-        figure.fill(ours, peer, samples, record.get("note", ""))
+        ratio = None
+        if figure.paired:
+            ratio = statistics.median(o / p for o, p in zip(record["ours"], record["peer"]) if p > 0)
+        figure.fill(ours, peer, samples, record.get("note", ""), ratio)
 
 
 def scripts_matching(*words):
@@ -251,15 +265,17 @@ class Bench:
         self.assets = os.path.abspath(options.assets)
         self.scratch = os.path.join(self.build_dir, "bench-scratch")
         self.frame_moment = None
+        self.frame_texture_mb = None  # decoded MB of the textures the busiest frame draws
         os.makedirs(self.scratch, exist_ok=True)
         self.figures = [
             Figure("unpack", "ms", "≤ 1.10", 1.10),
-            Figure("download", "ms", "≤ 1.05", 1.05),
+            Figure("download", "ms", "≤ 1.00 (median of pair ratios)", 1.00, paired=True),
             Figure("save", "ms", "≤ 4", 4.0),
-            Figure("frame", "ms CPU", "≤ 1.10", 1.10),
+            Figure("frame", "ms CPU", "≤ 1.05", 1.05),
             Figure("draw calls", "calls/frame", "1.00", 1.00, exact=True),
-            Figure("start-up", "ms", "≤ 1.5", 1.5),
-            Figure("memory", "MB", "≤ 1.5", 1.5),
+            Figure("start-up", "ms", "≤ 1.25", 1.25),
+            Figure("memory", "MB", "≤ 100 MB and ≤ 2.0", 2.0, most=100.0),
+            Figure("engine frame work", "ms CPU", "≤ 1 ms", 1.0),
         ]
 
     def figure(self, name):
@@ -313,9 +329,16 @@ class Bench:
             if not self.wanted(name):
                 continue
             log("bench: %s ..." % name)
+            # The download's ratio is a median of pair ratios: at least 15 pairs, even quick.
+            repeats = 15 if name == "download" else self.count(15)
             found = records([self.program("bench_files"), name, "--archives", archives,
-                             "--scratch", self.scratch, "--repeats", str(self.count(15))])
+                             "--scratch", self.scratch, "--repeats", str(repeats)])
             fill_from(self.figure(name), pick(found, name))
+
+    def engine_frame(self):
+        log("bench: engine frame work ...")
+        found = records([self.program("bench_engine_frame"), "--repeats", str(self.count(201))])
+        fill_from(self.figure("engine frame work"), pick(found, "engine frame work"))
 
     def save(self):
         log("bench: save ...")
@@ -327,7 +350,8 @@ class Bench:
         log("bench: start-up ...")
         figure = self.figure("start-up")
         ours_command = [self.program("bench_game"), "startup"] + self.game_options("startup")
-        peer_command = [self.program("bench_sdl_peer"), "640", "960"]
+        title_sheet = os.path.join(self.assets, "app", "iphonehd", "title_gameimage.png")
+        peer_command = [self.program("bench_sdl_peer"), "640", "960", title_sheet]
         ours, peer = [], []
         for i in range(self.count(15)):
             for side in ((0, 1) if i % 2 == 0 else (1, 0)):
@@ -341,7 +365,8 @@ class Bench:
                     return
                 (ours if side == 0 else peer).append(elapsed)
         figure.fill(statistics.median(ours), statistics.median(peer), len(ours),
-                    "launch to the first frame drawn, headless software renderer")
+                    "launch to the title's first frame, headless software renderer, SDL audio on its dummy "
+                    "driver; peer: libpng decodes the title's sheet, one frame of it")
 
     def draw_calls(self):
         log("bench: draw calls ...")
@@ -385,7 +410,7 @@ class Bench:
         if walkthrough is None:
             return
         relative = os.path.relpath(walkthrough, ROOT)
-        if self.wanted("frame"):
+        if self.wanted("frame") or self.wanted("memory"):
             log("bench: frame (%s) ..." % relative)
             figure = self.figure("frame")
             phase = phases_of(walkthrough)[0][0]
@@ -397,6 +422,9 @@ class Bench:
                                  "--command", str(moment["command"]), "--frame", str(moment["frame"]),
                                  "--frames", str(self.count(121))] + self.prepared(phase, 0, "frame"))
                 fill_from(figure, pick(found, "frame"))
+                record = pick(found, "frame") or {}
+                if "textureBytes" in record:
+                    self.frame_texture_mb = record["textureBytes"] / 1e6
         if self.wanted("memory"):
             log("bench: memory (%s) ..." % relative)
             figure = self.figure("memory")
@@ -410,7 +438,11 @@ class Bench:
                 ours += record["ours"]
                 peer += record["peer"]
                 note = record.get("note", "")
-            figure.fill(statistics.median(ours), statistics.median(peer), len(ours), note + " (" + relative + ")")
+            if self.frame_texture_mb is None:
+                figure.failure = "the frame figure found no busiest frame to weigh the memory against"
+                return
+            figure.fill(statistics.median(ours), self.frame_texture_mb, len(ours),
+                        note + "; peer: the textures the busiest frame draws (" + relative + ")")
 
     # --- why a figure misses its goal
 
@@ -432,6 +464,11 @@ class Bench:
                                 str(moment["frame"]), "--frames", "20"] + self.prepared(phase, 0, "profile"))
             return [("ours: one frame, update and draw (x 41)", command, ["*timedOurFrame*"]),
                     ("peer: the same quads straight (x 30)", command, ["*timedPeerFrame*"])]
+        if name == "engine frame work":
+            return [("ours: the scene visit and batch building, 10,000 sprites x 21",
+                     lambda: [self.program("bench_engine_frame"), "--repeats", "21"], ["*Director::drawFrame*"])]
+        if name == "memory":
+            return []
         if name in ("unpack", "download"):
             archives = os.path.join(self.assets, "server", "zipgames")
             # The peer runs in child processes, which callgrind does not follow.
@@ -477,6 +514,8 @@ class Bench:
 
     def measure(self, game_built, why_not):
         self.files()
+        if self.wanted("engine frame work"):
+            self.engine_frame()
         game_rows = ("save", "start-up", "draw calls", "frame", "memory")
         if not game_built:
             for name in game_rows:
@@ -496,6 +535,9 @@ class Bench:
         lines = []
         for f in self.figures:
             if not self.wanted(f.name):
+                continue
+            if not (f.missing or f.failure) and f.peer is None and f.ours is not None:
+                lines.append((f.name, "%.3g %s" % (f.ours, f.unit), "—", "—", f.goal, "met" if f.met() else "MISSED"))
                 continue
             if f.missing or f.failure or f.ratio is None:
                 lines.append((f.name, NOT_BUILT if f.missing else "FAILED" if f.failure else "n/a", "", "", f.goal, ""))

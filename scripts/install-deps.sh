@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the asset generator and the tests
-# need, and nothing that is already there.
+# need, and nothing that is already there. The tests' own are listed apart.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev libstb-dev
   libcurl4-openssl-dev zlib1g-dev libminizip-dev libpugixml-dev
   libsqlite3-dev sqlite3 fonts-wqy-microhei fonts-dejavu-core
   openjdk-17-jdk-headless
@@ -13,6 +13,14 @@ packages=(
   python3 python3-pil lame unzip curl
   clang libclang-rt-14-dev
 )
+
+# Only the tests need these: a private X server for the window tests and
+# Mesa's OpenGL and OpenGL ES in software (llvmpipe) behind SDL's GPU renderers.
+test_only_packages=(
+  xvfb xauth
+  libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgles2
+)
+packages+=("${test_only_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

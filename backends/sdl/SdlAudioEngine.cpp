@@ -25,7 +25,9 @@ SdlAudioEngine::~SdlAudioEngine()
     if (!open_) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    for (auto& [path, sound] : chunks_) Mix_FreeChunk(sound);
+    for (auto& [path, task] : decoding_) chunks_.emplace(path, task->take().chunk);
+    for (auto& [path, sound] : chunks_)
+        if (sound) Mix_FreeChunk(sound);
     for (auto& [path, piece] : music_) Mix_FreeMusic(piece);
     Mix_CloseAudio();
     Mix_Quit();
@@ -71,16 +73,28 @@ Mix_Music* SdlAudioEngine::music(const std::string& fullPath)
     return piece;
 }
 
+SdlAudioEngine::DecodedChunk SdlAudioEngine::decodeChunk(const std::string& fullPath)
+{
+    Mix_Chunk* sound = Mix_LoadWAV(fullPath.c_str());
+    return {sound, sound ? "" : Mix_GetError()};
+}
+
 Mix_Chunk* SdlAudioEngine::chunk(const std::string& fullPath)
 {
     if (auto it = chunks_.find(fullPath); it != chunks_.end()) return it->second;
-    Mix_Chunk* sound = Mix_LoadWAV(fullPath.c_str());
-    if (!sound) {
-        ENG_LOGE("Audio", "cannot decode %s: %s", fullPath.c_str(), Mix_GetError());
+    DecodedChunk decoded;
+    if (auto it = decoding_.find(fullPath); it != decoding_.end()) {
+        decoded = it->second->take();
+        decoding_.erase(it);
+    } else {
+        decoded = decodeChunk(fullPath);
+    }
+    if (!decoded.chunk) {
+        ENG_LOGE("Audio", "cannot decode %s: %s", fullPath.c_str(), decoded.error.c_str());
         return nullptr;
     }
-    chunks_[fullPath] = sound;
-    return sound;
+    chunks_[fullPath] = decoded.chunk;
+    return decoded.chunk;
 }
 
 // --- music
@@ -133,7 +147,9 @@ void SdlAudioEngine::setBackgroundMusicVolume(float volume)
 void SdlAudioEngine::preloadEffect(const std::string& file)
 {
     if (!open_) return;
-    if (std::string path = resolve(file); !path.empty()) chunk(path);
+    std::string path = resolve(file);
+    if (path.empty() || chunks_.count(path) || decoding_.count(path)) return;
+    decoding_[path] = eng::startInBackground<DecodedChunk>([path] { return decodeChunk(path); });
 }
 
 unsigned SdlAudioEngine::nextId()

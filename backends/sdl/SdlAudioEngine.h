@@ -1,5 +1,6 @@
 // Music and effects through SDL2_mixer. Music files are decoded once and
-// kept (stopping keeps them too); effects are cached chunks played on
+// kept (stopping keeps them too); effects are cached chunks (a preloaded
+// effect is decoded on a worker and waited for when first played) played on
 // mixer channels, more channels being allocated when all are busy. The
 // mixer cannot change pitch: the pitch is kept with the effect and it
 // plays at its normal rate. File names go through FileUtils' search paths.
@@ -8,11 +9,13 @@
 
 #include <SDL_mixer.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "engine/base/WorkerPool.h"
 #include "engine/platform/AudioEngine.h"
 
 namespace sw::backends {
@@ -55,9 +58,13 @@ public:
     float effectPitch(unsigned id) const;
     int channelCount() const { return static_cast<int>(channels_.size()); }
     std::size_t cachedMusicCount() const { return music_.size(); }
-    std::size_t cachedEffectCount() const { return chunks_.size(); }
+    std::size_t cachedEffectCount() const { return chunks_.size() + decoding_.size(); }
 
 private:
+    struct DecodedChunk {
+        Mix_Chunk* chunk = nullptr;
+        std::string error;  // the worker's SDL error when there is no chunk
+    };
     struct ChannelEffect {
         unsigned id = 0;
         float gain = 1;
@@ -68,6 +75,8 @@ private:
     std::string resolve(const std::string& file);
     Mix_Music* music(const std::string& fullPath);
     Mix_Chunk* chunk(const std::string& fullPath);
+    // On any thread (SDL's error message is the thread's own).
+    static DecodedChunk decodeChunk(const std::string& fullPath);
     // A channel with nothing playing, allocating more when all are busy; -1 past the limit.
     int freeChannel();
     int channelOf(unsigned id) const;
@@ -80,6 +89,7 @@ private:
     unsigned lastId_ = 0;
     std::unordered_map<std::string, Mix_Music*> music_;  // owned
     std::unordered_map<std::string, Mix_Chunk*> chunks_;  // owned
+    std::unordered_map<std::string, std::shared_ptr<eng::BackgroundTask<DecodedChunk>>> decoding_;
     std::vector<ChannelEffect> channels_;  // by mixer channel
     std::unordered_set<std::string> missingLogged_;
 };

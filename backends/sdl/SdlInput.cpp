@@ -38,9 +38,28 @@ void SdlInput::handle(const SDL_Event& event, eng::InputSink& sink)
         case SDLK_F12: sink.debugKey(eng::DebugKey::Screenshot); return;
         default: return;
         }
+    case SDL_WINDOWEVENT: windowEvent(event.window, sink); return;
     case SDL_QUIT: sink.quit(); return;
     default: return;
     }
+}
+
+void SdlInput::windowEvent(const SDL_WindowEvent& event, eng::InputSink& sink)
+{
+    bool background;
+    switch (event.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_FOCUS_LOST: background = true; break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_FOCUS_GAINED: background = false; break;
+    default: return;
+    }
+    if (background == background_) return;
+    background_ = background;
+    if (background)
+        sink.enterBackground();
+    else
+        sink.enterForeground();
 }
 
 }  // namespace sw::backends

@@ -1,6 +1,7 @@
 // The render device over an SDL renderer: a window's accelerated renderer
 // or a software renderer drawing into an offscreen surface. Quads go out
-// through SDL_RenderGeometry, one call per batch. Texture ids are unique
+// through SDL_RenderGeometry, one call per batch (sheet frames stored
+// turned arrive upright: see SpriteFrameCache). Texture ids are unique
 // across devices, so a texture that outlives its device never names
 // another device's texture.
 #pragma once
@@ -10,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backends/sdl/PictureDecoder.h"
 #include "engine/platform/RenderDevice.h"
 
 namespace sw::backends {
@@ -20,7 +22,8 @@ public:
     SdlRenderDevice(SDL_Renderer* renderer, int width, int height);
     ~SdlRenderDevice() override;
 
-    eng::TextureId loadTexture(const std::string& fullPath, int& width, int& height) override;
+    std::shared_ptr<const eng::ImageDecoder> imageDecoder() const override { return decoder_; }
+    int maxTextureSize() const override { return maxTextureSize_; }
     eng::TextureId createTexture(const eng::Image& image) override;
     void destroyTexture(eng::TextureId texture) override;
 
@@ -40,11 +43,11 @@ public:
     std::size_t textureCount() const { return textures_.size(); }
 
 private:
-    void drawTurnedQuadsApart(SDL_Texture* texture, int vertexCount, const int* indices);
     eng::TextureId adopt(SDL_Texture* texture);
 
     SDL_Renderer* renderer_;
-    bool software_ = false;
+    int maxTextureSize_ = 0;
+    std::shared_ptr<const eng::ImageDecoder> decoder_ = std::make_shared<PictureDecoder>();
     int width_, height_;
     bool presents_ = false;
     SDL_Texture* frameTarget_ = nullptr;  // owned; windows only

@@ -1,5 +1,6 @@
 #include "backends/sdl/SdlWindowPlatform.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -18,7 +19,28 @@ bool isDisplay(const char* driver)
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     return asked && std::strstr(asked, driver);
 }
+
+// The usable area of the first display (without task bars and docks), less
+// a margin for the window's title bar and borders, which SDL cannot tell
+// before the window exists.
+SDL_Rect usableArea()
+{
+    constexpr int kDecorationMargin = 48;
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0) return {0, 0, 0, 0};
+    area.w = std::max(0, area.w - kDecorationMargin);
+    area.h = std::max(0, area.h - kDecorationMargin);
+    return area;
+}
 }  // namespace
+
+double fittingWindowScale(int frameWidth, int frameHeight, int areaWidth, int areaHeight)
+{
+    double scale = 0.5;
+    for (double next = 1.0; frameWidth * next <= areaWidth && frameHeight * next <= areaHeight; next += 0.5)
+        scale = next;
+    return scale;
+}
 
 std::unique_ptr<SdlWindowPlatform> SdlWindowPlatform::create(int frameWidth, int frameHeight, const std::string& title)
 {
@@ -42,8 +64,12 @@ bool SdlWindowPlatform::open(int frameWidth, int frameHeight, const std::string&
         ENG_LOGE("Platform", "no display (SDL video driver %s)", SDL_GetCurrentVideoDriver());
         return false;
     }
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frameWidth, frameHeight,
-                               SDL_WINDOW_SHOWN);
+    const SDL_Rect area = usableArea();
+    // Without a usable area (a driver that has none) the frame's own size.
+    const double scale = area.w > 0 ? fittingWindowScale(frameWidth, frameHeight, area.w, area.h) : 1.0;
+    const int windowWidth = static_cast<int>(frameWidth * scale), windowHeight = static_cast<int>(frameHeight * scale);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight,
+                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window_) {
         ENG_LOGE("Platform", "cannot open a window: %s", SDL_GetError());
         return false;
@@ -60,14 +86,16 @@ bool SdlWindowPlatform::open(int frameWidth, int frameHeight, const std::string&
     }
     int outputWidth = frameWidth, outputHeight = frameHeight;
     SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-    // The frame keeps its size in pixels where the window's differs (a small
-    // screen, a high-density one); SDL then reports the mouse in frame pixels.
+    // The frame keeps its size in pixels where the window's differs (scaled,
+    // resized, a high-density screen): SDL scales and letter-boxes it, and
+    // reports the mouse in frame pixels.
     SDL_RenderSetLogicalSize(renderer_, frameWidth, frameHeight);
     device_ = std::make_unique<SdlRenderDevice>(renderer_, frameWidth, frameHeight);
     device_->setPresents(true);
     audio_.open();
     start_ = frameStart_ = Clock::now();
-    ENG_LOGI("Platform", "window %dx%d (output %dx%d)", frameWidth, frameHeight, outputWidth, outputHeight);
+    ENG_LOGI("Platform", "frame %dx%d in a window of %dx%d (scale %g, output %dx%d, renderer %s)", frameWidth,
+             frameHeight, windowWidth, windowHeight, scale, outputWidth, outputHeight, rendererName().c_str());
     return true;
 }
 
@@ -77,6 +105,13 @@ SdlWindowPlatform::~SdlWindowPlatform()
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::string SdlWindowPlatform::rendererName() const
+{
+    SDL_RendererInfo info;
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "";
+    return info.name;
 }
 
 void SdlWindowPlatform::pollEvents(eng::InputSink& sink)

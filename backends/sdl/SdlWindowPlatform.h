@@ -1,4 +1,7 @@
-// The desktop platform: an SDL window of the frame size with an
+// The desktop platform: an SDL window showing the frame at the largest
+// whole or half scale that fits the display's usable area, resizable, the
+// frame scaled and letter-boxed into it (the frame keeps its size in
+// pixels, and the mouse reaches the game in frame pixels), with an
 // accelerated renderer (software when there is none), SDL2_ttf text,
 // SDL2_mixer audio (silent when there is no audio device), mouse and
 // keyboard as touches and Android keys, and the real clock.
@@ -17,6 +20,10 @@
 #include "engine/platform/Platform.h"
 
 namespace sw::backends {
+
+// The largest of 0.5, 1, 1.5, 2, ... at which a frame fits the area
+// (0.5 when none does): the window's first size is the frame times this.
+double fittingWindowScale(int frameWidth, int frameHeight, int areaWidth, int areaHeight);
 
 class SdlWindowPlatform : public eng::Platform {
 public:
@@ -42,6 +49,8 @@ public:
     SDL_Window* window() const { return window_; }
     SdlAudioEngine& sdlAudio() { return audio_; }
     bool isSoftwareRenderer() const { return software_; }
+    // The renderer SDL picked: "opengl", "opengles2", "software", ...
+    std::string rendererName() const;
 
 private:
     using Clock = std::chrono::steady_clock;

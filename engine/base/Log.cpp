@@ -11,6 +11,15 @@ namespace {
 std::mutex g_mutex;
 FILE* g_file = nullptr;
 Log::Sink g_sink;
+std::vector<std::string> g_tags;
+
+bool passesFilter(const char* tag)
+{
+    if (g_tags.empty()) return true;
+    for (const std::string& wanted : g_tags)
+        if (wanted == tag) return true;
+    return false;
+}
 
 char priorityLetter(LogPriority priority)
 {
@@ -36,9 +45,11 @@ void Log::write(LogPriority priority, const char* tag, const std::string& messag
     line += message;
 
     std::lock_guard<std::mutex> lock(g_mutex);
-    FILE* out = g_file ? g_file : stderr;
-    std::fprintf(out, "%s\n", line.c_str());
-    std::fflush(out);
+    if (passesFilter(tag)) {
+        FILE* out = g_file ? g_file : stderr;
+        std::fprintf(out, "%s\n", line.c_str());
+        std::fflush(out);
+    }
     if (g_sink) g_sink(line);
 }
 
@@ -63,6 +74,12 @@ bool Log::setOutputFile(const std::string& path)
     if (path.empty()) return true;
     g_file = std::fopen(path.c_str(), "a");
     return g_file != nullptr;
+}
+
+void Log::setTagFilter(std::vector<std::string> tags)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_tags = std::move(tags);
 }
 
 void Log::setSink(Sink sink)

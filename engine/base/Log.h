@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -18,6 +19,9 @@ public:
 
     // Appends to this file instead of standard error; empty restores stderr.
     static bool setOutputFile(const std::string& path);
+    // Only lines of these tags are written out; empty writes every line.
+    // The sink below still hears every line.
+    static void setTagFilter(std::vector<std::string> tags);
     // Every line also goes to the sink (tests read the log through it).
     using Sink = std::function<void(const std::string& line)>;
     static void setSink(Sink sink);

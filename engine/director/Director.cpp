@@ -75,6 +75,8 @@ void Director::setNextScene()
         running_->onEnter();
         running_->onEnterTransitionDidFinish();
     }
+    // Pictures the last scene alone drew may now give their pixels back.
+    TextureCache::instance().sceneChanged();
 }
 
 void Director::pause()

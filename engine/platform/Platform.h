@@ -27,6 +27,10 @@ public:
     virtual void keyBack() = 0;
     virtual void keyMenu() = 0;
     virtual void debugKey(DebugKey key) = 0;
+    // The window was minimised or lost the focus (a phone's home button),
+    // and came back.
+    virtual void enterBackground() = 0;
+    virtual void enterForeground() = 0;
     // The window was closed.
     virtual void quit() = 0;
 };

@@ -4,13 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
+
+#include "engine/platform/ImageDecoder.h"
 
 namespace eng {
 
 using TextureId = uint32_t;
 constexpr TextureId kNoTexture = 0;  // draws untextured (solid colour)
+constexpr TextureId kLostTexture = UINT32_MAX;  // names no texture: its batches are skipped
 
 struct Vertex {
     float x, y;
@@ -18,19 +21,15 @@ struct Vertex {
     uint8_t r, g, b, a;
 };
 
-// An RGBA8 picture in memory, rows top to bottom.
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels;
-};
-
 class RenderDevice {
 public:
     virtual ~RenderDevice() = default;
 
-    // Decodes a picture file into a texture; kNoTexture when it cannot.
-    virtual TextureId loadTexture(const std::string& fullPath, int& width, int& height) = 0;
+    // Decodes picture files (held by the decode jobs that use it, so it
+    // may outlive the device).
+    virtual std::shared_ptr<const ImageDecoder> imageDecoder() const = 0;
+    // The largest texture side the device takes; 0 when it names none.
+    virtual int maxTextureSize() const { return 0; }
     virtual TextureId createTexture(const Image& image) = 0;
     virtual void destroyTexture(TextureId texture) = 0;
 

@@ -2,9 +2,29 @@
 
 namespace eng {
 
+namespace {
+// The batch buffers of the last frame on this thread: a frame builds its
+// batches in them, so after the first frame no vertex is copied for growth.
+struct SpareBuffers {
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+};
+thread_local SpareBuffers spare;
+}  // namespace
+
 RenderContext::RenderContext(RenderDevice* device, float pointsToPixels, float frameHeightPixels)
     : device_(device), scale_(pointsToPixels), frameHeight_(frameHeightPixels)
 {
+    vertices_.swap(spare.vertices);
+    indices_.swap(spare.indices);
+    vertices_.clear();
+    indices_.clear();
+}
+
+RenderContext::~RenderContext()
+{
+    spare.vertices.swap(vertices_);
+    spare.indices.swap(indices_);
 }
 
 void RenderContext::drawQuad(TextureId texture, const Quad& quad)

@@ -29,6 +29,9 @@ class RenderContext {
 public:
     // `device` may be null: then quads are only counted.
     RenderContext(RenderDevice* device, float pointsToPixels, float frameHeightPixels);
+    ~RenderContext();
+    RenderContext(const RenderContext&) = delete;
+    RenderContext& operator=(const RenderContext&) = delete;
 
     void drawQuad(TextureId texture, const Quad& quad);
     // Sends what is pending; called at the end of the frame.

@@ -1,5 +1,8 @@
 #include "engine/scene/Texture.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Platform.h"
@@ -12,12 +15,22 @@ RenderDevice* device()
     Platform* platform = Director::instance().getPlatform();
     return platform ? &platform->renderDevice() : nullptr;
 }
+
 }  // namespace
 
 Texture* Texture::create(TextureId id, int pixelWidth, int pixelHeight, std::string name)
 {
     auto* texture = new Texture(id, pixelWidth, pixelHeight, std::move(name));
     texture->autorelease();
+    return texture;
+}
+
+Texture* Texture::fromRecipe(PictureRecipe recipe, std::shared_ptr<DecodeJob> job)
+{
+    Texture* texture = create(kNoTexture, recipe.width, recipe.height, recipe.path);
+    texture->recipe_ = std::make_unique<PictureRecipe>(std::move(recipe));
+    texture->job_ = std::move(job);
+    texture->noteUse();
     return texture;
 }
 
@@ -32,30 +45,124 @@ Size Texture::getContentSize() const
     return {width_ / scale, height_ / scale};
 }
 
+TextureId Texture::getId()
+{
+    if (!recipe_) return id_;
+    noteUse();
+    if (failed_) return kLostTexture;
+    if (id_ != kNoTexture) return id_;
+    Image image;
+    if (job_) {
+        image = job_->take();
+        job_.reset();
+    } else if (RenderDevice* d = device()) {
+        // Evicted: decoded again, here.
+        image = makePicture(d->imageDecoder().get(), *recipe_);
+    }
+    if (!upload(std::move(image))) failed_ = true;
+    return failed_ ? kLostTexture : id_;
+}
+
+void Texture::noteUse()
+{
+    lastScene_ = TextureCache::instance().sceneCount();
+    lastFrame_ = Director::instance().getFrameCount();
+}
+
+bool Texture::upload(Image&& image)
+{
+    RenderDevice* d = device();
+    if (image.pixels.empty() || !d) {
+        ENG_LOGE("Assets", "cannot decode picture %s", name_.c_str());
+        return false;
+    }
+    if (image.width != width_ || image.height != height_) {
+        ENG_LOGE("Assets", "picture %s changed size to %dx%d", name_.c_str(), image.width, image.height);
+        return false;
+    }
+    id_ = d->createTexture(image);
+    return id_ != kNoTexture;
+}
+
+std::size_t Texture::heldBytes() const
+{
+    if (id_ == kNoTexture && !job_) return 0;
+    return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+}
+
+void Texture::evict()
+{
+    if (RenderDevice* d = device(); d && id_ != kNoTexture) d->destroyTexture(id_);
+    id_ = kNoTexture;
+    job_.reset();
+}
+
 TextureCache& TextureCache::instance()
 {
     static TextureCache cache;
     return cache;
 }
 
-Texture* TextureCache::addImage(const std::string& fullPath)
+int TextureCache::largestSide() const
 {
-    if (Texture* cached = textureForKey(fullPath)) return cached;
+    RenderDevice* d = device();
+    const int deviceLargest = d ? d->maxTextureSize() : 0;
+    return deviceLargest > 0 ? std::min(deviceLargest, kLargestSide) : kLargestSide;
+}
+
+bool TextureCache::pictureSize(const std::string& fullPath, int& width, int& height)
+{
     RenderDevice* d = device();
     if (!d) {
         ENG_LOGE("Assets", "no render device to load %s", fullPath.c_str());
-        return nullptr;
+        return false;
     }
-    int width = 0, height = 0;
-    TextureId id = d->loadTexture(fullPath, width, height);
-    if (id == kNoTexture) {
+    if (refused_.count(fullPath)) return false;
+    std::shared_ptr<const ImageDecoder> decoder = d->imageDecoder();
+    if (!decoder || !decoder->readSize(fullPath, width, height) || width <= 0 || height <= 0) {
         ENG_LOGE("Assets", "cannot decode picture %s", fullPath.c_str());
-        return nullptr;
+        return false;
     }
-    Texture* texture = Texture::create(id, width, height, fullPath);
+    const int largest = largestSide();
+    if (width > largest || height > largest) {
+        // Refused before its pixels are decoded: the header alone could
+        // claim gigabytes.
+        refused_.insert(fullPath);
+        ENG_LOGW("Assets", "picture %s claims %d x %d pixels, more than the largest texture (%d x %d)",
+                 fullPath.c_str(), width, height, largest, largest);
+        return false;
+    }
+    return true;
+}
+
+Texture* TextureCache::adopt(const std::string& key, Texture* texture)
+{
     texture->retain();
-    textures_[fullPath] = texture;
+    textures_[key] = texture;
+    trim();
     return texture;
+}
+
+Texture* TextureCache::addImage(const std::string& fullPath)
+{
+    return addImageAsync({fullPath, 0, 0, {}});
+}
+
+Texture* TextureCache::addImageAsync(const PictureRecipe& recipe)
+{
+    if (Texture* cached = textureForKey(recipe.path)) return cached;
+    int width = 0, height = 0;
+    if (!pictureSize(recipe.path, width, height)) return nullptr;
+    PictureRecipe sized = recipe;
+    sized.width = std::max(width, recipe.width);
+    sized.height = std::max(height, recipe.height);
+    // Decoding ahead stays within the budget; beyond it a picture is
+    // decoded when first drawn.
+    const std::size_t bytes = static_cast<std::size_t>(sized.width) * static_cast<std::size_t>(sized.height) * 4;
+    if (decodedBytes() + bytes > budget_) trim();
+    std::shared_ptr<DecodeJob> job;
+    if (decodedBytes() + bytes <= budget_) job = startDecoding(device()->imageDecoder(), sized);
+    return adopt(recipe.path, Texture::fromRecipe(std::move(sized), std::move(job)));
 }
 
 Texture* TextureCache::textureForKey(const std::string& fullPath) const
@@ -68,6 +175,7 @@ void TextureCache::removeAllTextures()
 {
     for (auto& [path, texture] : textures_) texture->release();
     textures_.clear();
+    refused_.clear();
 }
 
 void TextureCache::removeUnusedTextures()
@@ -85,9 +193,35 @@ void TextureCache::removeUnusedTextures()
 std::size_t TextureCache::decodedBytes() const
 {
     std::size_t bytes = 0;
-    for (const auto& [path, texture] : textures_)
-        bytes += static_cast<std::size_t>(texture->getPixelWidth()) * texture->getPixelHeight() * 4;
+    for (const auto& [path, texture] : textures_) bytes += texture->heldBytes();
     return bytes;
+}
+
+void TextureCache::sceneChanged()
+{
+    ++scenes_;
+    trim();
+}
+
+void TextureCache::trim()
+{
+    std::size_t held = decodedBytes();
+    if (held <= budget_) return;
+    const uint64_t frame = Director::instance().getFrameCount();
+    std::vector<Texture*> idle;
+    for (const auto& [path, texture] : textures_) {
+        if (texture->isEvictable() && (texture->lastScene_ < scenes_ || frame - texture->lastFrame_ >= kIdleFrames))
+            idle.push_back(texture);
+    }
+    std::sort(idle.begin(), idle.end(), [](const Texture* a, const Texture* b) {
+        if (a->lastScene_ != b->lastScene_) return a->lastScene_ < b->lastScene_;
+        return a->lastFrame_ != b->lastFrame_ ? a->lastFrame_ < b->lastFrame_ : a->name_ < b->name_;
+    });
+    for (Texture* texture : idle) {
+        if (held <= budget_) break;
+        held -= texture->heldBytes();
+        texture->evict();
+    }
 }
 
 }  // namespace eng

@@ -1,51 +1,108 @@
-// A picture uploaded to the render device, and the cache that loads each
-// file once.
+// A picture on the render device, and the cache that holds each file's
+// pixels once, within a memory budget.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/RenderDevice.h"
+#include "engine/scene/PictureRecipe.h"
 
 namespace eng {
 
 class Texture : public Ref {
 public:
-    // Takes ownership of the device texture.
+    // Takes ownership of the device texture (made in memory: never evicted).
     static Texture* create(TextureId id, int pixelWidth, int pixelHeight, std::string name);
     ~Texture() override;
 
-    TextureId getId() const { return id_; }
+    // The device texture, made when first asked for (waiting for its
+    // decode, or decoding its file again after an eviction); kLostTexture
+    // when the file cannot be decoded. Counts as a use for the cache.
+    TextureId getId();
     int getPixelWidth() const { return width_; }
     int getPixelHeight() const { return height_; }
     // Size in points, at the director's content scale.
     Size getContentSize() const;
     const std::string& getName() const { return name_; }
+    // Bytes of pixels held now, decoded or on the device.
+    std::size_t heldBytes() const;
+    // On the device now (drawing it waits for nothing).
+    bool isResident() const { return id_ != kNoTexture; }
 
 private:
+    friend class TextureCache;
     Texture(TextureId id, int width, int height, std::string name)
         : id_(id), width_(width), height_(height), name_(std::move(name)) {}
+    // Made from a file: the pixels come from `job` (or, without one, are
+    // decoded when first asked for).
+    static Texture* fromRecipe(PictureRecipe recipe, std::shared_ptr<DecodeJob> job);
+    bool upload(Image&& image);
+    bool isEvictable() const { return recipe_ && heldBytes() > 0; }
+    void evict();
+
     TextureId id_;
     int width_, height_;
     std::string name_;
+    std::unique_ptr<PictureRecipe> recipe_;  // null: made in memory
+    std::shared_ptr<DecodeJob> job_;
+    bool failed_ = false;
+    void noteUse();
+    uint64_t lastScene_ = 0;  // the cache's scene count at the last use
+    uint64_t lastFrame_ = 0;  // the director's frame count at the last use
 };
 
 class TextureCache {
 public:
+    // Pictures larger than this on either side are refused unread.
+    static constexpr int kLargestSide = 4096;
+    static constexpr std::size_t kDefaultBudgetBytes = 32u << 20;
+    // Two seconds: a view the player left that long ago may give its
+    // pictures back (coming back to it decodes them again, a few ms each).
+    static constexpr uint64_t kIdleFrames = 120;
+
     static TextureCache& instance();
-    // Loads the file at this full path once; null when it cannot be decoded.
+    // The picture of a recipe, once: decoded on a worker from now when it
+    // fits the budget (else when first drawn); the texture waits for it
+    // when first drawn. Null when the file's header cannot be read or
+    // claims too many pixels.
+    Texture* addImageAsync(const PictureRecipe& recipe);
+    // The file at this full path as it is.
     Texture* addImage(const std::string& fullPath);
+    // The size a file's header claims, if it can be read and is within
+    // the largest texture (logged once per file otherwise).
+    bool pictureSize(const std::string& fullPath, int& width, int& height);
     Texture* textureForKey(const std::string& fullPath) const;
     void removeAllTextures();
     void removeUnusedTextures();
     std::size_t count() const { return textures_.size(); }
-    // Sum of width x height x 4 over the cached textures.
+    // Bytes of pixels held, decoded or on the device.
     std::size_t decodedBytes() const;
 
+    // Over the budget, pictures unused since the last scene change, or for
+    // kIdleFrames, give their pixels back (least recently used first) and
+    // are decoded again when next asked for.
+    void setBudgetBytes(std::size_t bytes) { budget_ = bytes; }
+    std::size_t budgetBytes() const { return budget_; }
+    // The director's scene changed: a new period of use begins.
+    void sceneChanged();
+    uint64_t sceneCount() const { return scenes_; }
+    // The largest side of a picture the device takes (at most kLargestSide).
+    int largestSide() const;
+
 private:
+    Texture* adopt(const std::string& key, Texture* texture);
+    void trim();
+
     std::unordered_map<std::string, Texture*> textures_;  // retained
+    std::unordered_set<std::string> refused_;
+    std::size_t budget_ = kDefaultBudgetBytes;
+    uint64_t scenes_ = 1;
 };
 
 }  // namespace eng

@@ -69,16 +69,18 @@ void FileUtils::setWritablePath(const std::string& path)
     writablePath_ = withTrailingSlash(absolute(path));
 }
 
+std::string FileUtils::defaultWritablePath()
+{
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (dataHome && *dataHome) return withTrailingSlash(dataHome) + "sablewick/";
+    if (home && *home) return withTrailingSlash(home) + ".local/share/sablewick/";
+    return "/tmp/sablewick/";
+}
+
 std::string FileUtils::getWritablePath() const
 {
-    std::string path = writablePath_;
-    if (path.empty()) {
-        const char* dataHome = std::getenv("XDG_DATA_HOME");
-        const char* home = std::getenv("HOME");
-        if (dataHome && *dataHome) path = withTrailingSlash(dataHome) + "sablewick/";
-        else if (home && *home) path = withTrailingSlash(home) + ".local/share/sablewick/";
-        else path = "/tmp/sablewick/";
-    }
+    std::string path = writablePath_.empty() ? defaultWritablePath() : writablePath_;
     makeDirectories(path);
     return path;
 }

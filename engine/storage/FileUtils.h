@@ -23,6 +23,8 @@ public:
     // Always ends with a separator; created on first use.
     void setWritablePath(const std::string& path);
     std::string getWritablePath() const;
+    // The user's data directory, where the writable path is unless set.
+    static std::string defaultWritablePath();
 
     // The full path of the first search-path hit, or "" when there is none.
     std::string fullPathForFilename(const std::string& name) const;

@@ -315,6 +315,27 @@ def info():
         return plistlib.load(f)
 
 
+class NameTagTest(unittest.TestCase):
+    def test_names_sit_on_a_corner_tag_and_leave_the_middle_to_the_game(self):
+        from PIL import Image
+        sys.path.insert(0, os.path.join(SOURCE, "tools"))
+        from assetgen import draw, manifest
+        plain = [p for p in manifest.load(os.path.join(SOURCE, "assets", "manifest")).pictures
+                 if p.row.get("shape", "box") == "box" and p.kind in ("ui", "button", "panel", "object", "item")
+                 and not {"label", "glyph", "marks"} & set(p.row) and min(p.pixel_size) >= 48]
+        self.assertGreaterEqual(len(plain), 5)
+        for picture in plain:
+            image = draw.render(picture).convert("RGB")
+            w, h = image.size
+            # The middle half, below the tag, holds nothing but the picture's
+            # own colour: no name in the way.
+            middle = image.crop((w // 4, max(h // 4, draw.TAG_LARGEST + 6), w - w // 4, h - h // 4))
+            self.assertEqual(len(middle.getcolors(1 << 16) or [0, 0]), 1, picture.name)
+            # The name is there, light on dark, in the top right corner.
+            corner = image.crop((w // 2, 0, w, draw.TAG_LARGEST + 6))
+            self.assertTrue(any(min(c) > 200 for _, c in corner.getcolors(1 << 16)), picture.name)
+
+
 class DialogueTest(unittest.TestCase):
     def test_every_chain_conversation_exists_and_skippable_ones_offer_skip(self):
         for n in range(1, 6):

@@ -91,3 +91,27 @@ TEST_F(DisplayWindowPlatform, ClockRunsAndWaitsForTheFrame)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowScale, LargestWholeOrHalfScaleThatFits)
+{
+    struct Row {
+        int frameWidth, frameHeight, areaWidth, areaHeight;
+        double scale;
+    };
+    const Row rows[] = {
+        {.frameWidth = 640, .frameHeight = 960, .areaWidth = 1232, .areaHeight = 976, .scale = 1.0},
+        {.frameWidth = 640, .frameHeight = 1136, .areaWidth = 1232, .areaHeight = 976, .scale = 0.5},
+        {.frameWidth = 640, .frameHeight = 960, .areaWidth = 2000, .areaHeight = 1440, .scale = 1.5},
+        {.frameWidth = 640, .frameHeight = 960, .areaWidth = 2000, .areaHeight = 1439, .scale = 1.0},
+        {.frameWidth = 320, .frameHeight = 480, .areaWidth = 3840, .areaHeight = 2112, .scale = 4.0},
+        {.frameWidth = 640, .frameHeight = 960, .areaWidth = 200, .areaHeight = 200, .scale = 0.5},  // the least
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(sw::backends::fittingWindowScale(row.frameWidth, row.frameHeight, row.areaWidth, row.areaHeight),
+                  row.scale)
+            << row.frameWidth << "x" << row.frameHeight << " in " << row.areaWidth << "x" << row.areaHeight;
+}
+
+}  // namespace

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "BackendTestSupport.h"
 #include "engine/director/Director.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/render/RenderContext.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Pictures.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture.h"
 #include "engine/ui/Label.h"
 #include "support/HeadlessFixture.h"
@@ -181,35 +185,99 @@ namespace {
 
 // SDL's software renderer blits rectangles straight; a quarter-turned sheet
 // frame must still come out upright.
-TEST_F(HeadlessPlatformTest, TurnedSheetFrameIsDrawnUpright)
+// The device path turned frames used to take: each quad of a batch sent
+// as two one-triangle draws, which SDL's software renderer maps texture
+// coordinates through exactly (it blits a two-triangle rectangle straight).
+class TriangleByTriangleDevice : public eng::RenderDevice {
+public:
+    explicit TriangleByTriangleDevice(eng::RenderDevice& inner) : inner_(inner) {}
+    std::shared_ptr<const eng::ImageDecoder> imageDecoder() const override { return inner_.imageDecoder(); }
+    eng::TextureId createTexture(const eng::Image& image) override { return inner_.createTexture(image); }
+    void destroyTexture(eng::TextureId texture) override { inner_.destroyTexture(texture); }
+    void beginFrame() override { inner_.beginFrame(); }
+    void drawTriangles(eng::TextureId texture, const eng::Vertex* vertices, int vertexCount, const int* indices,
+                       int indexCount) override
+    {
+        for (int first = 0; first + 3 <= indexCount; first += 3)
+            inner_.drawTriangles(texture, vertices, vertexCount, indices + first, 3);
+    }
+    void endFrame() override { inner_.endFrame(); }
+    bool readFrame(eng::Image& out) override { return inner_.readFrame(out); }
+    bool savePng(const eng::Image& image, const std::string& path) override { return inner_.savePng(image, path); }
+    int frameWidth() const override { return inner_.frameWidth(); }
+    int frameHeight() const override { return inner_.frameHeight(); }
+
+private:
+    eng::RenderDevice& inner_;
+};
+
+TEST_F(HeadlessPlatformTest, UprightCopyOfATurnedFrameDrawsLikeTheTurnedOriginal)
 {
-    // Texture 40 x 20: left half blue, right half red. The frame is a 20 x 40
-    // picture (red above blue) stored turned a quarter clockwise, so its top
-    // lies along the texture's right side.
+    // Texture 40 x 20: left half blue, right half red, a green pixel at the
+    // top right for orientation. The frame is a 20 x 40 picture (red above
+    // blue) stored turned a quarter clockwise, so its top lies along the
+    // texture's right side.
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(surface, nullptr);
-    SDL_Rect left{0, 0, 20, 20}, right{20, 0, 20, 20};
+    SDL_Rect left{0, 0, 20, 20}, right{20, 0, 20, 20}, corner{39, 0, 1, 1};
     SDL_FillRect(surface, &left, SDL_MapRGBA(surface->format, 0, 0, 255, 255));
     SDL_FillRect(surface, &right, SDL_MapRGBA(surface->format, 255, 0, 0, 255));
+    SDL_FillRect(surface, &corner, SDL_MapRGBA(surface->format, 0, 255, 0, 255));
     ASSERT_EQ(IMG_SavePNG(surface, folder.file("sheet.png").c_str()), 0);
     SDL_FreeSurface(surface);
+    std::ofstream(folder.file("sheet.plist"))
+        << "<plist version=\"1.0\"><dict><key>frames</key><dict><key>turned.png</key><dict>"
+           "<key>frame</key><string>{{0,0},{20,40}}</string><key>rotated</key><true/>"
+           "<key>sourceSize</key><string>{20,40}</string></dict></dict>"
+           "<key>metadata</key><dict><key>textureFileName</key><string>sheet.png</string></dict></dict></plist>";
+    ASSERT_TRUE(eng::SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist"));
+    eng::SpriteFrame* upright = eng::SpriteFrameCache::instance().spriteFrameByName("turned.png");
+    ASSERT_NE(upright, nullptr);
+    EXPECT_FALSE(upright->isRotated());
+    // The sheet's own pixels stay where they were: the turned original.
+    eng::SpriteFrame* turned =
+        eng::SpriteFrame::create(upright->getTexture(), eng::Rect(0, 0, 20, 40), true, {}, {20, 40}, "turned");
 
-    eng::Texture* texture = eng::TextureCache::instance().addImage(folder.file("sheet.png"));
-    ASSERT_NE(texture, nullptr);
-    eng::SpriteFrame* frame = eng::SpriteFrame::create(texture, eng::Rect(0, 0, 20, 40), true, {}, {20, 40}, "turned");
     eng::Scene* scene = runScene({0, 0, 0, 255});
-    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrame(frame);
-    sprite->setScale(4);  // 40 x 80 points: frame pixels x 280..360, y 400..560
-    sprite->setPosition(160, 240);
+    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrame(upright);
+    sprite->setPosition(160, 240);  // one texel a pixel, as the game draws: frame pixels x 310..330, y 460..500
     scene->addChild(sprite);
+    const eng::Image now = renderFrame();
 
-    eng::Image image = renderFrame();
-    eng::Color4B top = swtest::HeadlessFixture::pixelAt(image, 320, 420);
-    eng::Color4B bottom = swtest::HeadlessFixture::pixelAt(image, 320, 540);
+    sprite->setDisplayFrame(turned);
+    TriangleByTriangleDevice before(platform().renderDevice());
+    eng::Director::instance().drawFrame(&before);
+    eng::Image old;
+    ASSERT_TRUE(before.readFrame(old));
+
+    // The old path lost a texel along the turned axis: its picture sits one
+    // pixel higher (it drops the top row and samples one beyond the bottom).
+    // The upright copy draws each texel where its coordinates say.
+    ASSERT_EQ(now.pixels.size(), old.pixels.size());
+    int shifted = 0;
+    for (int y = 460; y < 499; ++y)
+        for (int x = 310; x < 330; ++x) shifted += pixelAt(old, x, y) == pixelAt(now, x, y + 1) ? 0 : 1;
+    EXPECT_EQ(shifted, 0) << "the old path differs by more than its lost texel";
+
+    // Pixel for pixel what the same picture stored upright draws.
+    SDL_Surface* plain = SDL_CreateRGBSurfaceWithFormat(0, 20, 40, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(plain, nullptr);
+    SDL_Rect upper{0, 0, 20, 20}, lower{0, 20, 20, 20}, first{0, 0, 1, 1};
+    SDL_FillRect(plain, &upper, SDL_MapRGBA(plain->format, 255, 0, 0, 255));
+    SDL_FillRect(plain, &lower, SDL_MapRGBA(plain->format, 0, 0, 255, 255));
+    SDL_FillRect(plain, &first, SDL_MapRGBA(plain->format, 0, 255, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(plain, folder.file("upright.png").c_str()), 0);
+    SDL_FreeSurface(plain);
+    sprite->setDisplayFrame(eng::Pictures::find("upright.png"));
+    const eng::Image reference = renderFrame();
+    EXPECT_TRUE(now.pixels == reference.pixels) << "the upright copy draws other pixels than the upright picture";
+
+    const Color4B top = pixelAt(now, 320, 470), bottom = pixelAt(now, 320, 490), topLeft = pixelAt(now, 310, 460);
     EXPECT_EQ(top.r, 255);
     EXPECT_EQ(top.b, 0);
     EXPECT_EQ(bottom.r, 0);
     EXPECT_EQ(bottom.b, 255);
+    EXPECT_EQ(topLeft.g, 255) << "the texture's top right is the picture's top left";
 }
 
 }  // namespace

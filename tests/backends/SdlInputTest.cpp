@@ -20,6 +20,8 @@ public:
         const char* names[] = {"stats", "targets", "screenshot"};
         lines.push_back(names[static_cast<int>(key)]);
     }
+    void enterBackground() override { lines.push_back("background"); }
+    void enterForeground() override { lines.push_back("foreground"); }
     void quit() override { lines.push_back("quit"); }
 
     std::vector<std::string> lines;
@@ -60,6 +62,14 @@ SDL_Event key(SDL_Keycode sym, bool repeat = false)
     return e;
 }
 
+SDL_Event windowEvent(Uint8 what)
+{
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
 std::vector<std::string> translate(const std::vector<SDL_Event>& events)
 {
     sw::backends::SdlInput input;
@@ -89,6 +99,21 @@ TEST(SdlInput, KeysAndQuit)
     EXPECT_EQ(translate({key(SDLK_ESCAPE), key(SDLK_ESCAPE, true), key(SDLK_AC_BACK), key(SDLK_MENU), key(SDLK_F1),
                          key(SDLK_F2), key(SDLK_F12), key(SDLK_a), quit}),
               (std::vector<std::string>{"back", "back", "menu", "stats", "targets", "screenshot", "quit"}));
+}
+
+TEST(SdlInput, MinimisingOrLosingTheFocusIsTheBackgroundOnce)
+{
+    EXPECT_EQ(translate({
+                  windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),  // already in the foreground
+                  windowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
+                  windowEvent(SDL_WINDOWEVENT_MINIMIZED),
+                  windowEvent(SDL_WINDOWEVENT_MOVED),
+                  windowEvent(SDL_WINDOWEVENT_RESTORED),
+                  windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
+                  windowEvent(SDL_WINDOWEVENT_MINIMIZED),
+                  windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
+              }),
+              (std::vector<std::string>{"background", "foreground", "background", "foreground"}));
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // paths first, then as frames of the loaded sheets; a miss is logged once.
 // The sheet loader reads format 2 atlases with rotated and trimmed frames
 // and refuses frames outside their texture; drawing batches by texture.
+// Sheets decode on workers and are waited for when first drawn; textures
+// over the budget are evicted and decoded again; oversized pictures are
+// refused from their header.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +15,7 @@
 
 #include "EngineTest.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/WorkerPool.h"
 #include "engine/director/Director.h"
 #include "engine/objects/PlistReader.h"
 #include "engine/scene/Pictures.h"
@@ -126,7 +131,8 @@ TEST_F(PicturesTest, SheetLoaderReadsRotatedAndTrimmedFrames)
     };
     const Case cases[] = {
         {"a_red.png", {0, 0, 32, 32}, false, {0, 0}, {32, 32}},
-        {"a_turned.png", {64, 0, 40, 24}, true, {2, -3}, {48, 32}},
+        // Stored turned at (64, 0): copied upright into the sheet's free space.
+        {"a_turned.png", {36, 36, 40, 24}, false, {2, -3}, {48, 32}},
         {"b_3.png", {32, 32, 32, 32}, false, {0, 0}, {32, 32}},
     };
     for (const Case& c : cases) {
@@ -138,6 +144,9 @@ TEST_F(PicturesTest, SheetLoaderReadsRotatedAndTrimmedFrames)
         EXPECT_EQ(frame->getOffsetInPixels(), c.offset);
         EXPECT_EQ(frame->getOriginalSizeInPixels(), c.original);
     }
+    EXPECT_EQ(cache.spriteFrameByName("a_turned.png")->getTexture(), cache.spriteFrameByName("a_red.png")->getTexture());
+    EXPECT_EQ(cache.spriteFrameByName("a_red.png")->getTexture()->getPixelWidth(), 128);
+    EXPECT_EQ(cache.spriteFrameByName("a_red.png")->getTexture()->getPixelHeight(), 64);
     // A sheet is read once: its texture too.
     std::size_t textures = eng::TextureCache::instance().count();
     EXPECT_TRUE(cache.addSpriteFramesWithFile("sheet_a.plist"));
@@ -280,3 +289,110 @@ TEST_F(PicturesTest, DrawCallsFollowTextureChangesInDrawOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// Both sheets' frames in one scene, the turned one among them.
+void addSheetSprites(eng::Scene* scene)
+{
+    const char* names[] = {"a_red.png", "a_green.png", "a_turned.png", "b_1.png", "b_3.png"};
+    float x = 40;
+    for (const char* name : names) {
+        eng::Sprite* sprite = eng::Sprite::create(name);
+        sprite->setPosition(x, 200);
+        scene->addChild(sprite);
+        x += 50;
+    }
+}
+
+}  // namespace
+
+TEST_F(PicturesTest, FrameDrawnBeforeItsSheetIsDecodedWaitsAndDrawsTheSame)
+{
+    // Settled: every sheet decoded before the frame is drawn.
+    loadSheets();
+    addSheetSprites(runScene());
+    eng::Image settled = renderFrame();
+    eng::Director::instance().end();
+
+    eng::WorkerPool& loader = eng::WorkerPool::instance();
+    struct Case {
+        const char* name;
+        bool workersHeld;  // the decode has not begun: the frame decodes it itself
+    };
+    for (const Case c : {Case{"not begun", true}, Case{"on a worker", false}}) {
+        SCOPED_TRACE(c.name);
+        loader.setHeld(c.workersHeld);
+        loadSheets();
+        eng::SpriteFrame* turned = eng::SpriteFrameCache::instance().spriteFrameByName("a_turned.png");
+        ASSERT_NE(turned, nullptr);
+        // Known at once, before any pixel: frames measure without waiting.
+        EXPECT_EQ(turned->getOriginalSizeInPixels(), eng::Size(48, 32));
+        if (c.workersHeld) {
+            EXPECT_FALSE(turned->getTexture()->isResident());
+        }
+        addSheetSprites(runScene());
+        eng::Image early = renderFrame();
+        loader.setHeld(false);
+        EXPECT_TRUE(turned->getTexture()->isResident());
+        EXPECT_TRUE(early.pixels == settled.pixels) << "the early frame draws other pixels";
+        eng::Director::instance().end();
+    }
+}
+
+TEST_F(PicturesTest, EvictedTextureComesBackIdentical)
+{
+    eng::TextureCache& textures = eng::TextureCache::instance();
+    const std::size_t budget = textures.budgetBytes();
+    loadSheets();
+    eng::Scene* scene = runScene();
+    addSheetSprites(scene);
+    scene->addChild(eng::Sprite::create("button.png"));
+    eng::Image before = renderFrame();
+    eng::Texture* sheet = eng::SpriteFrameCache::instance().spriteFrameByName("a_turned.png")->getTexture();
+    ASSERT_TRUE(sheet->isResident());
+
+    struct Case {
+        const char* name;
+        std::size_t budget;
+        bool evicted;
+    };
+    // A scene change with room in the budget keeps everything; without,
+    // pictures not drawn since the last change give their pixels back.
+    for (const Case c : {Case{"within the budget", budget, false}, Case{"over the budget", 0, true}}) {
+        SCOPED_TRACE(c.name);
+        textures.setBudgetBytes(c.budget);
+        textures.sceneChanged();
+        textures.sceneChanged();
+        EXPECT_EQ(sheet->isResident(), !c.evicted);
+        EXPECT_EQ(textures.decodedBytes() == 0, c.evicted);
+        eng::Image after = renderFrame();
+        EXPECT_TRUE(sheet->isResident());
+        EXPECT_TRUE(after.pixels == before.pixels) << "the frame changed";
+    }
+    textures.setBudgetBytes(budget);
+}
+
+TEST_F(PicturesTest, PictureLargerThanTheLargestTextureIsRefusedUnread)
+{
+    // A real header claiming 4097 x 2 pixels, then nothing: decoding it
+    // would fail with a line of its own.
+    swtest::ScratchDirectory scratch{"sw-enginetest-large-"};
+    const std::filesystem::path big = std::filesystem::path(scratch.path()) / "big.png";
+    {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, eng::TextureCache::kLargestSide + 1, 2, 32,
+                                                              SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(surface, nullptr);
+        ASSERT_EQ(IMG_SavePNG(surface, big.c_str()), 0);
+        SDL_FreeSurface(surface);
+        std::filesystem::resize_file(big, 33);  // signature and header chunk
+    }
+    eng::FileUtils::instance().setSearchPaths({scratch.path()});
+    LogLines log;
+    EXPECT_EQ(eng::Sprite::create("big.png"), nullptr);
+    EXPECT_EQ(eng::Sprite::create("big.png"), nullptr);
+    EXPECT_EQ(log.count("W/Assets: missing picture big.png"), 1);
+    EXPECT_EQ(log.countContaining("cannot decode"), 0);
+    EXPECT_EQ(log.countContaining("E/"), 0);
+    EXPECT_EQ(eng::TextureCache::instance().count(), 0u);
+}

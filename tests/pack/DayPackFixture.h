@@ -47,6 +47,8 @@ constexpr int kAllBits = ~0;
 constexpr int kTabletEnterKey = 1000;
 // Longer than any wait a stage puts before a conversation it starts.
 constexpr int kWaitFrames = 10 * 60;
+// Longer than an item frame takes to close.
+constexpr int kFrameCloseFrames = static_cast<int>(ItemLayer::kFrameDuration * 60) + 2;
 
 // Writes down every conversation the stage asks for.
 class DayTalkRecorder : public ConversationDelegate {
@@ -438,6 +440,15 @@ public:
         }
     }
 
+    // The close-up `closeUp` opened from the state, then `play` on the
+    // stage: what a day's close-up takes beyond taps (Thursday's drags).
+    void playInCloseUp(int closeUp, const std::function<void(Stage*)>& play)
+    {
+        reset();
+        open({true, closeUp});
+        play(stage_);
+    }
+
 private:
     struct View {
         bool closeUp;
@@ -466,6 +477,7 @@ private:
         stage_->tapPickUpClose(nullptr);
         if (items_->getShowItemId() > 0) items_->showItemFrame(items_->getShowItemId(), false, false);
         advance_(1);
+        waitForClosingFrame();
         std::vector<int> extra;
         for (const auto& entry : *items_->getItems()) {
             const int index = std::stoi(entry.key);
@@ -485,6 +497,19 @@ private:
         }
         items_->clearSelectedItem();
         stage_->restoreFlags(state_.events, state_.itemBits);
+    }
+
+    // A frame the stage closed (closeItem) slides back for a while, and no
+    // frame opens before it is gone.
+    void waitForClosingFrame()
+    {
+        const auto closing = [this] {
+            for (const auto& entry : *items_->getItems())
+                if (items_->getLargePicture(std::stoi(entry.key))) return true;
+            return std::any_of(state_.held.begin(), state_.held.end(),
+                               [this](const PackHeldItem& h) { return items_->getLargePicture(h.index) != nullptr; });
+        };
+        for (int frame = 0; frame < kFrameCloseFrames && closing(); ++frame) advance_(1);
     }
 
     void open(const View& view)

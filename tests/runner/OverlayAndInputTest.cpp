@@ -46,18 +46,29 @@ TEST_F(SceneTest, WindowPixelsBecomePointsFromTheBottomLeft)
               (std::vector<std::string>{"item31", "drag down 20 300", "drag move 21 299", "drag up 21 299"}));
 }
 
-TEST_F(SceneTest, TouchTargetsAreRegisteredMenusItemsAndLayers)
+TEST_F(SceneTest, TouchTargetsAreWhatCanTakeATouchNow)
 {
-    std::vector<int> tags;
-    for (const auto& target : sw::runner::touchTargets(eng::Director::instance().getRunningScene()))
-        tags.push_back(target.tag);
-    // Item 63's menu is registered but under a hidden node; 85 takes keys only.
-    EXPECT_EQ(tags, (std::vector<int>{80, 10, 21, 22, 23, 24, 31, 41, 51}));
+    auto tagsOf = [](const std::vector<sw::runner::TouchTarget>& targets) {
+        std::vector<int> tags;
+        for (const auto& target : targets) tags.push_back(target.tag);
+        return tags;
+    };
+    // Item 63's menu is registered but under a hidden node; 85 takes keys
+    // only. Swallowing handlers asked first take the touch at the centres of
+    // 21 (item 31's menu), 23 (layer 10) and 41 (item 51's menu, registered later).
     auto targets = sw::runner::touchTargets(eng::Director::instance().getRunningScene());
-    EXPECT_EQ(targets[3].box, eng::Rect(180, 280, 40, 40));
-    EXPECT_TRUE(targets[3].menuItem);
+    EXPECT_EQ(tagsOf(targets), (std::vector<int>{80, 10, 22, 24, 31, 51}));
+    ASSERT_EQ(targets.size(), 6u);
+    EXPECT_EQ(targets[2].box, eng::Rect(180, 280, 40, 40));
+    EXPECT_TRUE(targets[2].menuItem);
     EXPECT_EQ(targets[1].box, eng::Rect(0, 400, 320, 80));
     EXPECT_FALSE(targets[1].menuItem);
+
+    // While touches are off (a scene change) nothing takes one.
+    eng::TouchDispatcher& dispatcher = eng::Director::instance().getTouchDispatcher();
+    dispatcher.setDispatchEvents(false);
+    EXPECT_TRUE(sw::runner::touchTargets(eng::Director::instance().getRunningScene()).empty());
+    dispatcher.setDispatchEvents(true);
 }
 
 TEST_F(SceneTest, OverlaysDrawOverTheFrameButStayOutOfItsStatistics)
@@ -90,6 +101,26 @@ TEST_F(SceneTest, OverlaysDrawOverTheFrameButStayOutOfItsStatistics)
 
     overlay.toggleFrameStats();
     EXPECT_FALSE(director.isDisplayStats());
+}
+
+TEST_F(SceneTest, ANoteShowsAlongTheTopForAFewSeconds)
+{
+    sw::runner::DebugOverlay overlay;
+    sw::runner::OverlayPlatform window(platform(), overlay);
+    auto noteInk = [&] {
+        eng::Director::instance().drawFrame(&window.renderDevice());
+        eng::Image frame;
+        EXPECT_TRUE(window.renderDevice().readFrame(frame));
+        int ink = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 640; ++x) ink += pixelAt(frame, x, y) == eng::Color4B{255, 230, 80, 255};
+        return ink;
+    };
+    EXPECT_EQ(noteInk(), 0);
+    overlay.showNote("SAVED /TMP/SCREENSHOTS/SABLEWICK_1.PNG", platform().now());
+    EXPECT_GT(noteInk(), 100);
+    advanceFrames(static_cast<int>(sw::runner::DebugOverlay::kNoteSeconds * 60) + 1);
+    EXPECT_EQ(noteInk(), 0);
 }
 
 TEST_F(SceneTest, NumberedScreenshotsNeverOverwrite)

@@ -10,11 +10,12 @@
 namespace runnertest {
 namespace {
 
-// Runs the test game binary in `cwd` with no display in its environment.
-RunResult spawn(const std::vector<std::string>& args, const std::string& cwd)
+// Runs the test game binary (or a copy) in `cwd` with no display in its environment.
+RunResult spawn(const std::vector<std::string>& args, const std::string& cwd,
+                const std::string& binary = SW_TEST_GAME_BINARY)
 {
     const std::string outPath = cwd + "/.stdout", errPath = cwd + "/.stderr";
-    std::vector<std::string> argv = {SW_TEST_GAME_BINARY};
+    std::vector<std::string> argv = {binary};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
     for (std::string& arg : argv) raw.push_back(arg.data());
@@ -103,6 +104,72 @@ TEST_F(ProcessTest, WithoutDisplayOrScriptPlaysTheDemoAndSaysWhereItsScreenshots
         EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/" + name)) << name;
         EXPECT_NE(demo.out.find("  " + folder + "/" + name + "\n"), std::string::npos) << demo.out;
     }
+}
+
+TEST_F(ProcessTest, WithoutAFolderOfItsOwnTheDemoPlaysInAFreshOneAndSaysWhere)
+{
+    std::filesystem::create_directories(game_.dir().file("runner"));
+    game_.dir().write("runner/demo.script", "tap 22\nscreenshot title.png\n");
+    // The player's data directory, which the demo must leave alone.
+    const std::string data = game_.dir().file("data");
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    RunResult demo = spawn({"--assets", game_.dir().path(), "--log", game_.dir().file("game.log")}, game_.dir().path());
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(demo.code, 0) << demo.err;
+    const std::string intro = "The demo plays in a fresh folder of its own: ";
+    const std::size_t at = demo.out.find(intro);
+    ASSERT_NE(at, std::string::npos) << demo.out;
+    const std::string folder = demo.out.substr(at + intro.size(), demo.out.find(' ', at + intro.size()) - at - intro.size());
+    EXPECT_NE(folder.find("sablewick-demo-"), std::string::npos) << folder;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/demo/title.png")) << demo.out;
+    EXPECT_NE(demo.out.find("The demo saved 1 screenshot(s) in " + folder + "/demo\n"), std::string::npos) << demo.out;
+    EXPECT_FALSE(std::filesystem::exists(data + "/sablewick"));
+    std::error_code ignored;
+    if (folder.find("sablewick-demo-") != std::string::npos) std::filesystem::remove_all(folder, ignored);
+}
+
+TEST_F(ProcessTest, StartedFromAnotherFolderFindsThePackBesideTheBinaryAndHelpNamesIt)
+{
+    // The binary with its pack beside it, as the build lays them out.
+    const std::string bin = game_.dir().file("bin");
+    std::filesystem::create_directories(bin + "/assets/app");
+    ASSERT_TRUE(writeTestPictures(bin + "/assets/app"));
+    const std::string binary = bin + "/sablewick";
+    std::filesystem::copy_file(SW_TEST_GAME_BINARY, binary);
+    std::filesystem::permissions(binary, std::filesystem::perms::owner_all);
+    const std::string elsewhere = game_.dir().file("elsewhere");
+    std::filesystem::create_directories(elsewhere);
+
+    const std::string script = game_.dir().write("good.script", "tap 31\n");
+    const std::string log = game_.dir().file("beside.log");
+    RunResult run = spawn({"--headless", "--script", script, "--writable-dir", game_.dir().file("w"), "--log", log},
+                          elsewhere, binary);
+    EXPECT_EQ(run.code, 0) << run.err;
+    const std::string text = readText(log);
+    EXPECT_NE(text.find("I/TestGame: item31\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("missing picture"), std::string::npos) << text;
+
+    RunResult help = spawn({"--help"}, elsewhere, binary);
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("(default " + bin + "/assets/app)"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("(default file://" + bin + "/assets/server/zipgames/)"), std::string::npos) << help.out;
+}
+
+TEST_F(ProcessTest, F12SavesIntoTheScreenshotsFolderAndTheLogKeepsOnlyTheTagsAsked)
+{
+    const std::string script = game_.dir().write("keys.script", "key f12\ntap 31\n");
+    RunResult run = spawn(flags({"--headless", "--script", script, "--log-tags", "Runner,Other"}), game_.dir().path());
+    EXPECT_EQ(run.code, 0) << run.err;
+    const std::string folder = game_.dir().file("w") + "/screenshots";
+    std::vector<std::string> saved;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) saved.push_back(entry.path().string());
+    ASSERT_EQ(saved.size(), 1u) << folder;
+    EXPECT_EQ(std::filesystem::path(saved[0]).filename().string().rfind("sablewick-", 0), 0u);
+    const std::string log = readText(game_.dir().file("game.log"));
+    EXPECT_NE(log.find("I/Runner: screenshot saved to " + saved[0] + "\n"), std::string::npos) << log;
+    // Filtered out: the game's own lines.
+    EXPECT_EQ(log.find("TestGame"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "RunnerTestSupport.h"
+#include "runner/DefaultPaths.h"
 #include "app/LaunchSettings.h"
 #include "engine/storage/FileUtils.h"
 
@@ -128,12 +129,14 @@ TEST_F(RunnerTest, HandsTheOptionsToTheGame)
     EXPECT_EQ(eng::FileUtils::instance().assetRoot(), game_.dir().path() + "/");
     EXPECT_EQ(eng::FileUtils::instance().getWritablePath(), game_.dir().file("writable") + "/");
 
-    // Without the flags: the real weekday and the generated pack's server folder.
+    // Without the flags: the real weekday and the server folder of the pack
+    // beside the binary (there is none under the working directory either).
     result = game_.run({"--script", game_.dir().file("s")});
     ASSERT_EQ(result.code, 0) << result.err;
     EXPECT_FALSE(LaunchSettings::current().weekday);
+    ASSERT_FALSE(std::filesystem::exists("build/assets/app"));
     EXPECT_EQ(LaunchSettings::current().resourceUrl,
-              "file://" + (std::filesystem::current_path() / "build/assets/server/zipgames").string() + "/");
+              "file://" + sw::runner::binaryFolder() + "/assets/server/zipgames/");
     // The log went to the file the flag named.
     EXPECT_NE(readText(game_.dir().file("game.log")).find("I/Runner: "), std::string::npos);
 }

@@ -67,6 +67,19 @@ TEST(ScriptParse, ReadsEveryCommand)
     EXPECT_EQ(c[20].kind, Kind::Quit);
 }
 
+TEST(ScriptParse, DebugKeysAreTheWindowsKeys)
+{
+    std::string error;
+    auto script = parseScript("key f1\nkey f2\nkey f12\n", error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->commands.size(), 3u);
+    const eng::DebugKey keys[] = {eng::DebugKey::FrameStats, eng::DebugKey::TouchTargets, eng::DebugKey::Screenshot};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(script->commands[i].kind, Kind::DebugKey);
+        EXPECT_EQ(script->commands[i].debugKey, keys[i]);
+    }
+}
+
 TEST(ScriptParse, LinesOfOnlyBlanksOfAnyKindAreSkipped)
 {
     std::string error;
@@ -113,7 +126,7 @@ TEST(ScriptParse, NamesTheFirstBadLine)
         {"waitfor 5 x", "not a number of seconds"},
         {"expect 5", "wants 2 arguments, got 1"},
         {"expect 5 shown", "wants visible, hidden or absent, got 'shown'"},
-        {"key home", "wants back or menu, got 'home'"},
+        {"key home", "wants back, menu, f1, f2 or f12, got 'home'"},
         {"background now", "wants 0 arguments, got 1"},
         {"screenshot", "wants a FILE"},
         {"monkey -2", "not a non-negative whole number"},

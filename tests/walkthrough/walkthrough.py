@@ -178,6 +178,8 @@ def run_phase(phase, index, options, work, server):
     log = os.path.join(work, f"walkthrough-{index}.log")
     command = [options.binary, "--headless", "--script", script, "--writable-dir", work,
                "--assets", os.path.join(options.assets_root, "app"), "--resource-url", server.url, "--log", log]
+    if options.window:
+        command.remove("--headless")
     command += [substitute(arg, work, options.shots) for arg in phase.args]
     print(f"== {name}: {' '.join(command)}", flush=True)
 
@@ -264,6 +266,8 @@ def main():
     parser.add_argument("--script", required=True, help="the walkthrough's first script")
     parser.add_argument("--shots", help="folder for the screenshots (emptied first; default: a scratch folder)")
     parser.add_argument("--keep", action="store_true", help="keep the writable directory for inspection")
+    parser.add_argument("--window", action="store_true",
+                        help="play in a window (on DISPLAY, in real time) instead of headless")
     options = parser.parse_args()
     options.binary = os.path.abspath(options.binary)
     options.assets_root = os.path.abspath(options.assets_root)

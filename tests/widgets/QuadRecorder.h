@@ -53,7 +53,7 @@ public:
         ++drawCalls_;
     }
 
-    eng::TextureId loadTexture(const std::string&, int&, int&) override { return eng::kNoTexture; }
+    std::shared_ptr<const eng::ImageDecoder> imageDecoder() const override { return nullptr; }
     eng::TextureId createTexture(const eng::Image&) override { return eng::kNoTexture; }
     void destroyTexture(eng::TextureId) override {}
     void beginFrame() override {}

@@ -1,8 +1,10 @@
 """Draws one placeholder picture from its manifest row.
 
-Every picture gets the colour of its kind, its own name written on it and,
-where the row has one, a short caption; hot-spot objects get a white frame
-and a tap badge, backgrounds outline the touch areas that lie on them.
+Every picture gets the colour of its kind, its own name in a small tag in a
+corner (top right, top left on hot spots, whose tap badge is on the right),
+where the game draws none of its own texts, and, where the row has one, a
+short caption; hot-spot objects get a white frame and a tap badge,
+backgrounds outline the touch areas that lie on them.
 Pictures are drawn at two pixels per point.  Only Pillow is used, so the
 output depends on nothing but the row (and the installed font).
 """
@@ -212,6 +214,33 @@ def _figure(img, draw, colour, face, ink):
     return cy + head_r * 1.4
 
 
+TAG_HEIGHT_SHARE = 0.22  # of a small picture's height, at most TAG_LARGEST pixels
+TAG_LARGEST = 11
+TAG_SMALLEST = 7
+TAG_SMALLEST_PICTURE = 48  # pixels across: stars, digits and marks stay bare
+
+
+def _name_tag(img, name, left):
+    """The picture's name, small, on a dark tag in a top corner, cut to the
+    picture's width; none on pictures too small to carry one."""
+    w, h = img.size
+    size = min(TAG_LARGEST, int(h * TAG_HEIGHT_SHARE))
+    if size < TAG_SMALLEST or min(w, h) < TAG_SMALLEST_PICTURE:
+        return
+    overlay = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    d = ImageDraw.Draw(overlay)
+    f = font(size)
+    pad = max(1, size // 4)
+    text = name
+    while text and d.textlength(text, font=f) > w - 2 * pad:
+        text = text[:-1]
+    tw = d.textlength(text, font=f)
+    x0 = 0 if left else w - tw - 2 * pad
+    d.rectangle((x0, 0, x0 + tw + 2 * pad - 1, size + 2 * pad - 1), fill=(0, 0, 0, 150))
+    d.text((x0 + pad, pad - 1), text, font=f, fill=(255, 255, 255, 230))
+    img.alpha_composite(overlay)
+
+
 def _marks(img, row):
     """Outlines of the touch areas that lie on a picture.  A mark's "at" is a
     layout offset (on a background) or "P(x, y)", a point of the picture
@@ -265,7 +294,6 @@ def render(picture):
         if shape == "panel":
             band = int(h * 0.12)
             draw.rectangle((border, border, w - border, band), fill=shade(colour, 0.7) + (255,))
-            draw_text(draw, name, (border * 2, border, w - border * 2, band), band * 0.6, ink)
             text_box = (border * 2, band + border, w - border * 2, h - border * 2)
         if kind == "hotspot":
             frame = max(2, int(min(w, h) * 0.05))
@@ -308,13 +336,21 @@ def render(picture):
         raise ValueError("%s: unknown shape %s" % (picture.name, shape))
 
     x0, y0, x1, y1 = text_box
-    if row.get("text") == "corner":
-        # A panel that the game writes its own text on: only a small name
-        # in the lower right corner, out of the way.
-        draw_text(draw, name, (x0 + (x1 - x0) * 0.55, y1 - (y1 - y0) * 0.22, x1, y1), 14, ink, smallest=6)
-        if "marks" in row:
-            _marks(img, row)
-        return img
+    # "corner": a panel that the game writes its own text on carries nothing but its tag.
+    if row.get("text") != "corner":
+        if row.get("text") == "top":  # a picture whose lower part hangs below the window
+            y1 = y0 + (y1 - y0) * 0.4
+        if glyph is not None:
+            gy1 = y1 - (y1 - y0) * (0.3 if h > 40 else 0.0)
+            draw_text(draw, str(glyph), (x0, y0, x1, gy1), (gy1 - y0) * 0.9, ink, smallest=8)
+        elif caption:
+            share = 0.75 if row.get("text") == "top" else 0.4  # the upper part alone is short
+            draw_text(draw, caption, (x0, y0, x1, y1), min(48, (y1 - y0) * share), ink, smallest=7)
+    if glyph is None:
+        _name_tag(img, name, left=kind == "hotspot")
+    if "marks" in row:
+        _marks(img, row)  # last, so the touch areas stay readable over the captions
+    return img
     if row.get("text") == "top":  # a picture whose lower part hangs below the window
         y1 = y0 + (y1 - y0) * 0.4
     if glyph is not None:

@@ -1,6 +1,5 @@
 #include "benchmarks/figures/game/BenchSession.h"
 
-#include <SDL_image.h>
 #include <stdlib.h>
 
 #include "app/LaunchSettings.h"
@@ -41,26 +40,14 @@ void WatchingDevice::adoptTwin(eng::TextureId id, SDL_Texture* twin)
     twins_[id] = twin;
 }
 
-eng::TextureId WatchingDevice::loadTexture(const std::string& fullPath, int& width, int& height)
-{
-    const eng::TextureId id = inner_.loadTexture(fullPath, width, height);
-    track(id, width, height);
-    if (keepsTwins_ && id != eng::kNoTexture) {
-        if (SDL_Surface* surface = IMG_Load(fullPath.c_str())) {
-            adoptTwin(id, SDL_CreateTextureFromSurface(renderer_, surface));
-            SDL_FreeSurface(surface);
-        }
-    }
-    return id;
-}
-
 eng::TextureId WatchingDevice::createTexture(const eng::Image& image)
 {
     const eng::TextureId id = inner_.createTexture(image);
     track(id, image.width, image.height);
     if (keepsTwins_ && id != eng::kNoTexture) {
-        SDL_Texture* twin = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
-                                              image.width, image.height);
+        SDL_Texture* twin =
+            SDL_CreateTexture(renderer_, image.opaque ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_ABGR8888,
+                              SDL_TEXTUREACCESS_STATIC, image.width, image.height);
         if (twin) SDL_UpdateTexture(twin, nullptr, image.pixels.data(), image.width * 4);
         adoptTwin(id, twin);
     }
@@ -95,6 +82,7 @@ void WatchingDevice::drawTriangles(eng::TextureId texture, const eng::Vertex* ve
     inner_.drawTriangles(texture, vertices, vertexCount, indices, indexCount);
     if (!keepsTwins_ || !recording_) return;
     Batch batch;
+    batch.id = texture;
     if (texture != eng::kNoTexture) {
         auto it = twins_.find(texture);
         batch.missing = it == twins_.end();
@@ -128,6 +116,17 @@ void WatchingDevice::drawLastFrameStraight()
     SDL_RenderFlush(renderer_);
 }
 
+uint64_t WatchingDevice::lastFrameTextureBytes() const
+{
+    std::unordered_set<eng::TextureId> drawn;
+    uint64_t bytes = 0;
+    for (const Batch& batch : batches_) {
+        auto it = bytes_.find(batch.id);
+        if (it != bytes_.end() && drawn.insert(batch.id).second) bytes += it->second;
+    }
+    return bytes;
+}
+
 // --- WatchingText
 
 bool WatchingText::render(const std::string& utf8, const eng::TextStyle& style, eng::Image& out)
@@ -146,9 +145,13 @@ bool WatchingText::render(const std::string& utf8, const eng::TextStyle& style, 
 
 // --- BenchPlatform
 
-std::unique_ptr<BenchPlatform> BenchPlatform::create(int width, int height)
+std::unique_ptr<BenchPlatform> BenchPlatform::create(int width, int height, bool sdlAudio)
 {
     std::unique_ptr<BenchPlatform> platform(new BenchPlatform());
+    if (sdlAudio) {
+        platform->sdlAudio_ = std::make_unique<sw::backends::SdlAudioEngine>();
+        if (!platform->sdlAudio_->open()) return nullptr;
+    }
     // The headless backend's frame: RGBA bytes, SDL's software renderer.
     platform->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
     if (platform->surface_) platform->renderer_ = SDL_CreateSoftwareRenderer(platform->surface_);
@@ -180,7 +183,7 @@ BenchSession::~BenchSession()
 
 bool BenchSession::launch(std::string& why)
 {
-    platform_ = BenchPlatform::create(options_.width, options_.height);
+    platform_ = BenchPlatform::create(options_.width, options_.height, options_.sdlAudio);
     if (!platform_) {
         why = std::string("no offscreen frame: ") + SDL_GetError();
         return false;

@@ -15,11 +15,13 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <unordered_set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "backends/headless/RecordingAudioEngine.h"
+#include "backends/sdl/SdlAudioEngine.h"
 #include "backends/sdl/SdlRenderDevice.h"
 #include "backends/sdl/SdlTextRenderer.h"
 #include "engine/platform/Application.h"
@@ -36,7 +38,8 @@ public:
     WatchingDevice(SDL_Renderer* renderer, int width, int height);
     ~WatchingDevice() override;
 
-    eng::TextureId loadTexture(const std::string& fullPath, int& width, int& height) override;
+    std::shared_ptr<const eng::ImageDecoder> imageDecoder() const override { return inner_.imageDecoder(); }
+    int maxTextureSize() const override { return inner_.maxTextureSize(); }
     eng::TextureId createTexture(const eng::Image& image) override;
     void destroyTexture(eng::TextureId texture) override;
     void beginFrame() override;
@@ -64,9 +67,12 @@ public:
     // then one SDL_RenderGeometry per batch, as the engine issued them.
     void drawLastFrameStraight();
     std::size_t lastFrameBatches() const { return batches_.size(); }
+    // Decoded bytes of the distinct textures the last recorded frame drew.
+    uint64_t lastFrameTextureBytes() const;
 
 private:
     struct Batch {
+        eng::TextureId id = eng::kNoTexture;
         SDL_Texture* texture = nullptr;
         bool missing = false;
         std::vector<SDL_Vertex> vertices;
@@ -101,12 +107,14 @@ private:
 
 class BenchPlatform : public eng::Platform {
 public:
-    static std::unique_ptr<BenchPlatform> create(int width, int height);
+    // With `sdlAudio`, SDL2_mixer on the driver SDL_AUDIODRIVER names
+    // instead of the recording engine.
+    static std::unique_ptr<BenchPlatform> create(int width, int height, bool sdlAudio = false);
     ~BenchPlatform() override;
 
     eng::RenderDevice& renderDevice() override { return *device_; }
     eng::TextRenderer& textRenderer() override { return text_; }
-    eng::AudioEngine& audio() override { return audio_; }
+    eng::AudioEngine& audio() override { return sdlAudio_ ? static_cast<eng::AudioEngine&>(*sdlAudio_) : audio_; }
     // Headless draws on demand; a window (and some figures) every frame.
     bool drawsEveryFrame() const override { return drawsEveryFrame_; }
     void setDrawsEveryFrame(bool draws) { drawsEveryFrame_ = draws; }
@@ -128,6 +136,7 @@ private:
     std::unique_ptr<WatchingDevice> device_;
     WatchingText text_;
     sw::backends::RecordingAudioEngine audio_;
+    std::unique_ptr<sw::backends::SdlAudioEngine> sdlAudio_;
     bool drawsEveryFrame_ = false;
     double clock_ = 0;
 };
@@ -142,6 +151,7 @@ struct SessionOptions {
     bool drawsEveryFrame = false;
     bool keepsTwins = false;
     bool countsOnly = false;  // see WatchingDevice::setCountsOnly
+    bool sdlAudio = false;    // see BenchPlatform::create
 };
 
 // The game launched on a BenchPlatform, played through the runner's own

@@ -1,6 +1,7 @@
 // The game's figures, each measured in one run of the game on the bench
 // platform (see BenchSession.h):
-//   startup        launch to the title's first frame: prints "first-frame"
+//   startup        launch to the title's first frame, with the SDL audio
+//                  engine on its dummy driver: prints "first-frame"
 //                  then, the moment it is drawn, and leaves (the driver
 //                  times the line, and bench_sdl_peer's, from the launch)
 //   screens        plays a script, drawing every frame; per screen the
@@ -10,9 +11,11 @@
 //                  script command and the frame within it
 //   frame-measure  plays the script to that frame, then times frames
 //                  (update and draw, thread CPU) against the same quads
-//                  drawn straight with SDL_RenderGeometry, alternating
-//   memory         plays a script; peak resident memory against the peak
-//                  bytes of live decoded textures plus the font files
+//                  drawn straight with SDL_RenderGeometry, alternating;
+//                  also the decoded bytes of the textures that frame draws
+//   memory         plays a script, every frame visited as in a window (not
+//                  rasterised); peak resident memory, with the peak bytes
+//                  of live textures and the font files in the note
 //   save           a Monday game holding three items: saveStageData()
 //                  against setting one key, alternating
 // Common options: --assets DIR (build/assets/app) --server DIR (the
@@ -113,6 +116,9 @@ int startup(const Setup& setup)
 {
     swbench::SessionOptions options = setup.options;
     options.drawsEveryFrame = true;  // as in a window
+    // The SDL audio engine decodes the preloaded effects, on its dummy driver.
+    options.sdlAudio = true;
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     Run run = start(setup, false, options);
     if (!run.session) {
         std::fprintf(stderr, "bench_game: %s\n", run.why.c_str());
@@ -282,6 +288,7 @@ Record frameMeasure(const Setup& setup, const swbench::Arguments& args)
             }
         }
         const eng::FrameStats& stats = director.getLastFrameStats();
+        record.details.push_back({"textureBytes", std::to_string(device.lastFrameTextureBytes())});
         record.note = std::to_string(stats.quads) + " quads in " + std::to_string(stats.drawCalls) +
                       " draw calls, " + swbench::describeScreen();
     };
@@ -301,7 +308,12 @@ Record frameMeasure(const Setup& setup, const swbench::Arguments& args)
 Record memory(const Setup& setup)
 {
     Record record("memory", "MB");
-    Run run = start(setup, true, setup.options);
+    // Pictures are decoded when drawn: every frame is visited as in a
+    // window (its quads counted, not rasterised, which keeps the run short).
+    swbench::SessionOptions options = setup.options;
+    options.drawsEveryFrame = true;
+    options.countsOnly = true;
+    Run run = start(setup, true, options);
     if (!run.session) {
         record.unavailable = run.why;
         return record;

@@ -1,0 +1,75 @@
+#include "engine/base/WorkerPool.h"
+
+#include <algorithm>
+
+namespace eng {
+
+WorkerPool& WorkerPool::instance()
+{
+    static WorkerPool pool;
+    return pool;
+}
+
+WorkerPool::WorkerPool()
+{
+    // The main thread draws meanwhile: leave it a core.
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    const unsigned count = std::min(4u, cores - 1);
+    for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { work(); });
+}
+
+WorkerPool::~WorkerPool()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    queueChanged_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+}
+
+void WorkerPool::submit(std::shared_ptr<BackgroundJob> job)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(std::move(job));
+    }
+    queueChanged_.notify_one();
+}
+
+bool WorkerPool::withdraw(const BackgroundJob* job)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = std::find_if(queue_.begin(), queue_.end(), [job](const auto& queued) { return queued.get() == job; });
+    if (it == queue_.end()) return false;
+    queue_.erase(it);
+    return true;
+}
+
+void WorkerPool::setHeld(bool held)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_ = held;
+    }
+    queueChanged_.notify_all();
+}
+
+void WorkerPool::work()
+{
+    for (;;) {
+        std::shared_ptr<BackgroundJob> job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            queueChanged_.wait(lock, [this] { return stopping_ || (!held_ && !queue_.empty()); });
+            if (stopping_) return;
+            job = std::move(queue_.front());
+            queue_.erase(queue_.begin());
+        }
+        // Nobody will take the result of a job whose owners are gone.
+        if (job.use_count() > 1) job->run();
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,86 @@
+// A few worker threads for slow, self-contained work started early and
+// needed later (decoding pictures and sounds). A task's result is taken
+// on the main thread; taking one that no worker has begun runs it right
+// there instead of waiting behind the others.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace eng {
+
+class BackgroundJob {
+public:
+    virtual ~BackgroundJob() = default;
+    virtual void run() = 0;
+};
+
+class WorkerPool {
+public:
+    static WorkerPool& instance();
+    ~WorkerPool();
+    void submit(std::shared_ptr<BackgroundJob> job);
+    // Takes back a job no worker has begun; true when it was still queued.
+    bool withdraw(const BackgroundJob* job);
+    // While held, workers begin no job (tests: work asked for before it began).
+    void setHeld(bool held);
+
+private:
+    WorkerPool();
+    void work();
+
+    std::mutex mutex_;
+    std::condition_variable queueChanged_;
+    std::vector<std::shared_ptr<BackgroundJob>> queue_;
+    bool stopping_ = false;
+    bool held_ = false;
+    std::vector<std::thread> workers_;
+};
+
+// Work whose result is taken once.
+template <class Result>
+class BackgroundTask : public BackgroundJob {
+public:
+    explicit BackgroundTask(std::function<Result()> work) : work_(std::move(work)) {}
+
+    void run() override
+    {
+        Result result = work_();
+        std::lock_guard<std::mutex> lock(mutex_);
+        result_ = std::move(result);
+        done_ = true;
+        doneChanged_.notify_all();
+    }
+
+    // Waits for the result (running the work here when no worker began it).
+    Result take()
+    {
+        if (WorkerPool::instance().withdraw(this)) run();
+        std::unique_lock<std::mutex> lock(mutex_);
+        doneChanged_.wait(lock, [this] { return done_; });
+        return std::move(result_);
+    }
+
+private:
+    std::function<Result()> work_;
+    std::mutex mutex_;
+    std::condition_variable doneChanged_;
+    bool done_ = false;
+    Result result_{};
+};
+
+// Starts `work` on a worker.
+template <class Result>
+std::shared_ptr<BackgroundTask<Result>> startInBackground(std::function<Result()> work)
+{
+    auto task = std::make_shared<BackgroundTask<Result>>(std::move(work));
+    WorkerPool::instance().submit(task);
+    return task;
+}
+
+}  // namespace eng

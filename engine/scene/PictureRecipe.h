@@ -1,0 +1,43 @@
+// How a texture's picture is made from its file: the file as it is, or the
+// file with room below it for upright copies of regions stored
+// quarter-turned in it (a sheet whose frames then all draw as plain quads
+// of one texture). Decoding runs on a worker; the result is taken on the
+// main thread when the texture is first drawn.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/WorkerPool.h"
+#include "engine/platform/ImageDecoder.h"
+
+namespace eng {
+
+// A region stored turned a quarter clockwise in the file (the picture's x
+// runs down it, its y to the right), copied upright to (toX, toY).
+// width x height is the upright size.
+struct UprightCopy {
+    int fromX = 0, fromY = 0;
+    int width = 0, height = 0;
+    int toX = 0, toY = 0;
+};
+
+// The file at the top left of a width x height picture, the upright
+// copies around it.
+struct PictureRecipe {
+    std::string path;
+    int width = 0, height = 0;
+    std::vector<UprightCopy> uprights;  // empty: the file as it is
+};
+
+// The picture a recipe makes from its decoded file.
+Image cook(const PictureRecipe& recipe, Image&& file);
+// Decodes and cooks, on the caller's thread; empty when the file cannot be decoded.
+Image makePicture(const ImageDecoder* decoder, const PictureRecipe& recipe);
+
+using DecodeJob = BackgroundTask<Image>;
+// makePicture on a worker; the decoder is kept alive by the job.
+std::shared_ptr<DecodeJob> startDecoding(std::shared_ptr<const ImageDecoder> decoder, PictureRecipe recipe);
+
+}  // namespace eng
