@@ -34,7 +34,7 @@ done
 # of the target's kind; libjack0 is the one that co-installs with the host's.
 "$root/scripts/install-deps.sh"
 target_packages=(
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libjack0 libjack-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev libstb-dev libjack0 libjack-dev
   libcurl4-openssl-dev zlib1g-dev libminizip-dev libpugixml-dev libsqlite3-dev
   libgtest-dev libgmock-dev
 )

@@ -49,7 +49,7 @@ SdlDeviceInput::SdlDeviceInput(const eng::PlatformProfile& profile, int frameWid
 {
 }
 
-void SdlDeviceInput::handle(const SDL_Event& event, eng::InputSink& sink, const Lifecycle& lifecycle)
+void SdlDeviceInput::handle(const SDL_Event& event, eng::InputSink& sink)
 {
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -74,8 +74,13 @@ void SdlDeviceInput::handle(const SDL_Event& event, eng::InputSink& sink, const 
         desktop_.handle(event, sink);
         return;
     case SDL_APP_WILLENTERBACKGROUND:
+        if (profile_.systemLifecycle) sink.enterBackground();
+        return;
     case SDL_APP_DIDENTERFOREGROUND:
-        if (profile_.systemLifecycle && lifecycle) lifecycle(event.type == SDL_APP_DIDENTERFOREGROUND);
+        if (profile_.systemLifecycle) sink.enterForeground();
+        return;
+    case SDL_WINDOWEVENT:
+        if (!profile_.systemLifecycle) desktop_.handle(event, sink);
         return;
     case SDL_APP_TERMINATING:
         sink.quit();
@@ -126,7 +131,7 @@ std::unique_ptr<SdlDevicePlatform> SdlDevicePlatform::create(const eng::Platform
 void SdlDevicePlatform::pollEvents(eng::InputSink& sink)
 {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) input_.handle(event, sink, lifecycle_);
+    while (SDL_PollEvent(&event)) input_.handle(event, sink);
 }
 
 std::string deviceWritableDirectory(const eng::PlatformProfile& profile, const std::string& chosen)

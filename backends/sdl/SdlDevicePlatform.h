@@ -7,7 +7,6 @@
 
 #include <SDL.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,14 +22,14 @@ struct DisplayScreen {
     float dpi = 0;  // 0 when the display does not say
 };
 
-// The events a row lets through, turned into the engine's input; the
-// lifecycle goes to `lifecycle(true)` on coming back, `(false)` on leaving.
+// The events a row lets through, turned into the engine's input. Where the
+// system sends the lifecycle, its events alone say background and
+// foreground; elsewhere the window's do (SdlInput).
 class SdlDeviceInput {
 public:
-    using Lifecycle = std::function<void(bool foreground)>;
     SdlDeviceInput(const eng::PlatformProfile& profile, int frameWidth, int frameHeight);
 
-    void handle(const SDL_Event& event, eng::InputSink& sink, const Lifecycle& lifecycle);
+    void handle(const SDL_Event& event, eng::InputSink& sink);
 
 private:
     const eng::PlatformProfile& profile_;
@@ -58,7 +57,6 @@ public:
     void waitForFrame(double seconds) override { window_->waitForFrame(seconds); }
     bool isHeadless() const override { return false; }
 
-    void setLifecycleHandler(SdlDeviceInput::Lifecycle handler) { lifecycle_ = std::move(handler); }
     int frameWidth() const { return frameWidth_; }
     int frameHeight() const { return frameHeight_; }
 
@@ -70,7 +68,6 @@ private:
     int frameWidth_;
     int frameHeight_;
     SdlDeviceInput input_;
-    SdlDeviceInput::Lifecycle lifecycle_;
 };
 
 // The writable directory of the row: `chosen` (may be "") or the app's

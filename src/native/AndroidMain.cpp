@@ -56,10 +56,6 @@ bool runGame(const eng::PlatformProfile& profile)
     if (!platform) return false;
     sw::runner::InputRouter input;
     sw::runner::FrameLoop loop(*platform, input, {});
-    platform->setLifecycleHandler([&input](bool foreground) {
-        if (foreground) input.enterForeground();
-        else input.enterBackground();
-    });
 
     // Android may call SDL_main again in the same process: the director
     // starts running whatever the last run left.

@@ -27,6 +27,8 @@ public:
     MOCK_METHOD(void, keyMenu, (), (override));
     MOCK_METHOD(void, debugKey, (eng::DebugKey key), (override));
     MOCK_METHOD(void, quit, (), (override));
+    MOCK_METHOD(void, enterBackground, (), (override));
+    MOCK_METHOD(void, enterForeground, (), (override));
 };
 
 MATCHER_P2(AtPixel, x, y, "") { return arg.x == x && arg.y == y; }
@@ -69,12 +71,10 @@ protected:
     void feed(const eng::PlatformProfile& profile, std::initializer_list<SDL_Event> events)
     {
         SdlDeviceInput input(profile, 640, 1136);
-        for (const SDL_Event& e : events)
-            input.handle(e, sink, [this](bool foreground) { lifecycle.push_back(foreground ? "foreground" : "background"); });
+        for (const SDL_Event& e : events) input.handle(e, sink);
     }
 
     StrictMock<MockSink> sink;
-    std::vector<std::string> lifecycle;
 };
 
 TEST_F(DeviceInput, AndroidFingersAreTouchesInFramePixelsAndItsMouseCopiesAreDropped)
@@ -115,18 +115,39 @@ TEST_F(DeviceInput, KeysByRow)
     }
 }
 
-TEST_F(DeviceInput, TheSystemLifecycleReachesTheGameOnlyOnAndroid)
+SDL_Event window(Uint8 what)
 {
-    const std::initializer_list<SDL_Event> events = {event(SDL_APP_WILLENTERBACKGROUND), event(SDL_APP_DIDENTERBACKGROUND),
-                                                     event(SDL_APP_WILLENTERFOREGROUND), event(SDL_APP_DIDENTERFOREGROUND)};
-    feed(eng::androidProfile(), events);
-    EXPECT_EQ(lifecycle, (std::vector<std::string>{"background", "foreground"}));
-    lifecycle.clear();
-    feed(eng::desktopProfile(), events);
-    EXPECT_TRUE(lifecycle.empty());
+    SDL_Event e = event(SDL_WINDOWEVENT);
+    e.window.event = what;
+    return e;
+}
+
+TEST_F(DeviceInput, OnAndroidTheSystemsLifecycleAloneSaysBackgroundAndForeground)
+{
+    {
+        InSequence order;
+        EXPECT_CALL(sink, enterBackground());
+        EXPECT_CALL(sink, enterForeground());
+    }
+    feed(eng::androidProfile(),
+         {event(SDL_APP_WILLENTERBACKGROUND), window(SDL_WINDOWEVENT_FOCUS_LOST), window(SDL_WINDOWEVENT_MINIMIZED),
+          event(SDL_APP_DIDENTERBACKGROUND), event(SDL_APP_WILLENTERFOREGROUND), window(SDL_WINDOWEVENT_RESTORED),
+          event(SDL_APP_DIDENTERFOREGROUND)});
+    testing::Mock::VerifyAndClearExpectations(&sink);
 
     EXPECT_CALL(sink, quit()).Times(2);
     feed(eng::androidProfile(), {event(SDL_APP_TERMINATING), event(SDL_QUIT)});
+}
+
+TEST_F(DeviceInput, OnTheDesktopTheWindowSaysIt)
+{
+    {
+        InSequence order;
+        EXPECT_CALL(sink, enterBackground());
+        EXPECT_CALL(sink, enterForeground());
+    }
+    feed(eng::desktopProfile(), {event(SDL_APP_WILLENTERBACKGROUND), window(SDL_WINDOWEVENT_MINIMIZED),
+                                 event(SDL_APP_DIDENTERFOREGROUND), window(SDL_WINDOWEVENT_RESTORED)});
 }
 
 TEST(DeviceWritableDirectory, ChosenWinsAndAndroidOtherwiseAsksTheSystem)
