@@ -102,7 +102,7 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             }
             options.weekday = day;
         } else if (flag == "--seed") {
-            unsigned long seed = 0;
+            uint64_t seed = 0;  // as wide as the seeds the runner logs, also where long has 32 bits
             if (!parseNumber(value, seed)) {
                 error = "--seed wants a non-negative integer, got '" + value + "'";
                 return std::nullopt;

@@ -1,6 +1,7 @@
 // The game binary's command line.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ struct Options {
     int frameWidth = 640;
     int frameHeight = 960;
     std::optional<int> weekday;
-    std::optional<unsigned long> seed;
+    std::optional<uint64_t> seed;
     std::string logPath;
     std::vector<std::string> logTags;  // only lines of these tags are written; empty for all
     std::string recordPath;

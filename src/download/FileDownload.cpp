@@ -42,7 +42,7 @@ struct Curl {
     decltype(&curl_free) free = nullptr;
 };
 
-constexpr const char* kCurlLibrary = "libcurl.so.4";
+constexpr const char* kCurlLibrary = SW_CURL_LIBRARY;
 
 template <typename Function>
 bool resolve(void* library, const char* name, Function& function)

@@ -10,6 +10,26 @@ namespace {
 
 constexpr const char* kTag = "NativeInterface";
 
+// The activity's static methods, by name and JNI signature.
+constexpr JavaStaticMethod kLaunchTwitter{"launchTwitter", "(IILjava/lang/String;)V"};
+constexpr JavaStaticMethod kLaunchTwitterMsg{"launchTwitterMsg", "(Ljava/lang/String;)V"};
+constexpr JavaStaticMethod kShowAd{"showAd", "()V"};
+constexpr JavaStaticMethod kShowHouseAd{"showHouseAd", "(I)V"};
+constexpr JavaStaticMethod kShowGenuineAd{"showGenuineAd", "(I)V"};
+constexpr JavaStaticMethod kGenuineAdPreparation{"genuineAdPreparation", "()V"};
+constexpr JavaStaticMethod kShowIconAd{"showIconAd", "(I)V"};
+constexpr JavaStaticMethod kShowAppliPromotion{"showAppliPromotion", "()V"};
+constexpr JavaStaticMethod kShowOptionalAd{"showOptionalAd", "(I)V"};
+constexpr JavaStaticMethod kShowOptionalAdRank{"showOptionalAdRank", "()V"};
+constexpr JavaStaticMethod kShowExitAd{"showExitAd", "()V"};
+constexpr JavaStaticMethod kRankingLeaderBoard{"rankingLeaderBoard", "(I)V"};
+constexpr JavaStaticMethod kRankingReportScore{"rankingReportScore", "(II)V"};
+constexpr JavaStaticMethod kReportGameCountToFlurry{"reportGameCountToFlurry", "(II)V"};
+constexpr JavaStaticMethod kReportFlurryWithEvent{"reportFlurryWithEvent", "(Ljava/lang/String;)V"};
+constexpr JavaStaticMethod kSetAmoadButton{"setAmoadButton", "(IZFFFF)V"};
+constexpr JavaStaticMethod kSetWindowSize{"setWindowSize", "(FF)V"};
+constexpr JavaStaticMethod kGetIsSpace{"getIsSpace", "(FLjava/lang/String;)Z"};
+
 // A thread this bridge attached to the VM is detached again when it ends:
 // a thread must not die attached.
 class ThreadDetacher {
@@ -85,10 +105,10 @@ std::u16string utf8ToUtf16(const char* text)
 // signature's order, calls, and releases the strings and then the class.
 class StaticCall {
 public:
-    StaticCall(const JniJavaPart& part, const char* methodName, const char* signature)
-        : methodName_(methodName)
+    StaticCall(const JniJavaPart& part, const JavaStaticMethod& method)
+        : methodName_(method.name)
     {
-        found_ = part.getStaticMethodInfo(info_, methodName, signature);
+        found_ = part.getStaticMethodInfo(info_, method.name, method.signature);
         ready_ = found_;
     }
 
@@ -183,6 +203,41 @@ private:
 
 }  // namespace
 
+const std::vector<JavaStaticMethod>& javaStaticMethods()
+{
+    static const std::vector<JavaStaticMethod> methods = {
+        kLaunchTwitter,
+        kLaunchTwitterMsg,
+        kShowAd,
+        kShowHouseAd,
+        kShowGenuineAd,
+        kGenuineAdPreparation,
+        kShowIconAd,
+        kShowAppliPromotion,
+        kShowOptionalAd,
+        kShowOptionalAdRank,
+        kShowExitAd,
+        kRankingLeaderBoard,
+        kRankingReportScore,
+        kReportGameCountToFlurry,
+        kReportFlurryWithEvent,
+        kSetAmoadButton,
+        kSetWindowSize,
+        kGetIsSpace,
+    };
+    return methods;
+}
+
+const std::vector<JavaNativeMethod>& javaNativeMethods()
+{
+    static const std::vector<JavaNativeMethod> methods = {
+        {SW_JAVA_ACTIVITY_CLASS, "windowSizeX", "()F"},
+        {SW_JAVA_ACTIVITY_CLASS, "windowSizeY", "()F"},
+        {SW_JAVA_TAPJOY_CLASS, "continueToGame", "()V"},
+    };
+    return methods;
+}
+
 JniJavaPart::JniJavaPart(JavaVM* vm, std::string activityClass)
     : vm_(vm), activityClass_(std::move(activityClass))
 {
@@ -226,92 +281,92 @@ bool JniJavaPart::getStaticMethodInfo(JniMethodInfo& info, const char* methodNam
 
 void JniJavaPart::launchTwitter(int first, int second, const char* text)
 {
-    StaticCall(*this, "launchTwitter", "(IILjava/lang/String;)V").withInt(first).withInt(second).withString(text).callVoid();
+    StaticCall(*this, kLaunchTwitter).withInt(first).withInt(second).withString(text).callVoid();
 }
 
 void JniJavaPart::launchTwitterMsg(const char* message)
 {
-    StaticCall(*this, "launchTwitterMsg", "(Ljava/lang/String;)V").withString(message).callVoid();
+    StaticCall(*this, kLaunchTwitterMsg).withString(message).callVoid();
 }
 
 void JniJavaPart::showAd()
 {
-    StaticCall(*this, "showAd", "()V").callVoid();
+    StaticCall(*this, kShowAd).callVoid();
 }
 
 void JniJavaPart::showHouseAd(int show)
 {
-    StaticCall(*this, "showHouseAd", "(I)V").withInt(show).callVoid();
+    StaticCall(*this, kShowHouseAd).withInt(show).callVoid();
 }
 
 void JniJavaPart::showGenuineAd(int show)
 {
-    StaticCall(*this, "showGenuineAd", "(I)V").withInt(show).callVoid();
+    StaticCall(*this, kShowGenuineAd).withInt(show).callVoid();
 }
 
 void JniJavaPart::genuineAdPreparation()
 {
-    StaticCall(*this, "genuineAdPreparation", "()V").callVoid();
+    StaticCall(*this, kGenuineAdPreparation).callVoid();
 }
 
 void JniJavaPart::showIconAd(int kind)
 {
-    StaticCall(*this, "showIconAd", "(I)V").withInt(kind).callVoid();
+    StaticCall(*this, kShowIconAd).withInt(kind).callVoid();
 }
 
 void JniJavaPart::showAppliPromotion()
 {
-    StaticCall(*this, "showAppliPromotion", "()V").callVoid();
+    StaticCall(*this, kShowAppliPromotion).callVoid();
 }
 
 void JniJavaPart::showOptionalAd(int kind)
 {
-    StaticCall(*this, "showOptionalAd", "(I)V").withInt(kind).callVoid();
+    StaticCall(*this, kShowOptionalAd).withInt(kind).callVoid();
 }
 
 void JniJavaPart::showOptionalAdRank()
 {
-    StaticCall(*this, "showOptionalAdRank", "()V").callVoid();
+    StaticCall(*this, kShowOptionalAdRank).callVoid();
 }
 
 void JniJavaPart::showExitAd()
 {
-    StaticCall(*this, "showExitAd", "()V").callVoid();
+    StaticCall(*this, kShowExitAd).callVoid();
 }
 
 void JniJavaPart::rankingLeaderBoard(int board)
 {
-    StaticCall(*this, "rankingLeaderBoard", "(I)V").withInt(board).callVoid();
+    StaticCall(*this, kRankingLeaderBoard).withInt(board).callVoid();
 }
 
 void JniJavaPart::rankingReportScore(int score, int board)
 {
-    StaticCall(*this, "rankingReportScore", "(II)V").withInt(score).withInt(board).callVoid();
+    StaticCall(*this, kRankingReportScore).withInt(score).withInt(board).callVoid();
 }
 
 void JniJavaPart::reportGameCountToFlurry(int first, int second)
 {
-    StaticCall(*this, "reportGameCountToFlurry", "(II)V").withInt(first).withInt(second).callVoid();
+    StaticCall(*this, kReportGameCountToFlurry).withInt(first).withInt(second).callVoid();
 }
 
 void JniJavaPart::reportFlurryWithEvent(const char* eventName)
 {
-    StaticCall(*this, "reportFlurryWithEvent", "(Ljava/lang/String;)V").withString(eventName).callVoid();
+    StaticCall(*this, kReportFlurryWithEvent).withString(eventName).callVoid();
 }
 
 void JniJavaPart::setAmoadButton(int id, bool show, float x, float y, float w, float h)
 {
-    StaticCall(*this, "setAmoadButton", "(IZFFFF)V")
+    StaticCall(*this, kSetAmoadButton)
         .withInt(id).withBoolean(show).withFloat(x).withFloat(y).withFloat(w).withFloat(h)
         .callVoid();
 }
 
 void JniJavaPart::setWindowSize(float width, float height)
 {
-    StaticCall(*this, "setWindowSize", "(FF)V").withFloat(width).withFloat(height).callVoid();
+    StaticCall(*this, kSetWindowSize).withFloat(width).withFloat(height).callVoid();
 }
 
 bool JniJavaPart::getIsSpace(float requiredMegabytes, const char* path)
 {
-    return StaticCall(*this, "getIsSpace", "(FLjava/lang/String;)Z").withFloat(requiredMegabytes).withString(path).callBoolean();
+    return StaticCall(*this, kGetIsSpace).withFloat(requiredMegabytes).withString(path).callBoolean();
 }

@@ -6,8 +6,29 @@
 #include <jni.h>
 
 #include <string>
+#include <vector>
 
 #include "native/JavaPart.h"
+
+// One static method of the activity class as JNI finds it.
+struct JavaStaticMethod {
+    const char* name;
+    const char* signature;
+};
+
+// Every static method the bridge calls, in the order of JavaPart
+// (docs/android.md lists them; a test holds the two together).
+const std::vector<JavaStaticMethod>& javaStaticMethods();
+
+// The native methods the library exports for Java (JniExports.cpp), by the
+// Java class that declares them (the build setting's name), name and JNI
+// signature.
+struct JavaNativeMethod {
+    const char* javaClass;
+    const char* name;
+    const char* signature;
+};
+const std::vector<JavaNativeMethod>& javaNativeMethods();
 
 // Method handle record of one call, filled by the lookup.
 struct JniMethodInfo {

@@ -12,5 +12,9 @@ endfunction()
 
 sw_jni_prefix("${SW_JAVA_ACTIVITY_CLASS}" SW_JNI_ACTIVITY_PREFIX)
 sw_jni_prefix("${SW_JAVA_TAPJOY_CLASS}" SW_JNI_TAPJOY_PREFIX)
-target_compile_definitions(sw_game PRIVATE
-  SW_JNI_ACTIVITY_PREFIX=${SW_JNI_ACTIVITY_PREFIX} SW_JNI_TAPJOY_PREFIX=${SW_JNI_TAPJOY_PREFIX})
+# For each target that compiles JniExports.cpp.
+function(sw_jni_names target)
+  target_compile_definitions(${target} PRIVATE
+    SW_JNI_ACTIVITY_PREFIX=${SW_JNI_ACTIVITY_PREFIX} SW_JNI_TAPJOY_PREFIX=${SW_JNI_TAPJOY_PREFIX})
+endfunction()
+sw_jni_names(sw_game)

@@ -80,10 +80,13 @@ TEST_F(DisplayWindowPlatform, WindowlessDriverIsNoDisplayUnlessAskedFor)
 
 TEST_F(DisplayWindowPlatform, ClockRunsAndWaitsForTheFrame)
 {
+    // A frame that ran late starts the count afresh, so on a loaded machine
+    // (or under qemu) two waits from any moment take one whole frame at
+    // least, and only that is certain.
     const double start = platform->now();
     platform->waitForFrame(0.05);
     platform->waitForFrame(0.05);
-    EXPECT_GE(platform->now() - start, 0.09);
+    EXPECT_GE(platform->now() - start, 0.05);
     EXPECT_FALSE(platform->isHeadless());
 }
 

@@ -70,7 +70,7 @@ TEST_F(FolderArchiveTest, HostileArchivesChangeNothingAndTheGoodOneThenUnpacks)
         {"entries adding up to more bytes than allowed",
          [&](ZipBuilder& z) { z.file(top + "bomb.png", std::string(200 * 1024, '\0')); }},
         {"one entry declaring more bytes than allowed",
-         [&](ZipBuilder& z) { z.rawFile(top + "big.png", "small", kStoredMethod, 0, 1L << 40); }},
+         [&](ZipBuilder& z) { z.rawFile(top + "big.png", "small", kStoredMethod, 0, std::int64_t{1} << 40); }},
         {"more entries than allowed",
          [&](ZipBuilder& z) {
              for (int i = 0; i < 8; ++i) z.file(top + "many_" + std::to_string(i) + ".png", "x");

@@ -78,16 +78,21 @@ namespace {
 JNIEnv* createJavaVM(JavaVM** vm)
 {
     std::string classPath = std::string("-Djava.class.path=") + SW_TEST_JAVA_CLASS_PATH;
-    JavaVMOption options[] = {
+    std::vector<JavaVMOption> options = {
         {const_cast<char*>(classPath.c_str()), nullptr},
         // Aborts on misuse of JNI (pending exceptions, bad references).
         {const_cast<char*>("-Xcheck:jni"), nullptr},
         {const_cast<char*>("-Xrs"), nullptr},
     };
+#if defined(SW_TEST_JAVA_LIBRARY_PATH)
+    // Where System.loadLibrary finds the app library.
+    std::string libraryPath = std::string("-Djava.library.path=") + SW_TEST_JAVA_LIBRARY_PATH;
+    options.push_back({const_cast<char*>(libraryPath.c_str()), nullptr});
+#endif
     JavaVMInitArgs args{};
     args.version = JNI_VERSION_1_8;
-    args.nOptions = sizeof options / sizeof options[0];
-    args.options = options;
+    args.nOptions = static_cast<jint>(options.size());
+    args.options = options.data();
     args.ignoreUnrecognized = JNI_FALSE;
     JNIEnv* env = nullptr;
     if (JNI_CreateJavaVM(vm, reinterpret_cast<void**>(&env), &args) != JNI_OK) return nullptr;

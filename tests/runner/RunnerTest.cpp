@@ -251,6 +251,9 @@ TEST_F(RunnerTest, MonkeyFollowsTheSeed)
     EXPECT_GE(first.size(), 40u);  // every tap and drag reaches someone: the drag layer takes the rest
     EXPECT_EQ(run("11"), first);
     EXPECT_NE(run("12"), first);
+    // Seeds as wide as the ones the runner logs, on 32-bit machines too.
+    const Events wide = run("18446744073709551615");
+    EXPECT_EQ(run("18446744073709551615"), wide);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ ZipBuilder& ZipBuilder::fileWithBadCrc(std::string name, std::string data)
     return *this;
 }
 
-ZipBuilder& ZipBuilder::rawFile(std::string name, std::string data, int method, int flags, long sizeDelta)
+ZipBuilder& ZipBuilder::rawFile(std::string name, std::string data, int method, int flags, std::int64_t sizeDelta)
 {
     entries_.push_back({Kind::Raw, std::move(name), std::move(data), method, flags, sizeDelta});
     return *this;
@@ -62,9 +62,8 @@ bool ZipBuilder::writeTo(const std::string& path) const
             const uLong rightCrc = crc32(0L, reinterpret_cast<const Bytef*>(entry.data.data()),
                                          static_cast<uInt>(entry.data.size()));
             const bool badCrc = entry.kind == Kind::BadCrcFile;
-            closed = zipCloseFileInZipRaw64(archive, static_cast<ZPOS64_T>(static_cast<long>(entry.data.size()) +
-                                                                           entry.sizeDelta),
-                                            badCrc ? rightCrc ^ 0x5a5a5a5aUL : rightCrc);
+            const auto declared = static_cast<ZPOS64_T>(static_cast<std::int64_t>(entry.data.size()) + entry.sizeDelta);
+            closed = zipCloseFileInZipRaw64(archive, declared, badCrc ? rightCrc ^ 0x5a5a5a5aUL : rightCrc);
         } else {
             closed = zipCloseFileInZip(archive);
         }

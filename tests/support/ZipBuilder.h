@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ public:
     // A stored entry written as it stands, with the right CRC, but claiming
     // `method`, the general-purpose `flags` and a declared size of
     // data.size() + sizeDelta.
-    ZipBuilder& rawFile(std::string name, std::string data, int method, int flags = 0, long sizeDelta = 0);
+    ZipBuilder& rawFile(std::string name, std::string data, int method, int flags = 0, std::int64_t sizeDelta = 0);
 
     // Writes the archive; false (with the reason on stderr) on failure.
     bool writeTo(const std::string& path) const;
@@ -40,7 +41,7 @@ private:
         std::string data;
         int method = 0;
         int flags = 0;
-        long sizeDelta = 0;
+        std::int64_t sizeDelta = 0;  // 64 bits where long has 32
     };
     std::vector<Entry> entries_;
 };
