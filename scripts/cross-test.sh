@@ -67,7 +67,11 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/Debian
 cmake --build "$build" -j "$(nproc)"
 "$root/scripts/generate-assets.sh" "$build/assets"
 
-ctest_args=(--output-on-failure -j "$(nproc)")
-[ "$walkthroughs" -eq 1 ] || ctest_args+=(-LE '^walkthrough$')
+# Not here: the window tests (Mesa and an X server of the target's kind),
+# and the one test that copies the game binary elsewhere (the copy of the
+# emulator's wrapper still runs the binary where it was built).
+skipped=window
+[ "$walkthroughs" -eq 1 ] || skipped="$skipped|walkthrough"
+ctest_args=(--output-on-failure -j "$(nproc)" -LE "^($skipped)\$" -E '^ProcessTest\.StartedFromAnotherFolder')
 cd "$build"
 ctest "${ctest_args[@]}" "$@"

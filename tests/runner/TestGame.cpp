@@ -101,9 +101,12 @@ eng::Menu* menu(int tag, int priority, const std::vector<eng::MenuItem*>& items)
     return menu;
 }
 
+// A missing picture (the game started without its pack) still gives the
+// tagged node, empty, so the scripts that look for it fail cleanly.
 eng::Sprite* sprite(const std::string& picture, int tag, eng::Vec2 position)
 {
     eng::Sprite* sprite = eng::Sprite::create(picture);
+    if (!sprite) sprite = eng::Sprite::create();
     sprite->setTag(tag);
     sprite->setPosition(position);
     return sprite;
