@@ -31,6 +31,13 @@ int LogLines::countContaining(const std::string& fragment) const
     }));
 }
 
+int LogLines::countStartingWith(const std::string& prefix) const
+{
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& line) {
+        return line.compare(0, prefix.size(), prefix) == 0;
+    }));
+}
+
 void EngineTest::SetUp()
 {
     eng::Director& director = eng::Director::instance();

@@ -28,6 +28,7 @@ public:
     int count(const std::string& line) const;
     // Lines that contain `fragment`.
     int countContaining(const std::string& fragment) const;
+    int countStartingWith(const std::string& prefix) const;
     const std::vector<std::string>& lines() const { return lines_; }
 
 private:

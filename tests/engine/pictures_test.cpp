@@ -393,6 +393,7 @@ TEST_F(PicturesTest, PictureLargerThanTheLargestTextureIsRefusedUnread)
     EXPECT_EQ(eng::Sprite::create("big.png"), nullptr);
     EXPECT_EQ(log.count("W/Assets: missing picture big.png"), 1);
     EXPECT_EQ(log.countContaining("cannot decode"), 0);
-    EXPECT_EQ(log.countContaining("E/"), 0);
+    // By level: the scratch path may itself hold "E/".
+    EXPECT_EQ(log.countStartingWith("E/"), 0);
     EXPECT_EQ(eng::TextureCache::instance().count(), 0u);
 }
