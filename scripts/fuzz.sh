@@ -31,7 +31,9 @@ case "$seconds" in ''|*[!0-9]*) echo "fuzz.sh: SECONDS must be a whole number" >
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSW_FUZZ=ON -DSW_SANITIZE=address,undefined >/dev/null
-ninja -C "$build" "${selected[@]/#/fuzz_}" >/dev/null
+mkdir -p "$build"
+# Quiet when it builds; the compiler's messages when it does not.
+ninja -C "$build" "${selected[@]/#/fuzz_}" >"$build/build.log" 2>&1 || { cat "$build/build.log" >&2; exit 1; }
 
 # The store fsyncs every commit; a memory-backed TMPDIR keeps runs fast.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
