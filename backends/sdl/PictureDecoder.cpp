@@ -6,9 +6,14 @@
 #include <malloc.h>
 #endif
 
+#include <zlib.h>
+
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "engine/base/Log.h"
 
@@ -41,6 +46,64 @@ bool readPngSize(const std::string& fullPath, int& width, int& height, bool& isP
     return true;
 }
 
+uint32_t bigEndian(const unsigned char* at)
+{
+    return uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | uint32_t{at[3]};
+}
+
+// The chunks of a PNG fit in the file up to its end chunk, and its image
+// data inflates to no more than its header allows.
+// stb_image grows its output buffer by doubling for as long as the stream
+// goes on, so a small file whose image data inflates without end would
+// cost gigabytes before it is refused; this streams the data through a
+// fixed buffer and only counts.
+bool pngDataFitsItsHeader(const std::vector<unsigned char>& file)
+{
+    if (file.size() < 33 || std::memcmp(file.data() + 12, "IHDR", 4) != 0) return false;
+    const uint64_t width = bigEndian(&file[16]), height = bigEndian(&file[20]);
+    const unsigned depth = file[24], colourType = file[25], interlaced = file[28];
+    static constexpr unsigned kChannels[] = {1, 0, 3, 1, 2, 0, 4};
+    const unsigned channels = colourType < std::size(kChannels) ? kChannels[colourType] : 0;
+    if (channels == 0 || depth == 0 || depth > 16) return false;
+    // One filter byte a row; the seven interlace passes add at most a
+    // filter byte and a partly filled byte per row of each pass.
+    const uint64_t rowBytes = (width * channels * depth + 7) / 8;
+    uint64_t limit = height * (rowBytes + 1);
+    if (interlaced) limit += 7 * (height + 1) * 2;
+
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return false;
+    std::vector<unsigned char> sink(64 * 1024);
+    uint64_t inflated = 0;
+    int status = Z_OK;
+    bool ended = false;
+    for (std::size_t at = 8; !ended && at + 12 <= file.size();) {
+        const uint64_t length = bigEndian(&file[at]);
+        // stb_image sizes its buffer by a chunk's stated length before it
+        // reads the chunk: one that runs past the file is refused here.
+        if (at + 12 + length > file.size()) {
+            status = Z_DATA_ERROR;
+            break;
+        }
+        ended = std::memcmp(&file[at + 4], "IEND", 4) == 0;
+        if (std::memcmp(&file[at + 4], "IDAT", 4) == 0) {
+            stream.next_in = const_cast<unsigned char*>(&file[at + 8]);
+            stream.avail_in = static_cast<uInt>(length);
+            while (stream.avail_in > 0 && status == Z_OK && inflated <= limit) {
+                stream.next_out = sink.data();
+                stream.avail_out = static_cast<uInt>(sink.size());
+                status = inflate(&stream, Z_NO_FLUSH);
+                inflated += sink.size() - stream.avail_out;
+                if (status == Z_BUF_ERROR) status = Z_OK;  // needs the next chunk
+            }
+            if (inflated > limit) break;
+        }
+        at += 12 + length;
+    }
+    inflateEnd(&stream);
+    return ended && status != Z_DATA_ERROR && status != Z_MEM_ERROR && inflated <= limit;
+}
+
 }  // namespace
 
 PictureDecoder::PictureDecoder()
@@ -66,8 +129,19 @@ bool PictureDecoder::readSize(const std::string& fullPath, int& width, int& heig
 bool PictureDecoder::decode(const std::string& fullPath, eng::Image& out) const
 {
     int width = 0, height = 0, channels = 0;
-    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load(fullPath.c_str(), &width, &height, &channels, 4),
-                                                     stbi_image_free);
+    bool isPng = false;
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(nullptr, stbi_image_free);
+    if (readPngSize(fullPath, width, height, isPng) || isPng) {
+        std::ifstream in(fullPath, std::ios::binary);
+        const std::vector<unsigned char> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (!pngDataFitsItsHeader(file)) {
+            ENG_LOGE("Render", "cannot read %s: its image data is larger than its header says", fullPath.c_str());
+            return false;
+        }
+        pixels.reset(stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &channels, 4));
+    } else {
+        pixels.reset(stbi_load(fullPath.c_str(), &width, &height, &channels, 4));
+    }
     if (!pixels) {
         ENG_LOGE("Render", "cannot read %s: %s", fullPath.c_str(), stbi_failure_reason());
         return false;

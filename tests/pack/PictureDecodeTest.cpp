@@ -3,11 +3,16 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "PackFixture.h"
 #include "backends/sdl/PictureDecoder.h"
+#include "support/ScratchDirectory.h"
 
 namespace {
 
@@ -51,6 +56,63 @@ TEST(PictureDecodeTest, EveryPackagedPictureDecodesAsSdlImageDecodesIt)
         ++pictures;
     }
     EXPECT_GT(pictures, 10);
+}
+
+// A 2 x 2 RGBA PNG around the given image data chunk (checksums left zero:
+// the decoder does not read them). `statedLength` 0: the data's own length.
+std::vector<unsigned char> pngAround(const std::vector<unsigned char>& data, uint32_t statedLength = 0)
+{
+    std::vector<unsigned char> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    auto chunk = [&file](const char* type, const std::vector<unsigned char>& body, uint32_t length) {
+        for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<unsigned char>(length >> shift));
+        file.insert(file.end(), type, type + 4);
+        file.insert(file.end(), body.begin(), body.end());
+        file.insert(file.end(), 4, 0);
+    };
+    chunk("IHDR", {0, 0, 0, 2, 0, 0, 0, 2, 8, 6, 0, 0, 0}, 13);
+    chunk("IDAT", data, statedLength ? statedLength : static_cast<uint32_t>(data.size()));
+    chunk("IEND", {}, 0);
+    return file;
+}
+
+std::vector<unsigned char> deflated(std::size_t zeros)
+{
+    const std::vector<unsigned char> raw(zeros, 0);
+    uLongf size = compressBound(raw.size());
+    std::vector<unsigned char> out(size);
+    compress(out.data(), &size, raw.data(), raw.size());
+    out.resize(size);
+    return out;
+}
+
+// Small files that would make the decoder allocate gigabytes: image data
+// inflating far past what a 2 x 2 picture holds, and a chunk stating a
+// length the file does not have. Refused; the honest picture decodes.
+TEST(PictureDecodeTest, ImageDataLargerThanItsHeaderAllowsIsRefused)
+{
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> file;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"honest 2 x 2 data", pngAround(deflated(2 * (1 + 2 * 4))), true},
+        {"data inflating to 64 MB", pngAround(deflated(64u << 20)), false},
+        {"a chunk stating 1 GB", pngAround(deflated(2 * (1 + 2 * 4)), 1u << 30), false},
+    };
+    const swtest::ScratchDirectory scratch("sw-picture-");
+    const sw::backends::PictureDecoder decoder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch.path() + "/picture.png";
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.file.data()),
+                                                    static_cast<std::streamsize>(c.file.size()));
+        eng::Image image;
+        EXPECT_EQ(decoder.decode(path, image), c.decodes);
+        if (c.decodes) {
+            EXPECT_EQ(image.pixels.size(), 2u * 2 * 4);
+        }
+    }
 }
 
 }  // namespace
