@@ -38,6 +38,10 @@ public:
     void closeItem(int id, bool animated) override;
     void removedItem(const ItemInfo* item) override;
 
+    // Every day opens its close-ups in the close-up slot.
+    using Base::addPickUpLayer;
+    void addPickUpLayer(int index) override { addPickUpLayer(index, StageLayer::kPickUpTag); }
+
     // ---- conversations
     void startConversation(int id) override;
     // After `delay` seconds; scene touches are off while it waits.

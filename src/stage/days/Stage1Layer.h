@@ -50,8 +50,6 @@ public:
     // ---- scenes and close-ups
     eng::Layer* createSceneLayer(_SceneIndexs index, bool flag) override;
     ModalLayer* createPickUpLayer(int index) override;
-    using DayStage::addPickUpLayer;
-    void addPickUpLayer(int index) override { addPickUpLayer(index, kPickUpTag); }
     void tapSceneTopMenuTap(eng::Ref* sender) override;
 
     // ---- the nurse-call tablet

@@ -52,8 +52,6 @@ public:
 
     // ---- scenes and close-ups
     ModalLayer* createPickUpLayer(int index) override;
-    using DayStage::addPickUpLayer;
-    void addPickUpLayer(int index) override { addPickUpLayer(index, kPickUpTag); }
     void tapSceneTopMenuTap(eng::Ref* sender) override;
 
     // ---- the shoe drags on close-up 24 (window coordinates)
