@@ -229,6 +229,13 @@ def monday_walkthrough():
     return playable[0] if playable else None
 
 
+def week_walkthrough():
+    """The whole week in one run, when there is such a walkthrough."""
+    found = [path for path in scripts_matching(r"walkthrough", r"week") if path.endswith(".script")]
+    playable = [path for path in found if phases_of(path)[0] and len(phases_of(path)[0]) == 1]
+    return sorted(playable, key=lambda path: (len(path), path))[0] if playable else None
+
+
 def screen_scripts():
     """The monkey's starting screens and every walkthrough (a script that
     only continues another, through its "#! then", runs with it)."""
@@ -275,6 +282,7 @@ class Bench:
             Figure("draw calls", "calls/frame", "1.00", 1.00, exact=True),
             Figure("start-up", "ms", "≤ 1.25", 1.25),
             Figure("memory", "MB", "≤ 100 MB and ≤ 2.0", 2.0, most=100.0),
+            Figure("memory (week)", "MB", "≤ 100 MB and ≤ 2.0", 2.0, most=100.0),
             Figure("engine frame work", "ms CPU", "≤ 1 ms", 1.0),
         ]
 
@@ -428,21 +436,47 @@ class Bench:
         if self.wanted("memory"):
             log("bench: memory (%s) ..." % relative)
             figure = self.figure("memory")
-            ours, peer = [], []
-            for _ in range(3):
-                phase = phases_of(walkthrough)[0][0]
-                found = records([self.program("bench_game"), "memory"] + self.prepared(phase, 0, "memory"))
-                record = pick(found, "memory")
-                if not figure.take(record):
-                    return
-                ours += record["ours"]
-                peer += record["peer"]
-                note = record.get("note", "")
+            found = self.peak_memory(figure, walkthrough)
+            if found is None:
+                return
             if self.frame_texture_mb is None:
                 figure.failure = "the frame figure found no busiest frame to weigh the memory against"
                 return
-            figure.fill(statistics.median(ours), self.frame_texture_mb, len(ours),
+            ours, _, note = found
+            figure.fill(ours, self.frame_texture_mb, 3,
                         note + "; peer: the textures the busiest frame draws (" + relative + ")")
+
+    def week_memory(self):
+        figure = self.figure("memory (week)")
+        week = week_walkthrough()
+        if week is None:
+            figure.missing = "no walkthrough of the whole week (tests/**/*walkthrough*week*.script)"
+            return
+        relative = os.path.relpath(week, ROOT)
+        log("bench: memory (week) (%s) ..." % relative)
+        found = self.peak_memory(figure, week)
+        if found is None:
+            return
+        ours, busiest_mb, note = found
+        # The week has no single close-up to stand for it: its busiest frame
+        # is the one that draws the most texture bytes.
+        figure.fill(ours, busiest_mb, 3,
+                    note + "; peer: the textures of the frame that draws the most of them (" + relative + ")")
+
+    def peak_memory(self, figure, walkthrough):
+        """Median peak resident MB of three runs of a walkthrough, the most
+        texture MB one frame drew and the note; None when a run failed."""
+        ours, busiest, note = [], [], ""
+        for _ in range(3):
+            phase = phases_of(walkthrough)[0][0]
+            found = records([self.program("bench_game"), "memory"] + self.prepared(phase, 0, "memory"))
+            record = pick(found, "memory")
+            if not figure.take(record):
+                return None
+            ours += record["ours"]
+            busiest.append(record["busiestFrameTextureBytes"] / 1e6)
+            note = record.get("note", "")
+        return statistics.median(ours), statistics.median(busiest), note
 
     # --- why a figure misses its goal
 
@@ -467,7 +501,7 @@ class Bench:
         if name == "engine frame work":
             return [("ours: the scene visit and batch building, 10,000 sprites x 21",
                      lambda: [self.program("bench_engine_frame"), "--repeats", "21"], ["*Director::drawFrame*"])]
-        if name == "memory":
+        if name in ("memory", "memory (week)"):
             return []
         if name in ("unpack", "download"):
             archives = os.path.join(self.assets, "server", "zipgames")
@@ -516,7 +550,7 @@ class Bench:
         self.files()
         if self.wanted("engine frame work"):
             self.engine_frame()
-        game_rows = ("save", "start-up", "draw calls", "frame", "memory")
+        game_rows = ("save", "start-up", "draw calls", "frame", "memory", "memory (week)")
         if not game_built:
             for name in game_rows:
                 self.figure(name).missing = why_not
@@ -528,6 +562,8 @@ class Bench:
         if self.wanted("draw calls"):
             self.draw_calls()
         self.walkthrough_figures()
+        if self.wanted("memory (week)"):
+            self.week_memory()
 
     def report(self, out_path):
         rows = [f.row() for f in self.figures if self.wanted(f.name)]

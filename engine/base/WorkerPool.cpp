@@ -24,16 +24,22 @@ WorkerPool::~WorkerPool()
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
         queue_.clear();
+        soonCount_ = 0;
     }
     queueChanged_.notify_all();
     for (std::thread& worker : workers_) worker.join();
 }
 
-void WorkerPool::submit(std::shared_ptr<BackgroundJob> job)
+void WorkerPool::submit(std::shared_ptr<BackgroundJob> job, Urgency urgency)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        queue_.push_back(std::move(job));
+        if (urgency == Urgency::Soon) {
+            queue_.insert(queue_.begin() + static_cast<std::ptrdiff_t>(soonCount_), std::move(job));
+            ++soonCount_;
+        } else {
+            queue_.push_back(std::move(job));
+        }
     }
     queueChanged_.notify_one();
 }
@@ -43,6 +49,7 @@ bool WorkerPool::withdraw(const BackgroundJob* job)
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = std::find_if(queue_.begin(), queue_.end(), [job](const auto& queued) { return queued.get() == job; });
     if (it == queue_.end()) return false;
+    if (it - queue_.begin() < static_cast<std::ptrdiff_t>(soonCount_)) --soonCount_;
     queue_.erase(it);
     return true;
 }
@@ -66,6 +73,7 @@ void WorkerPool::work()
             if (stopping_) return;
             job = std::move(queue_.front());
             queue_.erase(queue_.begin());
+            if (soonCount_ > 0) --soonCount_;
         }
         // Nobody will take the result of a job whose owners are gone.
         if (job.use_count() > 1) job->run();

@@ -20,11 +20,15 @@ public:
     virtual void run() = 0;
 };
 
+// Work a frame will wait for begins before work needed later (sounds
+// preloaded for a scene to come); within each, first come first begun.
+enum class Urgency { Soon, Later };
+
 class WorkerPool {
 public:
     static WorkerPool& instance();
     ~WorkerPool();
-    void submit(std::shared_ptr<BackgroundJob> job);
+    void submit(std::shared_ptr<BackgroundJob> job, Urgency urgency = Urgency::Later);
     // Takes back a job no worker has begun; true when it was still queued.
     bool withdraw(const BackgroundJob* job);
     // While held, workers begin no job (tests: work asked for before it began).
@@ -36,7 +40,8 @@ private:
 
     std::mutex mutex_;
     std::condition_variable queueChanged_;
-    std::vector<std::shared_ptr<BackgroundJob>> queue_;
+    std::vector<std::shared_ptr<BackgroundJob>> queue_;  // the Soon ones first
+    std::size_t soonCount_ = 0;
     bool stopping_ = false;
     bool held_ = false;
     std::vector<std::thread> workers_;
@@ -76,10 +81,11 @@ private:
 
 // Starts `work` on a worker.
 template <class Result>
-std::shared_ptr<BackgroundTask<Result>> startInBackground(std::function<Result()> work)
+std::shared_ptr<BackgroundTask<Result>> startInBackground(std::function<Result()> work,
+                                                          Urgency urgency = Urgency::Later)
 {
     auto task = std::make_shared<BackgroundTask<Result>>(std::move(work));
-    WorkerPool::instance().submit(task);
+    WorkerPool::instance().submit(task, urgency);
     return task;
 }
 

@@ -51,6 +51,10 @@ TextureId Texture::getId()
     noteUse();
     if (failed_) return kLostTexture;
     if (id_ != kNoTexture) return id_;
+    // Room is made before the pixels arrive, so that idle pictures are
+    // gone before this one adds to the peak (a decode taken from its job
+    // is counted already).
+    TextureCache::instance().trim(job_ ? 0 : static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
     Image image;
     if (job_) {
         image = job_->take();
@@ -203,14 +207,15 @@ void TextureCache::sceneChanged()
     trim();
 }
 
-void TextureCache::trim()
+void TextureCache::trim(std::size_t incoming)
 {
-    std::size_t held = decodedBytes();
+    std::size_t held = decodedBytes() + incoming;
     if (held <= budget_) return;
     const uint64_t frame = Director::instance().getFrameCount();
     std::vector<Texture*> idle;
     for (const auto& [path, texture] : textures_) {
-        if (texture->isEvictable() && (texture->lastScene_ < scenes_ || frame - texture->lastFrame_ >= kIdleFrames))
+        const uint64_t idleFrames = texture->heldBytes() > kScreenBytes ? kIdleFrames : kIdleViewFrames;
+        if (texture->isEvictable() && (texture->lastScene_ < scenes_ || frame - texture->lastFrame_ >= idleFrames))
             idle.push_back(texture);
     }
     std::sort(idle.begin(), idle.end(), [](const Texture* a, const Texture* b) {

@@ -65,6 +65,8 @@ public:
     // Two seconds: a view the player left that long ago may give its
     // pictures back (coming back to it decodes them again, a few ms each).
     static constexpr uint64_t kIdleFrames = 120;
+    static constexpr uint64_t kIdleViewFrames = 30;
+    static constexpr std::size_t kScreenBytes = 640 * 960 * 4;
 
     static TextureCache& instance();
     // The picture of a recipe, once: decoded on a worker from now when it
@@ -96,8 +98,11 @@ public:
     int largestSide() const;
 
 private:
+    friend class Texture;  // makes room before its pixels come back
     Texture* adopt(const std::string& key, Texture* texture);
-    void trim();
+    // Evicts idle pictures while what is held, and `incoming` bytes about
+    // to be, exceed the budget.
+    void trim(std::size_t incoming = 0);
 
     std::unordered_map<std::string, Texture*> textures_;  // retained
     std::unordered_set<std::string> refused_;

@@ -373,6 +373,56 @@ TEST_F(PicturesTest, EvictedTextureComesBackIdentical)
     textures.setBudgetBytes(budget);
 }
 
+// Over the budget, a picture of a view the player left goes after a short
+// idle time, a picture larger than a screen (a sheet several views share)
+// after a longer one; and a picture drawn again makes that room before
+// its pixels come back.
+TEST_F(PicturesTest, IdlePicturesGiveBackTheirPixelsViewsSoonerThanSheets)
+{
+    swtest::ScratchDirectory scratch{"sw-enginetest-idle-"};
+    const auto picture = [&scratch](const char* name, int side) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(surface, nullptr);
+        SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 40, 40, 255));
+        ASSERT_EQ(IMG_SavePNG(surface, (scratch.path() + "/" + name).c_str()), 0);
+        SDL_FreeSurface(surface);
+    };
+    picture("view.png", 64);
+    picture("sheet.png", 1024);  // larger than a screen
+    picture("next.png", 8);
+    eng::FileUtils::instance().setSearchPaths({scratch.path()});
+    eng::TextureCache& textures = eng::TextureCache::instance();
+    const std::size_t budget = textures.budgetBytes();
+
+    eng::Scene* scene = runScene();
+    eng::Sprite* view = eng::Sprite::create("view.png");
+    eng::Sprite* sheet = eng::Sprite::create("sheet.png");
+    ASSERT_TRUE(view && sheet);
+    scene->addChild(view);
+    scene->addChild(sheet);
+    renderFrame();
+    eng::RefPtr<eng::Texture> viewPicture(view->getTexture());
+    eng::RefPtr<eng::Texture> sheetPicture(sheet->getTexture());
+    ASSERT_TRUE(viewPicture->isResident() && sheetPicture->isResident());
+    view->removeFromParent();
+    sheet->removeFromParent();
+
+    textures.setBudgetBytes(0);
+    advanceFrames(static_cast<int>(eng::TextureCache::kIdleViewFrames));
+    scene->addChild(eng::Sprite::create("next.png"));
+    EXPECT_FALSE(viewPicture->isResident()) << "the view's picture outlived its idle time";
+    EXPECT_TRUE(sheetPicture->isResident()) << "the sheet went as soon as a view's picture";
+
+    advanceFrames(static_cast<int>(eng::TextureCache::kIdleFrames));
+    eng::Sprite* back = eng::Sprite::create("view.png");
+    scene->addChild(back);
+    EXPECT_TRUE(sheetPicture->isResident()) << "nothing was decoded yet";
+    renderFrame();
+    EXPECT_TRUE(viewPicture->isResident());
+    EXPECT_FALSE(sheetPicture->isResident()) << "the idle sheet stayed while pictures were decoded again";
+    textures.setBudgetBytes(budget);
+}
+
 TEST_F(PicturesTest, PictureLargerThanTheLargestTextureIsRefusedUnread)
 {
     // A real header claiming 4097 x 2 pixels, then nothing: decoding it

@@ -60,7 +60,8 @@ TEST(PictureDecodeTest, EveryPackagedPictureDecodesAsSdlImageDecodesIt)
 
 // A 2 x 2 RGBA PNG around the given image data chunk (checksums left zero:
 // the decoder does not read them). `statedLength` 0: the data's own length.
-std::vector<unsigned char> pngAround(const std::vector<unsigned char>& data, uint32_t statedLength = 0)
+std::vector<unsigned char> pngAround(const std::vector<unsigned char>& data, uint32_t statedLength = 0,
+                                     unsigned char interlace = 0)
 {
     std::vector<unsigned char> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     auto chunk = [&file](const char* type, const std::vector<unsigned char>& body, uint32_t length) {
@@ -69,7 +70,7 @@ std::vector<unsigned char> pngAround(const std::vector<unsigned char>& data, uin
         file.insert(file.end(), body.begin(), body.end());
         file.insert(file.end(), 4, 0);
     };
-    chunk("IHDR", {0, 0, 0, 2, 0, 0, 0, 2, 8, 6, 0, 0, 0}, 13);
+    chunk("IHDR", {0, 0, 0, 2, 0, 0, 0, 2, 8, 6, 0, 0, interlace}, 13);
     chunk("IDAT", data, statedLength ? statedLength : static_cast<uint32_t>(data.size()));
     chunk("IEND", {}, 0);
     return file;
@@ -87,7 +88,8 @@ std::vector<unsigned char> deflated(std::size_t zeros)
 
 // Small files that would make the decoder allocate gigabytes: image data
 // inflating far past what a 2 x 2 picture holds, and a chunk stating a
-// length the file does not have. Refused; the honest picture decodes.
+// length the file does not have. Refused; the honest pictures decode (an
+// interlaced one needs more room than its rows alone).
 TEST(PictureDecodeTest, ImageDataLargerThanItsHeaderAllowsIsRefused)
 {
     struct Case {
@@ -97,6 +99,8 @@ TEST(PictureDecodeTest, ImageDataLargerThanItsHeaderAllowsIsRefused)
     };
     const Case cases[] = {
         {"honest 2 x 2 data", pngAround(deflated(2 * (1 + 2 * 4))), true},
+        // Adam7 passes 1, 6 and 7: one pixel, one pixel, a row of two.
+        {"honest interlaced 2 x 2 data", pngAround(deflated((1 + 4) + (1 + 4) + (1 + 8)), 0, 1), true},
         {"data inflating to 64 MB", pngAround(deflated(64u << 20)), false},
         {"a chunk stating 1 GB", pngAround(deflated(2 * (1 + 2 * 4)), 1u << 30), false},
     };

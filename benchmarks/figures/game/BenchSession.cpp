@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+
 #include "app/LaunchSettings.h"
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
@@ -70,6 +72,8 @@ void WatchingDevice::destroyTexture(eng::TextureId id)
 void WatchingDevice::beginFrame()
 {
     drawCalls_ = 0;
+    drawnThisFrame_.clear();
+    frameBytes_ = 0;
     if (recording_) batches_.clear();
     inner_.beginFrame();
 }
@@ -78,6 +82,10 @@ void WatchingDevice::drawTriangles(eng::TextureId texture, const eng::Vertex* ve
                                    const int* indices, int indexCount)
 {
     ++drawCalls_;
+    if (drawnThisFrame_.insert(texture).second) {
+        if (auto it = bytes_.find(texture); it != bytes_.end()) frameBytes_ += it->second;
+        busiestFrameBytes_ = std::max(busiestFrameBytes_, frameBytes_);
+    }
     if (countsOnly_) return;
     inner_.drawTriangles(texture, vertices, vertexCount, indices, indexCount);
     if (!keepsTwins_ || !recording_) return;

@@ -55,6 +55,8 @@ public:
     int drawCallsThisFrame() const { return drawCalls_; }
     uint64_t liveTextureBytes() const { return liveBytes_; }
     uint64_t peakTextureBytes() const { return peakBytes_; }
+    // The most decoded bytes of distinct textures one frame drew so far.
+    uint64_t busiestFrameTextureBytes() const { return busiestFrameBytes_; }
 
     // Keep a twin texture of everything uploaded from now on (set before
     // the game loads anything).
@@ -86,6 +88,8 @@ private:
     int drawCalls_ = 0;
     std::unordered_map<eng::TextureId, uint64_t> bytes_;
     uint64_t liveBytes_ = 0, peakBytes_ = 0;
+    std::unordered_set<eng::TextureId> drawnThisFrame_;
+    uint64_t frameBytes_ = 0, busiestFrameBytes_ = 0;
     bool keepsTwins_ = false;
     bool recording_ = false;
     bool countsOnly_ = false;

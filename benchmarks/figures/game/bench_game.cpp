@@ -15,7 +15,8 @@
 //                  also the decoded bytes of the textures that frame draws
 //   memory         plays a script, every frame visited as in a window (not
 //                  rasterised); peak resident memory, with the peak bytes
-//                  of live textures and the font files in the note
+//                  of live textures and the font files in the note, and
+//                  the most decoded bytes of textures one frame drew
 //   save           a Monday game holding three items: saveStageData()
 //                  against setting one key, alternating
 // Common options: --assets DIR (build/assets/app) --server DIR (the
@@ -331,6 +332,8 @@ Record memory(const Setup& setup)
     const uint64_t textureBytes = run.session->platform().device().peakTextureBytes();
     record.ours = {peakResident / 1e6};
     record.peer = {static_cast<double>(textureBytes + fontBytes) / 1e6};
+    record.details.push_back(
+        {"busiestFrameTextureBytes", std::to_string(run.session->platform().device().busiestFrameTextureBytes())});
     record.note = "textures " + std::to_string(textureBytes / 1000000) + " MB at their peak, fonts " +
                   std::to_string(fontBytes / 1000000) + " MB";
     return record;
