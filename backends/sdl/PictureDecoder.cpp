@@ -14,6 +14,8 @@
 #include <malloc.h>
 #endif
 
+#include <zlib.h>
+
 #include "engine/base/Log.h"
 
 namespace {
@@ -120,6 +122,177 @@ std::size_t pngLargestAllocation(const std::vector<unsigned char>& file)
     return static_cast<std::size_t>(std::max({2 * inflated, picture, 2 * uint64_t{file.size()}}) + kSlack);
 }
 
+// The PNGs of the pack (8-bit RGB or RGBA, not interlaced, no colour key)
+// decode here row by row: inflated through a one-row buffer, unfiltered
+// against the row above and handed on in bands, so that no more than a
+// band of the picture is held at a time. Other PNGs go to stb_image.
+class PngRows {
+public:
+    static constexpr int kBandRows = 16;
+
+    // Whether this file is one of those; `file` passed the chunk check.
+    static bool takes(const std::vector<unsigned char>& file)
+    {
+        const unsigned depth = file[24], colourType = file[25];
+        if (depth != 8 || (colourType != 2 && colourType != 6) || file[26] != 0 || file[27] != 0 || file[28] != 0)
+            return false;
+        for (std::size_t at = 8; at + 12 <= file.size(); at += 12 + bigEndian(&file[at])) {
+            if (std::memcmp(&file[at + 4], "tRNS", 4) == 0) return false;
+            if (std::memcmp(&file[at + 4], "IEND", 4) == 0) break;
+        }
+        return true;
+    }
+
+    // False with `why` when the data is not what the header promises.
+    static bool decode(const std::vector<unsigned char>& file, eng::RowSink& sink, std::string& why)
+    {
+        const int width = static_cast<int>(bigEndian(&file[16])), height = static_cast<int>(bigEndian(&file[20]));
+        const int channels = file[25] == 6 ? 4 : 3;
+        if (!sink.begin(width, height, channels == 3)) {
+            why = "refused by its reader";
+            return false;
+        }
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * channels;
+        std::vector<unsigned char> row(rowBytes + 1), above(rowBytes, 0);
+        std::vector<uint8_t> band(static_cast<std::size_t>(width) * 4 * kBandRows);
+        z_stream stream{};
+        if (inflateInit(&stream) != Z_OK) {
+            why = "no inflater";
+            return false;
+        }
+        int y = 0, inBand = 0, status = Z_OK;
+        std::size_t filled = 0;
+        unsigned char spare = 0;
+        bool overrun = false;
+        for (std::size_t at = 8; at + 12 <= file.size() && status == Z_OK && !overrun;) {
+            const std::size_t length = bigEndian(&file[at]);
+            if (std::memcmp(&file[at + 4], "IDAT", 4) == 0) {
+                stream.next_in = const_cast<unsigned char*>(&file[at + 8]);
+                stream.avail_in = static_cast<uInt>(length);
+                while (status == Z_OK && !overrun) {
+                    // Past the last row, any byte more is data the header has no room for.
+                    const bool done = y == height;
+                    stream.next_out = done ? &spare : row.data() + filled;
+                    stream.avail_out = done ? 1 : static_cast<uInt>(row.size() - filled);
+                    status = inflate(&stream, Z_NO_FLUSH);
+                    const std::size_t produced = (done ? 1 : row.size() - filled) - stream.avail_out;
+                    if (status == Z_BUF_ERROR) status = Z_OK;  // needs the next chunk
+                    if (done) {
+                        overrun = produced > 0;
+                        if (stream.avail_in == 0 || status != Z_OK) break;
+                        continue;
+                    }
+                    filled += produced;
+                    if (filled < row.size()) {
+                        if (stream.avail_in == 0) break;
+                        continue;
+                    }
+                    if (!unfilter(row, above, channels)) {
+                        why = "a row names no filter";
+                        inflateEnd(&stream);
+                        return false;
+                    }
+                    expand(above.data(), band.data() + static_cast<std::size_t>(inBand) * width * 4, width, channels);
+                    filled = 0;
+                    ++y;
+                    if (++inBand == kBandRows || y == height) {
+                        sink.rows(y - inBand, inBand, band.data(), static_cast<std::size_t>(width) * 4);
+                        inBand = 0;
+                    }
+                }
+            }
+            if (std::memcmp(&file[at + 4], "IEND", 4) == 0) break;
+            at += 12 + length;
+        }
+        inflateEnd(&stream);
+        if (overrun) why = "its image data is larger than its header says";
+        else if (status != Z_OK && status != Z_STREAM_END) why = "its image data is damaged";
+        else if (y < height) why = "its image data ends early";
+        return why.empty();
+    }
+
+private:
+    // Undoes the row's filter; the result replaces `above`.
+    static bool unfilter(std::vector<unsigned char>& row, std::vector<unsigned char>& above, int bpp)
+    {
+        const unsigned type = row[0];
+        unsigned char* x = row.data() + 1;
+        const unsigned char* b = above.data();
+        const std::size_t n = above.size();
+        const std::size_t step = static_cast<std::size_t>(bpp);
+        switch (type) {
+        case 0:
+            break;
+        case 1:
+            for (std::size_t i = step; i < n; ++i) x[i] = static_cast<unsigned char>(x[i] + x[i - step]);
+            break;
+        case 2:
+            for (std::size_t i = 0; i < n; ++i) x[i] = static_cast<unsigned char>(x[i] + b[i]);
+            break;
+        case 3:
+            for (std::size_t i = 0; i < n; ++i) {
+                const unsigned left = i >= step ? x[i - step] : 0;
+                x[i] = static_cast<unsigned char>(x[i] + ((left + b[i]) >> 1));
+            }
+            break;
+        case 4:
+            for (std::size_t i = 0; i < n; ++i) {
+                const int left = i >= step ? x[i - step] : 0, up = b[i], corner = i >= step ? b[i - step] : 0;
+                const int p = left + up - corner;
+                const int toLeft = std::abs(p - left), toUp = std::abs(p - up), toCorner = std::abs(p - corner);
+                const int predicted = toLeft <= toUp && toLeft <= toCorner ? left : toUp <= toCorner ? up : corner;
+                x[i] = static_cast<unsigned char>(x[i] + predicted);
+            }
+            break;
+        default:
+            return false;
+        }
+        std::memcpy(above.data(), x, n);
+        return true;
+    }
+
+    static void expand(const unsigned char* from, uint8_t* to, int width, int channels)
+    {
+        if (channels == 4) {
+            std::memcpy(to, from, static_cast<std::size_t>(width) * 4);
+            return;
+        }
+        for (int i = 0; i < width; ++i, from += 3, to += 4) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            to[3] = 255;
+        }
+    }
+};
+
+// A whole picture, written where its rows land.
+class ImageRows : public eng::RowSink {
+public:
+    explicit ImageRows(eng::Image& out) : out_(out) {}
+    bool begin(int width, int height, bool opaque) override
+    {
+        out_.width = width;
+        out_.height = height;
+        out_.opaque = opaque;
+        out_.pixels.resize(static_cast<std::size_t>(width) * height * 4);
+        return true;
+    }
+    void rows(int y, int count, const uint8_t* pixels, std::size_t pitch) override
+    {
+        std::memcpy(out_.pixels.data() + static_cast<std::size_t>(y) * out_.width * 4, pixels, pitch * count);
+    }
+
+private:
+    eng::Image& out_;
+};
+
+std::vector<unsigned char> readWhole(const std::string& fullPath)
+{
+    std::ifstream in(fullPath, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 }  // namespace
 
 PictureDecoder::PictureDecoder()
@@ -148,9 +321,12 @@ bool PictureDecoder::decode(const std::string& fullPath, eng::Image& out) const
     bool isPng = false;
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(nullptr, stbi_image_free);
     if (readPngSize(fullPath, width, height, isPng) || isPng) {
-        std::ifstream in(fullPath, std::ios::binary);
-        const std::vector<unsigned char> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::vector<unsigned char> file = readWhole(fullPath);
         const std::size_t largest = pngLargestAllocation(file);
+        if (largest > 0 && PngRows::takes(file)) {
+            ImageRows rows(out);
+            return decodePngRows(fullPath, file, rows);
+        }
         if (largest > 0) {
             tLargestAllocation = largest;
             tPastLargest = false;
@@ -175,6 +351,26 @@ bool PictureDecoder::decode(const std::string& fullPath, eng::Image& out) const
     out.opaque = channels == 1 || channels == 3;
     out.pixels.assign(pixels.get(), pixels.get() + static_cast<std::size_t>(width) * height * 4);
     return true;
+}
+
+bool PictureDecoder::decodeRows(const std::string& fullPath, eng::RowSink& sink) const
+{
+    int width = 0, height = 0;
+    bool isPng = false;
+    if (readPngSize(fullPath, width, height, isPng) || isPng) {
+        const std::vector<unsigned char> file = readWhole(fullPath);
+        if (pngLargestAllocation(file) > 0 && PngRows::takes(file)) return decodePngRows(fullPath, file, sink);
+    }
+    return ImageDecoder::decodeRows(fullPath, sink);
+}
+
+bool PictureDecoder::decodePngRows(const std::string& fullPath, const std::vector<unsigned char>& file,
+                                   eng::RowSink& sink)
+{
+    std::string why;
+    if (PngRows::decode(file, sink, why)) return true;
+    ENG_LOGE("Render", "cannot read %s: %s", fullPath.c_str(), why.c_str());
+    return false;
 }
 
 }  // namespace sw::backends

@@ -4,6 +4,9 @@
 // chunk alone.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/platform/ImageDecoder.h"
 
 namespace sw::backends {
@@ -13,6 +16,11 @@ public:
     PictureDecoder();
     bool readSize(const std::string& fullPath, int& width, int& height) const override;
     bool decode(const std::string& fullPath, eng::Image& out) const override;
+    bool decodeRows(const std::string& fullPath, eng::RowSink& sink) const override;
+
+private:
+    static bool decodePngRows(const std::string& fullPath, const std::vector<unsigned char>& file,
+                              eng::RowSink& sink);
 };
 
 }  // namespace sw::backends

@@ -61,16 +61,32 @@ eng::TextureId SdlRenderDevice::createTexture(const eng::Image& image)
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() < static_cast<std::size_t>(image.width) * image.height * 4)
         return eng::kNoTexture;
+    const eng::TextureId id = createBlankTexture(image.width, image.height, image.opaque);
+    if (id != eng::kNoTexture) SDL_UpdateTexture(textures_[id], nullptr, image.pixels.data(), image.width * 4);
+    return id;
+}
+
+eng::TextureId SdlRenderDevice::createBlankTexture(int width, int height, bool opaque)
+{
+    if (width <= 0 || height <= 0) return eng::kNoTexture;
     // The same RGBA bytes; an opaque picture leaves its alpha unread, so
     // the software renderer copies it instead of blending.
-    const Uint32 format = image.opaque ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_ABGR8888;
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    const Uint32 format = opaque ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_ABGR8888;
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!texture) {
         ENG_LOGE("Render", "cannot create texture: %s", SDL_GetError());
         return eng::kNoTexture;
     }
-    SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4);
     return adopt(texture);
+}
+
+void SdlRenderDevice::updateTexture(eng::TextureId id, int x, int y, int width, int height, const uint8_t* pixels,
+                                    std::size_t pitch)
+{
+    auto it = textures_.find(id);
+    if (it == textures_.end() || width <= 0 || height <= 0) return;
+    const SDL_Rect area{x, y, width, height};
+    SDL_UpdateTexture(it->second, &area, pixels, static_cast<int>(pitch));
 }
 
 void SdlRenderDevice::destroyTexture(eng::TextureId id)

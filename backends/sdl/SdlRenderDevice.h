@@ -25,6 +25,10 @@ public:
     std::shared_ptr<const eng::ImageDecoder> imageDecoder() const override { return decoder_; }
     int maxTextureSize() const override { return maxTextureSize_; }
     eng::TextureId createTexture(const eng::Image& image) override;
+    bool makesBlankTextures() const override { return true; }
+    eng::TextureId createBlankTexture(int width, int height, bool opaque) override;
+    void updateTexture(eng::TextureId texture, int x, int y, int width, int height, const uint8_t* pixels,
+                       std::size_t pitch) override;
     void destroyTexture(eng::TextureId texture) override;
 
     void beginFrame() override;

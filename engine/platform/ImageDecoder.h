@@ -2,6 +2,7 @@
 // while the main thread draws, so both calls must be safe on any thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,16 @@ struct Image {
     bool opaque = false;
 };
 
+// Takes a picture as it is decoded: its size first, then bands of RGBA8
+// rows top to bottom, `pitch` bytes from one row to the next.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    // False refuses the picture (the decode then fails).
+    virtual bool begin(int width, int height, bool opaque) = 0;
+    virtual void rows(int y, int count, const uint8_t* pixels, std::size_t pitch) = 0;
+};
+
 class ImageDecoder {
 public:
     virtual ~ImageDecoder() = default;
@@ -24,6 +35,15 @@ public:
     virtual bool readSize(const std::string& fullPath, int& width, int& height) const = 0;
     // The whole picture; false when the file cannot be decoded.
     virtual bool decode(const std::string& fullPath, Image& out) const = 0;
+    // The picture band by band, holding a few rows at a time where the
+    // file allows it; here, the whole picture as one band.
+    virtual bool decodeRows(const std::string& fullPath, RowSink& sink) const
+    {
+        Image image;
+        if (!decode(fullPath, image) || !sink.begin(image.width, image.height, image.opaque)) return false;
+        sink.rows(0, image.height, image.pixels.data(), static_cast<std::size_t>(image.width) * 4);
+        return true;
+    }
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 // origin top left.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +32,17 @@ public:
     // The largest texture side the device takes; 0 when it names none.
     virtual int maxTextureSize() const { return 0; }
     virtual TextureId createTexture(const Image& image) = 0;
+    // Whether createBlankTexture makes textures (else the device only
+    // takes whole pictures).
+    virtual bool makesBlankTextures() const { return false; }
+    // A texture whose pixels come later, rectangle by rectangle, through
+    // updateTexture (undefined until they do).
+    virtual TextureId createBlankTexture(int /*width*/, int /*height*/, bool /*opaque*/) { return kNoTexture; }
+    // RGBA8 rows `pitch` bytes apart into a rectangle of a blank-made texture.
+    virtual void updateTexture(TextureId /*texture*/, int /*x*/, int /*y*/, int /*width*/, int /*height*/,
+                               const uint8_t* /*pixels*/, std::size_t /*pitch*/)
+    {
+    }
     virtual void destroyTexture(TextureId texture) = 0;
 
     virtual void beginFrame() = 0;

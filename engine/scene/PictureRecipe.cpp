@@ -1,5 +1,6 @@
 #include "engine/scene/PictureRecipe.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -59,6 +60,90 @@ Image makePicture(const ImageDecoder* decoder, const PictureRecipe& recipe)
         file.pixels.reserve(static_cast<std::size_t>(recipe.width) * static_cast<std::size_t>(recipe.height) * 4);
     if (!decoder || !decoder->decode(recipe.path, file)) return {};
     return cook(recipe, std::move(file));
+}
+
+namespace {
+
+// The file's rows go to the texture as they come; the upright copies are
+// gathered from them and written, with the clear room, at the end.
+class TextureRows : public RowSink {
+public:
+    TextureRows(RenderDevice& device, const PictureRecipe& recipe) : device_(device), recipe_(recipe) {}
+
+    bool begin(int width, int height, bool opaque) override
+    {
+        const bool fits = recipe_.uprights.empty() ? width == recipe_.width && height == recipe_.height
+                                                   : width <= recipe_.width && height <= recipe_.height;
+        if (!fits) return false;
+        for (const UprightCopy& copy : recipe_.uprights) {
+            // Turned, the copy's width runs down the file and its height across.
+            if (copy.fromX < 0 || copy.fromY < 0 || copy.fromX + copy.height > width || copy.fromY + copy.width > height)
+                return false;
+        }
+        width_ = width;
+        height_ = height;
+        id_ = device_.createBlankTexture(recipe_.width, recipe_.height, opaque);
+        upright_.resize(recipe_.uprights.size());
+        for (std::size_t i = 0; i < upright_.size(); ++i)
+            upright_[i].resize(static_cast<std::size_t>(recipe_.uprights[i].width) * recipe_.uprights[i].height * 4);
+        return id_ != kNoTexture;
+    }
+
+    void rows(int y, int count, const uint8_t* pixels, std::size_t pitch) override
+    {
+        device_.updateTexture(id_, 0, y, width_, count, pixels, pitch);
+        for (std::size_t i = 0; i < upright_.size(); ++i) {
+            const UprightCopy& copy = recipe_.uprights[i];
+            // File row fromY + x holds the copy's column x, bottom to top.
+            for (int row = std::max(y, copy.fromY); row < std::min(y + count, copy.fromY + copy.width); ++row) {
+                const uint8_t* from = pixels + static_cast<std::size_t>(row - y) * pitch;
+                const int x = row - copy.fromY;
+                for (int uy = 0; uy < copy.height; ++uy)
+                    std::memcpy(&upright_[i][(static_cast<std::size_t>(uy) * copy.width + x) * 4],
+                                from + static_cast<std::size_t>(copy.fromX + copy.height - 1 - uy) * 4, 4);
+            }
+        }
+    }
+
+    // The room beside and below the file cleared, then the copies over it.
+    TextureId finish()
+    {
+        constexpr int kBand = 64;
+        const std::vector<uint8_t> clear(static_cast<std::size_t>(recipe_.width) * kBand * 4, 0);
+        const std::size_t pitch = static_cast<std::size_t>(recipe_.width) * 4;
+        for (int y = 0; y < height_ && width_ < recipe_.width; y += kBand)
+            device_.updateTexture(id_, width_, y, recipe_.width - width_, std::min(kBand, height_ - y), clear.data(), pitch);
+        for (int y = height_; y < recipe_.height; y += kBand)
+            device_.updateTexture(id_, 0, y, recipe_.width, std::min(kBand, recipe_.height - y), clear.data(), pitch);
+        for (std::size_t i = 0; i < upright_.size(); ++i) {
+            const UprightCopy& copy = recipe_.uprights[i];
+            device_.updateTexture(id_, copy.toX, copy.toY, copy.width, copy.height, upright_[i].data(),
+                                  static_cast<std::size_t>(copy.width) * 4);
+        }
+        return id_;
+    }
+
+    TextureId made() const { return id_; }
+
+private:
+    RenderDevice& device_;
+    const PictureRecipe& recipe_;
+    TextureId id_ = kNoTexture;
+    int width_ = 0, height_ = 0;
+    std::vector<std::vector<uint8_t>> upright_;
+};
+
+}  // namespace
+
+TextureId streamPicture(RenderDevice& device, const ImageDecoder* decoder, const PictureRecipe& recipe,
+                        bool& streamed)
+{
+    streamed = decoder && device.makesBlankTextures();
+    if (!streamed) return kNoTexture;
+    TextureRows rows(device, recipe);
+    if (decoder->decodeRows(recipe.path, rows)) return rows.finish();
+    if (rows.made() != kNoTexture) device.destroyTexture(rows.made());
+    return kNoTexture;
 }
 
 std::shared_ptr<DecodeJob> startDecoding(std::shared_ptr<const ImageDecoder> decoder, PictureRecipe recipe)

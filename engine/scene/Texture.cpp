@@ -60,7 +60,15 @@ TextureId Texture::getId()
         image = job_->take();
         job_.reset();
     } else if (RenderDevice* d = device()) {
-        // Evicted: decoded again, here.
+        // Evicted: decoded again, here, into the texture where the device
+        // allows it (else a whole picture is made and uploaded).
+        bool streamed = false;
+        id_ = streamPicture(*d, d->imageDecoder().get(), *recipe_, streamed);
+        if (streamed) {
+            if (id_ == kNoTexture) ENG_LOGE("Assets", "cannot decode picture %s", name_.c_str());
+            failed_ = id_ == kNoTexture;
+            return failed_ ? kLostTexture : id_;
+        }
         image = makePicture(d->imageDecoder().get(), *recipe_);
     }
     if (!upload(std::move(image))) failed_ = true;

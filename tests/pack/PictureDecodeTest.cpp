@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,34 @@ eng::Image referencePixels(const std::string& path)
     return image;
 }
 
+// Assembles the bands of a decode, noting the largest.
+class BandRecorder : public eng::RowSink {
+public:
+    bool begin(int width, int height, bool opaque) override
+    {
+        image.width = width;
+        image.height = height;
+        image.opaque = opaque;
+        image.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
+        return true;
+    }
+    void rows(int y, int count, const uint8_t* pixels, std::size_t pitch) override
+    {
+        inOrder = inOrder && y == nextRow;
+        nextRow = y + count;
+        largestBand = std::max(largestBand, count);
+        for (int row = 0; row < count; ++row)
+            std::memcpy(image.pixels.data() + static_cast<std::size_t>(y + row) * image.width * 4, pixels + row * pitch,
+                        static_cast<std::size_t>(image.width) * 4);
+    }
+    eng::Image image;
+    bool inOrder = true;
+    int nextRow = 0;
+    int largestBand = 0;
+};
+
+// Every picture also decodes band by band, a few rows at a time, to the
+// same pixels.
 TEST(PictureDecodeTest, EveryPackagedPictureDecodesAsSdlImageDecodesIt)
 {
     const sw::backends::PictureDecoder decoder;
@@ -53,6 +82,13 @@ TEST(PictureDecodeTest, EveryPackagedPictureDecodesAsSdlImageDecodesIt)
         ASSERT_TRUE(decoder.readSize(path, width, height));
         EXPECT_EQ(width, reference.width);
         EXPECT_EQ(height, reference.height);
+        BandRecorder bands;
+        ASSERT_TRUE(decoder.decodeRows(path, bands));
+        EXPECT_TRUE(bands.inOrder);
+        EXPECT_EQ(bands.nextRow, reference.height);
+        EXPECT_LE(bands.largestBand, 16) << "a band holds much of the picture";
+        EXPECT_EQ(bands.image.opaque, ours.opaque);
+        EXPECT_TRUE(bands.image.pixels == reference.pixels);
         ++pictures;
     }
     EXPECT_GT(pictures, 10);
@@ -76,9 +112,8 @@ std::vector<unsigned char> pngAround(const std::vector<unsigned char>& data, uin
     return file;
 }
 
-std::vector<unsigned char> deflated(std::size_t zeros)
+std::vector<unsigned char> deflated(const std::vector<unsigned char>& raw)
 {
-    const std::vector<unsigned char> raw(zeros, 0);
     uLongf size = compressBound(raw.size());
     std::vector<unsigned char> out(size);
     compress(out.data(), &size, raw.data(), raw.size());
@@ -86,10 +121,16 @@ std::vector<unsigned char> deflated(std::size_t zeros)
     return out;
 }
 
+std::vector<unsigned char> deflated(std::size_t zeros)
+{
+    return deflated(std::vector<unsigned char>(zeros, 0));
+}
+
 // Small files that would make the decoder allocate gigabytes: image data
 // inflating far past what a 2 x 2 picture holds, and a chunk stating a
-// length the file does not have. Refused; the honest pictures decode (an
-// interlaced one needs more room than its rows alone).
+// length the file does not have; and data that does not make the rows.
+// Refused; the honest pictures decode (an interlaced one needs more room
+// than its rows alone).
 TEST(PictureDecodeTest, ImageDataLargerThanItsHeaderAllowsIsRefused)
 {
     struct Case {
@@ -103,6 +144,8 @@ TEST(PictureDecodeTest, ImageDataLargerThanItsHeaderAllowsIsRefused)
         {"honest interlaced 2 x 2 data", pngAround(deflated((1 + 4) + (1 + 4) + (1 + 8)), 0, 1), true},
         {"data inflating to 64 MB", pngAround(deflated(64u << 20)), false},
         {"a chunk stating 1 GB", pngAround(deflated(2 * (1 + 2 * 4)), 1u << 30), false},
+        {"data ending a row early", pngAround(deflated(2 * (1 + 2 * 4) - 1)), false},
+        {"a row naming no filter", pngAround(deflated({5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})), false},
     };
     const swtest::ScratchDirectory scratch("sw-picture-");
     const sw::backends::PictureDecoder decoder;

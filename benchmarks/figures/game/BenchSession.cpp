@@ -44,16 +44,30 @@ void WatchingDevice::adoptTwin(eng::TextureId id, SDL_Texture* twin)
 
 eng::TextureId WatchingDevice::createTexture(const eng::Image& image)
 {
-    const eng::TextureId id = inner_.createTexture(image);
-    track(id, image.width, image.height);
+    const eng::TextureId id = createBlankTexture(image.width, image.height, image.opaque);
+    if (id != eng::kNoTexture) updateTexture(id, 0, 0, image.width, image.height, image.pixels.data(), image.width * 4);
+    return id;
+}
+
+eng::TextureId WatchingDevice::createBlankTexture(int width, int height, bool opaque)
+{
+    const eng::TextureId id = inner_.createBlankTexture(width, height, opaque);
+    track(id, width, height);
     if (keepsTwins_ && id != eng::kNoTexture) {
-        SDL_Texture* twin =
-            SDL_CreateTexture(renderer_, image.opaque ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_ABGR8888,
-                              SDL_TEXTUREACCESS_STATIC, image.width, image.height);
-        if (twin) SDL_UpdateTexture(twin, nullptr, image.pixels.data(), image.width * 4);
-        adoptTwin(id, twin);
+        adoptTwin(id, SDL_CreateTexture(renderer_, opaque ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_ABGR8888,
+                                        SDL_TEXTUREACCESS_STATIC, width, height));
     }
     return id;
+}
+
+void WatchingDevice::updateTexture(eng::TextureId id, int x, int y, int width, int height, const uint8_t* pixels,
+                                   std::size_t pitch)
+{
+    inner_.updateTexture(id, x, y, width, height, pixels, pitch);
+    if (auto it = twins_.find(id); it != twins_.end()) {
+        const SDL_Rect area{x, y, width, height};
+        SDL_UpdateTexture(it->second, &area, pixels, static_cast<int>(pitch));
+    }
 }
 
 void WatchingDevice::destroyTexture(eng::TextureId id)

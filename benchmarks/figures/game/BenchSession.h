@@ -41,6 +41,10 @@ public:
     std::shared_ptr<const eng::ImageDecoder> imageDecoder() const override { return inner_.imageDecoder(); }
     int maxTextureSize() const override { return inner_.maxTextureSize(); }
     eng::TextureId createTexture(const eng::Image& image) override;
+    bool makesBlankTextures() const override { return inner_.makesBlankTextures(); }
+    eng::TextureId createBlankTexture(int width, int height, bool opaque) override;
+    void updateTexture(eng::TextureId texture, int x, int y, int width, int height, const uint8_t* pixels,
+                       std::size_t pitch) override;
     void destroyTexture(eng::TextureId texture) override;
     void beginFrame() override;
     void drawTriangles(eng::TextureId texture, const eng::Vertex* vertices, int vertexCount, const int* indices,
