@@ -298,10 +298,11 @@ std::vector<unsigned char> readWhole(const std::string& fullPath)
 PictureDecoder::PictureDecoder()
 {
 #if defined(__GLIBC__)
-    // Pictures are megabytes each, decoded on workers and freed on the main
-    // thread once uploaded: a fixed threshold keeps them in their own
-    // mappings, returned when freed, instead of glibc raising it after the
-    // first free and leaving them in per-thread heaps that never shrink.
+    // Pictures and labels are hundreds of kilobytes to megabytes each,
+    // decoded on workers and freed on the main thread once uploaded: a
+    // fixed threshold keeps them in their own mappings, returned when
+    // freed, instead of glibc raising it after the first free and leaving
+    // them in heaps that fragment and never shrink.
     mallopt(M_MMAP_THRESHOLD, 128 << 10);
 #endif
 }

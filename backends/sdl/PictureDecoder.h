@@ -1,6 +1,7 @@
-// Picture files to RGBA pixels on any thread through stb_image (PNG: on
-// every picture of the pack pixel for pixel what libpng gives, in about half
-// the time; JPEG, BMP, GIF and TGA as well), a PNG's size from its header
+// Picture files to RGBA pixels on any thread, whole or band by band: the
+// pack's PNGs (8-bit RGB or RGBA, not interlaced) row by row through zlib,
+// holding the picture once; other PNGs, JPEG, BMP, GIF and TGA through
+// stb_image within what the header allows; a PNG's size from its header
 // chunk alone.
 #pragma once
 
