@@ -29,7 +29,9 @@ else
 fi
 case "$seconds" in ''|*[!0-9]*) echo "fuzz.sh: SECONDS must be a whole number" >&2; exit 2 ;; esac
 
+# Line tables only: enough for a crash's stack, and a third less to compile.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
   -DSW_FUZZ=ON -DSW_SANITIZE=address,undefined >/dev/null
 mkdir -p "$build"
 # Quiet when it builds; the compiler's messages when it does not.
