@@ -136,6 +136,9 @@ public:
         const unsigned depth = file[24], colourType = file[25];
         if (depth != 8 || (colourType != 2 && colourType != 6) || file[26] != 0 || file[27] != 0 || file[28] != 0)
             return false;
+        // Pictures of 2 GB and more are stb_image's to refuse.
+        const uint64_t width = bigEndian(&file[16]), height = bigEndian(&file[20]);
+        if (width == 0 || height == 0 || width * height * 4 >= (uint64_t{1} << 31)) return false;
         for (std::size_t at = 8; at + 12 <= file.size(); at += 12 + bigEndian(&file[at])) {
             if (std::memcmp(&file[at + 4], "tRNS", 4) == 0) return false;
             if (std::memcmp(&file[at + 4], "IEND", 4) == 0) break;

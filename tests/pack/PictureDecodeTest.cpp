@@ -94,10 +94,11 @@ TEST(PictureDecodeTest, EveryPackagedPictureDecodesAsSdlImageDecodesIt)
     EXPECT_GT(pictures, 10);
 }
 
-// A 2 x 2 RGBA PNG around the given image data chunk (checksums left zero:
-// the decoder does not read them). `statedLength` 0: the data's own length.
+// A 2 x 2 RGBA PNG (or `side` x `side`) around the given image data chunk
+// (checksums left zero: the decoder does not read them). `statedLength` 0:
+// the data's own length.
 std::vector<unsigned char> pngAround(const std::vector<unsigned char>& data, uint32_t statedLength = 0,
-                                     unsigned char interlace = 0)
+                                     unsigned char interlace = 0, uint32_t side = 2)
 {
     std::vector<unsigned char> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     auto chunk = [&file](const char* type, const std::vector<unsigned char>& body, uint32_t length) {
@@ -106,7 +107,11 @@ std::vector<unsigned char> pngAround(const std::vector<unsigned char>& data, uin
         file.insert(file.end(), body.begin(), body.end());
         file.insert(file.end(), 4, 0);
     };
-    chunk("IHDR", {0, 0, 0, 2, 0, 0, 0, 2, 8, 6, 0, 0, interlace}, 13);
+    std::vector<unsigned char> header;
+    for (int field = 0; field < 2; ++field)
+        for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<unsigned char>(side >> shift));
+    header.insert(header.end(), {8, 6, 0, 0, interlace});
+    chunk("IHDR", header, 13);
     chunk("IDAT", data, statedLength ? statedLength : static_cast<uint32_t>(data.size()));
     chunk("IEND", {}, 0);
     return file;
@@ -145,6 +150,7 @@ TEST(PictureDecodeTest, ImageDataLargerThanItsHeaderAllowsIsRefused)
         {"data inflating to 64 MB", pngAround(deflated(64u << 20)), false},
         {"a chunk stating 1 GB", pngAround(deflated(2 * (1 + 2 * 4)), 1u << 30), false},
         {"data ending a row early", pngAround(deflated(2 * (1 + 2 * 4) - 1)), false},
+        {"a header claiming 40000 x 40000", pngAround(deflated(2 * (1 + 2 * 4)), 0, 0, 40000), false},
         {"a row naming no filter", pngAround(deflated({5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})), false},
     };
     const swtest::ScratchDirectory scratch("sw-picture-");
