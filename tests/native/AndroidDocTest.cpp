@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,12 +30,16 @@ std::vector<Row> documentedRows(const std::string& marker, size_t cells)
     }
     std::vector<Row> rows;
     std::istringstream lines(doc.substr(begin, end - begin));
-    const std::regex cell("`([^`]*)`");
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("| `", 0) != 0) continue;
         Row row;
-        for (auto it = std::sregex_iterator(line.begin(), line.end(), cell); it != std::sregex_iterator() && row.size() < cells; ++it)
-            row.push_back((*it)[1]);
+        // Each cell's code span, `...`, in order.
+        for (size_t open = line.find('`'); open != std::string::npos && row.size() < cells;) {
+            const size_t close = line.find('`', open + 1);
+            if (close == std::string::npos) break;
+            row.push_back(line.substr(open + 1, close - open - 1));
+            open = line.find('`', close + 1);
+        }
         rows.push_back(row);
     }
     return rows;
