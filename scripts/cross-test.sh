@@ -64,7 +64,7 @@ build="$root/build-$arch"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/DebianCross.cmake" \
   -DSW_CROSS_TRIPLET="$triplet" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
-  -DSW_TEST_CXX_FLAGS=-O1 -DSW_BENCHMARKS=OFF >/dev/null
+  -DSW_TEST_CXX_FLAGS=-O0 -DSW_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 "$root/scripts/generate-assets.sh" "$build/assets"
 
