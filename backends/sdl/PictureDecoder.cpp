@@ -290,6 +290,11 @@ private:
     eng::Image& out_;
 };
 
+bool isPngFile(const std::vector<unsigned char>& file)
+{
+    return file.size() >= sizeof kPngSignature && std::memcmp(file.data(), kPngSignature, sizeof kPngSignature) == 0;
+}
+
 std::vector<unsigned char> readWhole(const std::string& fullPath)
 {
     std::ifstream in(fullPath, std::ios::binary);
@@ -321,29 +326,47 @@ bool PictureDecoder::readSize(const std::string& fullPath, int& width, int& heig
 
 bool PictureDecoder::decode(const std::string& fullPath, eng::Image& out) const
 {
-    int width = 0, height = 0, channels = 0;
-    bool isPng = false;
-    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(nullptr, stbi_image_free);
-    if (readPngSize(fullPath, width, height, isPng) || isPng) {
-        const std::vector<unsigned char> file = readWhole(fullPath);
+    const std::vector<unsigned char> file = readWhole(fullPath);
+    if (isPngFile(file)) {
         const std::size_t largest = pngLargestAllocation(file);
         if (largest > 0 && PngRows::takes(file)) {
             ImageRows rows(out);
             return decodePngRows(fullPath, file, rows);
         }
-        if (largest > 0) {
-            tLargestAllocation = largest;
-            tPastLargest = false;
-            pixels.reset(
-                stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &channels, 4));
-            tLargestAllocation = SIZE_MAX;
-        }
-        if (largest == 0 || tPastLargest) {
-            ENG_LOGE("Render", "cannot read %s: its image data is larger than its header says", fullPath.c_str());
-            return false;
-        }
-    } else {
-        pixels.reset(stbi_load(fullPath.c_str(), &width, &height, &channels, 4));
+        return decodeWithStb(fullPath, file, largest, out);
+    }
+    return decodeWithStb(fullPath, file, SIZE_MAX, out);
+}
+
+bool PictureDecoder::decodeRows(const std::string& fullPath, eng::RowSink& sink) const
+{
+    const std::vector<unsigned char> file = readWhole(fullPath);
+    std::size_t largest = SIZE_MAX;
+    if (isPngFile(file)) {
+        largest = pngLargestAllocation(file);
+        if (largest > 0 && PngRows::takes(file)) return decodePngRows(fullPath, file, sink);
+    }
+    eng::Image image;
+    return decodeWithStb(fullPath, file, largest, image) && deliverWhole(image, sink);
+}
+
+bool PictureDecoder::decodeWithStb(const std::string& fullPath, const std::vector<unsigned char>& file,
+                                   std::size_t largest, eng::Image& out)
+{
+    if (largest == 0) {
+        ENG_LOGE("Render", "cannot read %s: its image data is larger than its header says", fullPath.c_str());
+        return false;
+    }
+    int width = 0, height = 0, channels = 0;
+    tLargestAllocation = largest;
+    tPastLargest = false;
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+        stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &channels, 4),
+        stbi_image_free);
+    tLargestAllocation = SIZE_MAX;
+    if (tPastLargest) {
+        ENG_LOGE("Render", "cannot read %s: its image data is larger than its header says", fullPath.c_str());
+        return false;
     }
     if (!pixels) {
         ENG_LOGE("Render", "cannot read %s: %s", fullPath.c_str(), stbi_failure_reason());
@@ -355,17 +378,6 @@ bool PictureDecoder::decode(const std::string& fullPath, eng::Image& out) const
     out.opaque = channels == 1 || channels == 3;
     out.pixels.assign(pixels.get(), pixels.get() + static_cast<std::size_t>(width) * height * 4);
     return true;
-}
-
-bool PictureDecoder::decodeRows(const std::string& fullPath, eng::RowSink& sink) const
-{
-    int width = 0, height = 0;
-    bool isPng = false;
-    if (readPngSize(fullPath, width, height, isPng) || isPng) {
-        const std::vector<unsigned char> file = readWhole(fullPath);
-        if (pngLargestAllocation(file) > 0 && PngRows::takes(file)) return decodePngRows(fullPath, file, sink);
-    }
-    return ImageDecoder::decodeRows(fullPath, sink);
 }
 
 bool PictureDecoder::decodePngRows(const std::string& fullPath, const std::vector<unsigned char>& file,

@@ -22,6 +22,10 @@ public:
 private:
     static bool decodePngRows(const std::string& fullPath, const std::vector<unsigned char>& file,
                               eng::RowSink& sink);
+    // Everything but the pack's PNGs; `largest` bounds each allocation
+    // (0: the file was refused unread).
+    static bool decodeWithStb(const std::string& fullPath, const std::vector<unsigned char>& file,
+                              std::size_t largest, eng::Image& out);
 };
 
 }  // namespace sw::backends

@@ -40,7 +40,14 @@ public:
     virtual bool decodeRows(const std::string& fullPath, RowSink& sink) const
     {
         Image image;
-        if (!decode(fullPath, image) || !sink.begin(image.width, image.height, image.opaque)) return false;
+        return decode(fullPath, image) && deliverWhole(image, sink);
+    }
+
+protected:
+    // A decoded picture handed on as one band.
+    static bool deliverWhole(const Image& image, RowSink& sink)
+    {
+        if (!sink.begin(image.width, image.height, image.opaque)) return false;
         sink.rows(0, image.height, image.pixels.data(), static_cast<std::size_t>(image.width) * 4);
         return true;
     }

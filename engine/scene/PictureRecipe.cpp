@@ -7,6 +7,25 @@
 
 namespace eng {
 
+namespace {
+
+// Gathers the pixels of an upright copy that file rows [y, y + count)
+// hold: file row fromY + x is the copy's column x, read bottom to top from
+// column fromX + height - 1.
+void gatherUpright(const UprightCopy& copy, int y, int count, const uint8_t* rows, std::size_t pitch,
+                   uint8_t* upright)
+{
+    for (int row = std::max(y, copy.fromY); row < std::min(y + count, copy.fromY + copy.width); ++row) {
+        const uint8_t* from = rows + static_cast<std::size_t>(row - y) * pitch;
+        const int x = row - copy.fromY;
+        for (int uy = 0; uy < copy.height; ++uy)
+            std::memcpy(upright + (static_cast<std::size_t>(uy) * copy.width + x) * 4,
+                        from + static_cast<std::size_t>(copy.fromX + copy.height - 1 - uy) * 4, 4);
+    }
+}
+
+}  // namespace
+
 Image cook(const PictureRecipe& recipe, Image&& file)
 {
     if (recipe.uprights.empty() || file.pixels.empty()) return std::move(file);
@@ -20,12 +39,8 @@ Image cook(const PictureRecipe& recipe, Image&& file)
     for (std::size_t i = 0; i < recipe.uprights.size(); ++i) {
         const UprightCopy& copy = recipe.uprights[i];
         upright[i].resize(static_cast<std::size_t>(copy.width) * copy.height * 4);
-        // Upright pixel (x, y), rows from the top, lies in the file at column
-        // fromX + height - 1 - y, row fromY + x.
-        for (int y = 0; y < copy.height; ++y)
-            for (int x = 0; x < copy.width; ++x)
-                std::memcpy(at(upright[i].data(), copy.width, x, y),
-                            at(file.pixels.data(), file.width, copy.fromX + copy.height - 1 - y, copy.fromY + x), 4);
+        gatherUpright(copy, 0, file.height, file.pixels.data(), static_cast<std::size_t>(file.width) * 4,
+                      upright[i].data());
     }
     // The file's pixels become the sheet's top left in place (within the
     // room makePicture reserved): rows move to the wider stride last first,
@@ -92,17 +107,8 @@ public:
     void rows(int y, int count, const uint8_t* pixels, std::size_t pitch) override
     {
         device_.updateTexture(id_, 0, y, width_, count, pixels, pitch);
-        for (std::size_t i = 0; i < upright_.size(); ++i) {
-            const UprightCopy& copy = recipe_.uprights[i];
-            // File row fromY + x holds the copy's column x, bottom to top.
-            for (int row = std::max(y, copy.fromY); row < std::min(y + count, copy.fromY + copy.width); ++row) {
-                const uint8_t* from = pixels + static_cast<std::size_t>(row - y) * pitch;
-                const int x = row - copy.fromY;
-                for (int uy = 0; uy < copy.height; ++uy)
-                    std::memcpy(&upright_[i][(static_cast<std::size_t>(uy) * copy.width + x) * 4],
-                                from + static_cast<std::size_t>(copy.fromX + copy.height - 1 - uy) * 4, 4);
-            }
-        }
+        for (std::size_t i = 0; i < upright_.size(); ++i)
+            gatherUpright(recipe_.uprights[i], y, count, pixels, pitch, upright_[i].data());
     }
 
     // The room beside and below the file cleared, then the copies over it.
@@ -135,13 +141,10 @@ private:
 
 }  // namespace
 
-TextureId streamPicture(RenderDevice& device, const ImageDecoder* decoder, const PictureRecipe& recipe,
-                        bool& streamed)
+TextureId streamPicture(RenderDevice& device, const ImageDecoder& decoder, const PictureRecipe& recipe)
 {
-    streamed = decoder && device.makesBlankTextures();
-    if (!streamed) return kNoTexture;
     TextureRows rows(device, recipe);
-    if (decoder->decodeRows(recipe.path, rows)) return rows.finish();
+    if (decoder.decodeRows(recipe.path, rows)) return rows.finish();
     if (rows.made() != kNoTexture) device.destroyTexture(rows.made());
     return kNoTexture;
 }

@@ -37,12 +37,11 @@ Image cook(const PictureRecipe& recipe, Image&& file);
 // Decodes and cooks, on the caller's thread; empty when the file cannot be decoded.
 Image makePicture(const ImageDecoder* decoder, const PictureRecipe& recipe);
 
-// Decodes straight into a blank texture of the device, band by band, so
-// that no whole picture is held beside it. kNoTexture when the device
-// makes no blank textures (`streamed` false: nothing was read) or the
-// file cannot be decoded into the recipe's picture.
-TextureId streamPicture(RenderDevice& device, const ImageDecoder* decoder, const PictureRecipe& recipe,
-                        bool& streamed);
+// Decodes straight into a blank texture of the device (one that
+// makesBlankTextures), band by band, so that no whole picture is held
+// beside it. kNoTexture when the file cannot be decoded into the recipe's
+// picture.
+TextureId streamPicture(RenderDevice& device, const ImageDecoder& decoder, const PictureRecipe& recipe);
 
 using DecodeJob = BackgroundTask<Image>;
 // makePicture on a worker; the decoder is kept alive by the job.

@@ -62,9 +62,9 @@ TextureId Texture::getId()
     } else if (RenderDevice* d = device()) {
         // Evicted: decoded again, here, into the texture where the device
         // allows it (else a whole picture is made and uploaded).
-        bool streamed = false;
-        id_ = streamPicture(*d, d->imageDecoder().get(), *recipe_, streamed);
-        if (streamed) {
+        const ImageDecoder* decoder = d->imageDecoder().get();
+        if (decoder && d->makesBlankTextures()) {
+            id_ = streamPicture(*d, *decoder, *recipe_);
             if (id_ == kNoTexture) ENG_LOGE("Assets", "cannot decode picture %s", name_.c_str());
             failed_ = id_ == kNoTexture;
             return failed_ ? kLostTexture : id_;
