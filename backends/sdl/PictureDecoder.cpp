@@ -122,6 +122,24 @@ std::size_t pngLargestAllocation(const std::vector<unsigned char>& file)
     return static_cast<std::size_t>(std::max({2 * inflated, picture, 2 * uint64_t{file.size()}}) + kSlack);
 }
 
+// Drops the empty image data chunks of a PNG that passed the chunk check.
+// stb_image copies every image data chunk into a buffer it makes for the
+// first non-empty one: an empty chunk before that is a copy to null, which
+// is undefined. An empty chunk adds no data, so the picture is the same.
+void dropEmptyImageData(std::vector<unsigned char>& file)
+{
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const uint32_t length = bigEndian(&file[at]);
+        if (std::memcmp(&file[at + 4], "IEND", 4) == 0) return;
+        if (length == 0 && std::memcmp(&file[at + 4], "IDAT", 4) == 0) {
+            file.erase(file.begin() + static_cast<std::ptrdiff_t>(at),
+                       file.begin() + static_cast<std::ptrdiff_t>(at + 12));
+            continue;
+        }
+        at += 12 + std::size_t{length};
+    }
+}
+
 // The PNGs of the pack (8-bit RGB or RGBA, not interlaced, no colour key)
 // decode here row by row: inflated through a one-row buffer, unfiltered
 // against the row above and handed on in bands, so that no more than a
@@ -326,13 +344,14 @@ bool PictureDecoder::readSize(const std::string& fullPath, int& width, int& heig
 
 bool PictureDecoder::decode(const std::string& fullPath, eng::Image& out) const
 {
-    const std::vector<unsigned char> file = readWhole(fullPath);
+    std::vector<unsigned char> file = readWhole(fullPath);
     if (isPngFile(file)) {
         const std::size_t largest = pngLargestAllocation(file);
         if (largest > 0 && PngRows::takes(file)) {
             ImageRows rows(out);
             return decodePngRows(fullPath, file, rows);
         }
+        if (largest > 0) dropEmptyImageData(file);
         return decodeWithStb(fullPath, file, largest, out);
     }
     return decodeWithStb(fullPath, file, SIZE_MAX, out);
@@ -340,11 +359,12 @@ bool PictureDecoder::decode(const std::string& fullPath, eng::Image& out) const
 
 bool PictureDecoder::decodeRows(const std::string& fullPath, eng::RowSink& sink) const
 {
-    const std::vector<unsigned char> file = readWhole(fullPath);
+    std::vector<unsigned char> file = readWhole(fullPath);
     std::size_t largest = SIZE_MAX;
     if (isPngFile(file)) {
         largest = pngLargestAllocation(file);
         if (largest > 0 && PngRows::takes(file)) return decodePngRows(fullPath, file, sink);
+        if (largest > 0) dropEmptyImageData(file);
     }
     eng::Image image;
     return decodeWithStb(fullPath, file, largest, image) && deliverWhole(image, sink);

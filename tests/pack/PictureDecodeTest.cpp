@@ -94,11 +94,20 @@ TEST(PictureDecodeTest, EveryPackagedPictureDecodesAsSdlImageDecodesIt)
     EXPECT_GT(pictures, 10);
 }
 
-// A 2 x 2 RGBA PNG (or `side` x `side`) around the given image data chunk
-// (checksums left zero: the decoder does not read them). `statedLength` 0:
-// the data's own length.
-std::vector<unsigned char> pngAround(const std::vector<unsigned char>& data, uint32_t statedLength = 0,
-                                     unsigned char interlace = 0, uint32_t side = 2)
+// How a test PNG around its image data is made: 2 x 2 RGBA unless told,
+// `statedLength` 0 for the data's own length, and optionally an empty image
+// data chunk before the data (legal, and carrying nothing).
+struct PngShape {
+    uint32_t statedLength = 0;
+    unsigned char interlace = 0;
+    uint32_t side = 2;
+    unsigned char colourType = 6;
+    bool emptyChunkFirst = false;
+};
+
+// A PNG around the given image data chunk (checksums left zero: the
+// decoder does not read them).
+std::vector<unsigned char> pngAround(const std::vector<unsigned char>& data, const PngShape& shape = {})
 {
     std::vector<unsigned char> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     auto chunk = [&file](const char* type, const std::vector<unsigned char>& body, uint32_t length) {
@@ -109,10 +118,11 @@ std::vector<unsigned char> pngAround(const std::vector<unsigned char>& data, uin
     };
     std::vector<unsigned char> header;
     for (int field = 0; field < 2; ++field)
-        for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<unsigned char>(side >> shift));
-    header.insert(header.end(), {8, 6, 0, 0, interlace});
+        for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<unsigned char>(shape.side >> shift));
+    header.insert(header.end(), {8, shape.colourType, 0, 0, shape.interlace});
     chunk("IHDR", header, 13);
-    chunk("IDAT", data, statedLength ? statedLength : static_cast<uint32_t>(data.size()));
+    if (shape.emptyChunkFirst) chunk("IDAT", {}, 0);
+    chunk("IDAT", data, shape.statedLength ? shape.statedLength : static_cast<uint32_t>(data.size()));
     chunk("IEND", {}, 0);
     return file;
 }
@@ -135,7 +145,7 @@ std::vector<unsigned char> deflated(std::size_t zeros)
 // inflating far past what a 2 x 2 picture holds, and a chunk stating a
 // length the file does not have; and data that does not make the rows.
 // Refused; the honest pictures decode (an interlaced one needs more room
-// than its rows alone).
+// than its rows alone, and an empty data chunk before the data is legal).
 TEST(PictureDecodeTest, ImageDataLargerThanItsHeaderAllowsIsRefused)
 {
     struct Case {
@@ -146,11 +156,14 @@ TEST(PictureDecodeTest, ImageDataLargerThanItsHeaderAllowsIsRefused)
     const Case cases[] = {
         {"honest 2 x 2 data", pngAround(deflated(2 * (1 + 2 * 4))), true},
         // Adam7 passes 1, 6 and 7: one pixel, one pixel, a row of two.
-        {"honest interlaced 2 x 2 data", pngAround(deflated((1 + 4) + (1 + 4) + (1 + 8)), 0, 1), true},
+        {"honest interlaced 2 x 2 data", pngAround(deflated((1 + 4) + (1 + 4) + (1 + 8)), {.interlace = 1}), true},
+        {"an empty data chunk first", pngAround(deflated(2 * (1 + 2 * 4)), {.emptyChunkFirst = true}), true},
+        {"a grey picture, an empty data chunk first",
+         pngAround(deflated(2 * (1 + 2)), {.colourType = 0, .emptyChunkFirst = true}), true},
         {"data inflating to 64 MB", pngAround(deflated(64u << 20)), false},
-        {"a chunk stating 1 GB", pngAround(deflated(2 * (1 + 2 * 4)), 1u << 30), false},
+        {"a chunk stating 1 GB", pngAround(deflated(2 * (1 + 2 * 4)), {.statedLength = 1u << 30}), false},
         {"data ending a row early", pngAround(deflated(2 * (1 + 2 * 4) - 1)), false},
-        {"a header claiming 40000 x 40000", pngAround(deflated(2 * (1 + 2 * 4)), 0, 0, 40000), false},
+        {"a header claiming 40000 x 40000", pngAround(deflated(2 * (1 + 2 * 4)), {.side = 40000}), false},
         {"a row naming no filter", pngAround(deflated({5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})), false},
     };
     const swtest::ScratchDirectory scratch("sw-picture-");
