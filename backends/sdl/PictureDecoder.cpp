@@ -53,7 +53,12 @@ void* boundedRealloc(void* block, std::size_t bytes)
 #define STBI_FREE(block) std::free(block)
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
+// GCC 12 at -O3 sees the reader's refill through a memory context, which
+// never happens (it has no callbacks), and warns of unset fields.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <stb/stb_image.h>
+#pragma GCC diagnostic pop
 
 namespace sw::backends {
 

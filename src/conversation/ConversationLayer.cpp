@@ -4,6 +4,7 @@
 
 #include "common/CommonFunction.h"
 #include "engine/actions/Basic.h"
+#include "engine/base/Format.h"
 #include "engine/actions/Composite.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Platform.h"
@@ -81,9 +82,7 @@ bool ConversationLayer::init()
 std::string ConversationLayer::speakerPictureName(int charaNumber, int faceType)
 {
     const int picture = charaNumber > 100 ? charaNumber - 100 : charaNumber;
-    // "%02d": at least two digits.
-    const std::string number = (picture >= 0 && picture < 10 ? "0" : "") + std::to_string(picture);
-    return "main_chara_" + number + "_" + std::to_string(faceType) + ".png";
+    return eng::formatString("main_chara_%02d_%d.png", picture, faceType);
 }
 
 bool ConversationLayer::dimsAtLightStatus(int lightStatus)

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/base/Format.h"
+
 namespace {
 
 struct Letters {
@@ -65,17 +67,11 @@ Letters lettersFor(int index, int status, bool surface)
     }
 }
 
-// "%02d": at least two digits.
-std::string number(int index)
-{
-    return (index >= 0 && index < 10 ? "0" : "") + std::to_string(index);
-}
-
 }  // namespace
 
 ItemPictureNames itemPictureNames(int index, int status, bool surface)
 {
     const Letters letters = lettersFor(index, status, surface);
-    return {"main_item_" + number(index) + letters.large + ".png",
-            "main_item_icon_" + number(index) + letters.icon + ".png"};
+    return {eng::formatString("main_item_%02d%s.png", index, letters.large),
+            eng::formatString("main_item_icon_%02d%s.png", index, letters.icon)};
 }
