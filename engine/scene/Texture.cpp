@@ -205,6 +205,7 @@ void TextureCache::removeAllTextures()
     for (auto& [path, texture] : textures_) texture->release();
     textures_.clear();
     refused_.clear();
+    viewPending_ = false;  // the frame it was asked in belongs to the run that ended
 }
 
 void TextureCache::removeUnusedTextures()
