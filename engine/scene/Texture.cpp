@@ -253,11 +253,14 @@ void TextureCache::settleView()
     // What the running scene's nodes hold stays: the interface, a sheet
     // the new view shares, the room behind a close-up.
     const Scene* running = Director::instance().getRunningScene();
-    if (const auto* transition = dynamic_cast<const TransitionScene*>(running)) {
+    const auto* transition = dynamic_cast<const TransitionScene*>(running);
+    if (!transition) {
+        markShown(running);
+    } else if (const Scene* shown = transition->shownScene()) {
+        markShown(shown);
+    } else {
         markShown(transition->getOutScene());
         markShown(transition->getInScene());
-    } else {
-        markShown(running);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/WorkerPool.h"
 #include "engine/director/Director.h"
+#include "engine/director/Transition.h"
 #include "engine/objects/PlistReader.h"
 #include "engine/scene/Pictures.h"
 #include "engine/scene/Sprite.h"
@@ -485,6 +486,50 @@ TEST_F(PicturesTest, ViewChangeGivesBackTheLeftViewsPicturesOnly)
     EXPECT_TRUE(roomPicture->isResident());
     EXPECT_EQ(textures.decodedAgainCount(), decodedAgain + 1);
     EXPECT_TRUE(back.pixels == before.pixels) << "the room came back different";
+    textures.setBudgetBytes(budget);
+}
+
+// A fade shows the incoming scene once its curtain is closed: from then on
+// the outgoing scene's pictures make room for the incoming one's, and a
+// sheet both draw stays.
+TEST_F(PicturesTest, FadeGivesTheOutgoingScenesPicturesBackBehindItsCurtain)
+{
+    swtest::ScratchDirectory scratch{"sw-enginetest-fade-"};
+    writePicture(scratch, "outgoing.png", 64);
+    writePicture(scratch, "incoming.png", 32);
+    eng::FileUtils::instance().setSearchPaths({scratch.path(), kDataDir + "/sheets"});
+    loadSheets();
+    eng::TextureCache& textures = eng::TextureCache::instance();
+    const std::size_t budget = textures.budgetBytes();
+    const auto sceneWith = [](eng::Scene* scene, const char* picture) {
+        for (eng::Sprite* sprite : {eng::Sprite::create(picture), eng::Sprite::createWithSpriteFrameName("a_red.png")}) {
+            sprite->setPosition(100, 100);
+            scene->addChild(sprite);
+        }
+        return scene;
+    };
+    sceneWith(runScene(), "outgoing.png");
+    renderFrame();
+    eng::RefPtr<eng::Texture> outgoing(textures.textureForKey(scratch.path() + "/outgoing.png"));
+    ASSERT_TRUE(outgoing && outgoing->isResident());
+
+    textures.setBudgetBytes(0);
+    eng::Scene* incoming = sceneWith(eng::Scene::create(), "incoming.png");
+    eng::TransitionFade* fade = eng::TransitionFade::create(0.8f, incoming);
+    eng::Director::instance().replaceScene(fade);
+    const auto drawFrame = [this] {
+        advanceFrames(1);
+        renderFrame();
+    };
+    drawFrame();
+    EXPECT_TRUE(outgoing->isResident()) << "drawn while the curtain closes";
+    const std::size_t decodedAgain = textures.decodedAgainCount();
+    for (int frame = 0; frame < 60 && fade->shownScene() != incoming; ++frame) drawFrame();
+    ASSERT_EQ(fade->shownScene(), incoming);
+    EXPECT_FALSE(outgoing->isResident()) << "the scene behind the curtain kept its pixels";
+    EXPECT_TRUE(textures.textureForKey(scratch.path() + "/incoming.png")->isResident());
+    EXPECT_TRUE(eng::SpriteFrameCache::instance().spriteFrameByName("a_red.png")->getTexture()->isResident());
+    EXPECT_EQ(textures.decodedAgainCount(), decodedAgain) << "a picture still shown was decoded again";
     textures.setBudgetBytes(budget);
 }
 
