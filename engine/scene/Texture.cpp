@@ -239,12 +239,6 @@ void TextureCache::viewChanged()
     viewAskedInFrame_ = Director::instance().getFrameCount();
 }
 
-uint64_t TextureCache::viewCount()
-{
-    settleView();
-    return views_;
-}
-
 void TextureCache::settleView()
 {
     if (!viewPending_ || Director::instance().getFrameCount() <= viewAskedInFrame_) return;

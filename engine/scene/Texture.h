@@ -104,7 +104,12 @@ public:
     // the running scene holds and none drew since are idle: the view the
     // player left gives its pixels back before the new one's come in.
     void viewChanged();
-    uint64_t viewCount();
+    // Counted per picture drawn: the settling is looked at only while one is pending.
+    uint64_t viewCount()
+    {
+        if (viewPending_) settleView();
+        return views_;
+    }
     // Pictures decoded again after they gave their pixels back.
     std::size_t decodedAgainCount() const { return decodedAgain_; }
     // The largest side of a picture the device takes (at most kLargestSide).
