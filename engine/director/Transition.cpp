@@ -3,6 +3,7 @@
 #include "engine/actions/Basic.h"
 #include "engine/actions/Composite.h"
 #include "engine/director/Director.h"
+#include "engine/scene/Texture.h"
 
 namespace eng {
 
@@ -79,6 +80,9 @@ void TransitionFade::onEnter()
 void TransitionFade::showIncoming()
 {
     showingIncoming_ = true;
+    // Behind the curtain the outgoing scene is gone from view: its pictures
+    // may make room for the incoming scene's.
+    TextureCache::instance().viewChanged();
 }
 
 void TransitionFade::visit(RenderContext& context, const AffineTransform& parentTransform)

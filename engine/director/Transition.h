@@ -12,6 +12,8 @@ class TransitionScene : public Scene {
 public:
     Scene* getInScene() const { return in_.get(); }
     Scene* getOutScene() const { return out_.get(); }
+    // The scene it draws now; null when it may draw either.
+    virtual const Scene* shownScene() const { return nullptr; }
     void onEnter() override;
     void onExit() override;
     void cleanup() override;
@@ -38,6 +40,7 @@ public:
     const char* getClassName() const override { return "TransitionFade"; }
     void onEnter() override;
     void visit(RenderContext& context, const AffineTransform& parentTransform) override;
+    const Scene* shownScene() const override { return showingIncoming_ ? in_.get() : out_.get(); }
 
 private:
     void showIncoming();

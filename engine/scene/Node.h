@@ -17,6 +17,7 @@ namespace eng {
 
 class Action;
 class RenderContext;
+class Texture;
 
 class Node : public Ref {
 public:
@@ -92,6 +93,9 @@ public:
     // or file, a button's normal image. Scripts address nodes by it.
     virtual std::string getPictureName() const { return ""; }
     virtual const char* getClassName() const { return "Node"; }
+    // The texture the node draws from (null when none): the cache keeps
+    // what the shown nodes hold when the view changes.
+    virtual Texture* shownTexture() const { return nullptr; }
 
     // --- life cycle
     bool isRunning() const { return running_; }

@@ -44,6 +44,8 @@ bool Sprite::init(SpriteFrame* frame)
 void Sprite::setDisplayFrame(SpriteFrame* frame)
 {
     frame_ = frame;
+    // Given to a node after the last view change: part of the view shown.
+    if (Texture* texture = getTexture()) texture->noteShown();
     setContentSize(frame ? frame->getOriginalSize() : Size());
 }
 

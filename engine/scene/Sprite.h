@@ -39,6 +39,7 @@ public:
     SpriteFrame* displayFrame() const { return frame_.get(); }
     bool isFrameDisplayed(const SpriteFrame* frame) const { return frame_.get() == frame; }
     Texture* getTexture() const { return frame_ ? frame_->getTexture() : nullptr; }
+    Texture* shownTexture() const override { return getTexture(); }
 
     bool isFlipX() const { return flipX_; }
     bool isFlipY() const { return flipY_; }

@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/director/Transition.h"
 #include "engine/platform/Platform.h"
 
 namespace eng {
@@ -14,6 +15,13 @@ RenderDevice* device()
 {
     Platform* platform = Director::instance().getPlatform();
     return platform ? &platform->renderDevice() : nullptr;
+}
+
+void markShown(const Node* node)
+{
+    if (!node) return;
+    if (Texture* texture = node->shownTexture()) texture->noteShown();
+    for (const Node* child : node->getChildren()) markShown(child);
 }
 
 }  // namespace
@@ -56,6 +64,7 @@ TextureId Texture::getId()
     // is counted already).
     TextureCache::instance().trim(job_ ? 0 : static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
     Image image;
+    if (!job_ && evicted_) ++TextureCache::instance().decodedAgain_;
     if (job_) {
         image = job_->take();
         job_.reset();
@@ -77,8 +86,15 @@ TextureId Texture::getId()
 
 void Texture::noteUse()
 {
-    lastScene_ = TextureCache::instance().sceneCount();
+    TextureCache& cache = TextureCache::instance();
+    lastScene_ = cache.sceneCount();
+    lastView_ = cache.viewCount();
     lastFrame_ = Director::instance().getFrameCount();
+}
+
+void Texture::noteShown()
+{
+    lastView_ = TextureCache::instance().viewCount();
 }
 
 bool Texture::upload(Image&& image)
@@ -107,6 +123,7 @@ void Texture::evict()
     if (RenderDevice* d = device(); d && id_ != kNoTexture) d->destroyTexture(id_);
     id_ = kNoTexture;
     job_.reset();
+    evicted_ = true;
 }
 
 TextureCache& TextureCache::instance()
@@ -188,6 +205,7 @@ void TextureCache::removeAllTextures()
     for (auto& [path, texture] : textures_) texture->release();
     textures_.clear();
     refused_.clear();
+    viewPending_ = false;  // the frame it was asked in belongs to the run that ended
 }
 
 void TextureCache::removeUnusedTextures()
@@ -215,16 +233,47 @@ void TextureCache::sceneChanged()
     trim();
 }
 
+void TextureCache::viewChanged()
+{
+    viewPending_ = true;
+    viewAskedInFrame_ = Director::instance().getFrameCount();
+}
+
+void TextureCache::settleView()
+{
+    if (!viewPending_ || Director::instance().getFrameCount() <= viewAskedInFrame_) return;
+    viewPending_ = false;
+    ++views_;
+    // What the running scene's nodes hold stays: the interface, a sheet
+    // the new view shares, the room behind a close-up.
+    const Scene* running = Director::instance().getRunningScene();
+    const auto* transition = dynamic_cast<const TransitionScene*>(running);
+    if (!transition) {
+        markShown(running);
+    } else if (const Scene* shown = transition->shownScene()) {
+        markShown(shown);
+    } else {
+        markShown(transition->getOutScene());
+        markShown(transition->getInScene());
+    }
+}
+
+bool TextureCache::isIdle(const Texture& texture, uint64_t frame) const
+{
+    if (!texture.isEvictable()) return false;
+    const uint64_t idleFrames = texture.heldBytes() > kScreenBytes ? kIdleFrames : kIdleViewFrames;
+    return texture.lastScene_ < scenes_ || texture.lastView_ < views_ || frame - texture.lastFrame_ >= idleFrames;
+}
+
 void TextureCache::trim(std::size_t incoming)
 {
+    settleView();
     std::size_t held = decodedBytes() + incoming;
     if (held <= budget_) return;
     const uint64_t frame = Director::instance().getFrameCount();
     std::vector<Texture*> idle;
     for (const auto& [path, texture] : textures_) {
-        const uint64_t idleFrames = texture->heldBytes() > kScreenBytes ? kIdleFrames : kIdleViewFrames;
-        if (texture->isEvictable() && (texture->lastScene_ < scenes_ || frame - texture->lastFrame_ >= idleFrames))
-            idle.push_back(texture);
+        if (isIdle(*texture, frame)) idle.push_back(texture);
     }
     std::sort(idle.begin(), idle.end(), [](const Texture* a, const Texture* b) {
         if (a->lastScene_ != b->lastScene_) return a->lastScene_ < b->lastScene_;

@@ -34,6 +34,9 @@ public:
     std::size_t heldBytes() const;
     // On the device now (drawing it waits for nothing).
     bool isResident() const { return id_ != kNoTexture; }
+    // A node of the view shown now holds it: a view change does not make
+    // it idle.
+    void noteShown();
 
 private:
     friend class TextureCache;
@@ -52,9 +55,11 @@ private:
     std::unique_ptr<PictureRecipe> recipe_;  // null: made in memory
     std::shared_ptr<DecodeJob> job_;
     bool failed_ = false;
+    bool evicted_ = false;  // gave its pixels back at least once
     void noteUse();
     uint64_t lastScene_ = 0;  // the cache's scene count at the last use
     uint64_t lastFrame_ = 0;  // the director's frame count at the last use
+    uint64_t lastView_ = 0;   // the cache's view count when last used or shown
 };
 
 class TextureCache {
@@ -86,14 +91,27 @@ public:
     // Bytes of pixels held, decoded or on the device.
     std::size_t decodedBytes() const;
 
-    // Over the budget, pictures unused since the last scene change, or for
-    // kIdleFrames, give their pixels back (least recently used first) and
-    // are decoded again when next asked for.
+    // Over the budget, pictures unused since the last scene or view
+    // change, or for kIdleFrames, give their pixels back (least recently
+    // used first) and are decoded again when next asked for.
     void setBudgetBytes(std::size_t bytes) { budget_ = bytes; }
     std::size_t budgetBytes() const { return budget_; }
     // The director's scene changed: a new period of use begins.
     void sceneChanged();
     uint64_t sceneCount() const { return scenes_; }
+    // The game changed what the running scene shows (a room, a close-up)
+    // in this frame's updates. From the next frame on, pictures no node of
+    // the running scene holds and none drew since are idle: the view the
+    // player left gives its pixels back before the new one's come in.
+    void viewChanged();
+    // Counted per picture drawn: the settling is looked at only while one is pending.
+    uint64_t viewCount()
+    {
+        if (viewPending_) settleView();
+        return views_;
+    }
+    // Pictures decoded again after they gave their pixels back.
+    std::size_t decodedAgainCount() const { return decodedAgain_; }
     // The largest side of a picture the device takes (at most kLargestSide).
     int largestSide() const;
 
@@ -103,11 +121,23 @@ private:
     // Evicts idle pictures while what is held, and `incoming` bytes about
     // to be, exceed the budget.
     void trim(std::size_t incoming = 0);
+    bool isIdle(const Texture& texture, uint64_t frame) const;
+
+    // A view change counts once the frame it was asked in is over, so that
+    // a close-up closed and another opened in one frame are one change and
+    // what the frame built is marked as shown. The pictures it leaves idle
+    // go when room is next made (a decode, a picture added), so that a
+    // close-up opened again soon may find its pictures still there.
+    void settleView();
 
     std::unordered_map<std::string, Texture*> textures_;  // retained
     std::unordered_set<std::string> refused_;
     std::size_t budget_ = kDefaultBudgetBytes;
     uint64_t scenes_ = 1;
+    uint64_t views_ = 1;
+    bool viewPending_ = false;
+    uint64_t viewAskedInFrame_ = 0;
+    std::size_t decodedAgain_ = 0;
 };
 
 }  // namespace eng

@@ -29,6 +29,7 @@ public:
     std::string getPictureName() const override { return frame_ ? frame_->getName() : ""; }
 
     SpriteFrame* getSpriteFrame() const { return frame_.get(); }
+    Texture* shownTexture() const override { return frame_ ? frame_->getTexture() : nullptr; }
     // The picture's own size: the content size before any stretching.
     Size getOriginalSize() const { return frame_ ? frame_->getOriginalSize() : Size(); }
     const Rect& getInnerRect() const { return inner_; }

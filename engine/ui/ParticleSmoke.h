@@ -119,6 +119,7 @@ public:
 
     // --- picture
     SpriteFrame* getPicture() const { return picture_.get(); }
+    Texture* shownTexture() const override { return picture_ ? picture_->getTexture() : nullptr; }
     void setPicture(SpriteFrame* picture) { picture_ = picture; }
 
     std::size_t getParticleCount() const { return particles_.size(); }

@@ -20,6 +20,7 @@ public:
     std::string getPictureName() const override { return sprite_ ? sprite_->getPictureName() : ""; }
 
     Sprite* getSprite() const { return sprite_.get(); }
+    Texture* shownTexture() const override { return sprite_ ? sprite_->getTexture() : nullptr; }
     void setSprite(Sprite* sprite);
     ProgressTimerType getType() const { return ProgressTimerType::Bar; }
     void setType(ProgressTimerType) {}

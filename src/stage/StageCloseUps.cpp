@@ -5,6 +5,7 @@
 #include "common/CommonFunction.h"
 #include "engine/objects/Number.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Texture.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "stage/BaseLayouts.h"
@@ -109,6 +110,7 @@ void StageLayer::addPickUpLayer(int index, int z)
     stage_support::removeAtFrameEnd(getChildByTag(z));
     layer->setPosition(0, 0);
     addChild(layer, z, z);
+    eng::TextureCache::instance().viewChanged();
 }
 
 void StageLayer::tapPickUpClose(eng::Ref* sender)
@@ -119,6 +121,7 @@ void StageLayer::tapPickUpClose(eng::Ref* sender)
     oldPickupIndex_ = pickupIndex_;
     pickupIndex_ = 0;
     stage_support::removeAtFrameEnd(closeUp);
+    eng::TextureCache::instance().viewChanged();
 }
 
 void StageLayer::tapPickUpClose_Light(eng::Ref* sender)

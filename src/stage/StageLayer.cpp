@@ -8,6 +8,7 @@
 #include "engine/actions/Composite.h"
 #include "engine/objects/Number.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Texture.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "game/GameLayer.h"
@@ -257,6 +258,9 @@ void StageLayer::moveScene(_SceneIndexs index, bool animated, float duration)
 void StageLayer::halfFinishMoveScene(eng::Node*)
 {
     eng::Layer* scene = createSceneLayer(static_cast<_SceneIndexs>(getSceneIndex()), true);
+    // The room left behind gives its pictures back before the new room's
+    // are decoded.
+    if (scene) eng::TextureCache::instance().viewChanged();
     // A scene that cannot be built must not leave the move (and the black
     // curtain) hanging: let the next frame end it all the same.
     if (!scene && !isCreatingSceneLayer()) trigerCreatingSceneLayer_ = true;

@@ -3,8 +3,8 @@
 // The sheet loader reads format 2 atlases with rotated and trimmed frames
 // and refuses frames outside their texture; drawing batches by texture.
 // Sheets decode on workers and are waited for when first drawn; textures
-// over the budget are evicted and decoded again; oversized pictures are
-// refused from their header.
+// over the budget are evicted and decoded again, those of a view the player
+// left at once; oversized pictures are refused from their header.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/WorkerPool.h"
 #include "engine/director/Director.h"
+#include "engine/director/Transition.h"
 #include "engine/objects/PlistReader.h"
 #include "engine/scene/Pictures.h"
 #include "engine/scene/Sprite.h"
@@ -66,6 +67,17 @@ protected:
         eng::Scene* scene = eng::Scene::create();
         eng::Director::instance().runWithScene(scene);
         return scene;
+    }
+
+    // A square PNG of one colour in the scratch folder.
+    static void writePicture(const swtest::ScratchDirectory& scratch, const char* name, int side,
+                             SDL_Color colour = {200, 40, 40, 255})
+    {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(surface, nullptr);
+        SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, colour.r, colour.g, colour.b, colour.a));
+        ASSERT_EQ(IMG_SavePNG(surface, (scratch.path() + "/" + name).c_str()), 0);
+        SDL_FreeSurface(surface);
     }
 
     std::size_t liveAtStart_ = 0;
@@ -380,16 +392,9 @@ TEST_F(PicturesTest, EvictedTextureComesBackIdentical)
 TEST_F(PicturesTest, IdlePicturesGiveBackTheirPixelsViewsSoonerThanSheets)
 {
     swtest::ScratchDirectory scratch{"sw-enginetest-idle-"};
-    const auto picture = [&scratch](const char* name, int side) {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
-        ASSERT_NE(surface, nullptr);
-        SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 40, 40, 255));
-        ASSERT_EQ(IMG_SavePNG(surface, (scratch.path() + "/" + name).c_str()), 0);
-        SDL_FreeSurface(surface);
-    };
-    picture("view.png", 64);
-    picture("sheet.png", 1024);  // larger than a screen
-    picture("next.png", 8);
+    writePicture(scratch, "view.png", 64);
+    writePicture(scratch, "sheet.png", 1024);  // larger than a screen
+    writePicture(scratch, "next.png", 8);
     eng::FileUtils::instance().setSearchPaths({scratch.path()});
     eng::TextureCache& textures = eng::TextureCache::instance();
     const std::size_t budget = textures.budgetBytes();
@@ -420,6 +425,111 @@ TEST_F(PicturesTest, IdlePicturesGiveBackTheirPixelsViewsSoonerThanSheets)
     renderFrame();
     EXPECT_TRUE(viewPicture->isResident());
     EXPECT_FALSE(sheetPicture->isResident()) << "the idle sheet stayed while pictures were decoded again";
+    textures.setBudgetBytes(budget);
+}
+
+// Over the budget, a view change (a room left, a close-up opened or
+// closed) makes the pictures no node holds any more idle at once, before
+// the new view's come in; what the new view still shows (a sheet it
+// shares, the interface drawn after the new picture) is neither given back
+// nor decoded again. A view the player comes back to draws as before.
+TEST_F(PicturesTest, ViewChangeGivesBackTheLeftViewsPicturesOnly)
+{
+    swtest::ScratchDirectory scratch{"sw-enginetest-view-"};
+    writePicture(scratch, "room.png", 64, {30, 160, 90, 255});
+    writePicture(scratch, "next.png", 32, {20, 40, 200, 255});
+    writePicture(scratch, "ui.png", 16, {240, 200, 20, 255});
+    eng::FileUtils::instance().setSearchPaths({scratch.path(), kDataDir + "/sheets"});
+    loadSheets();
+    eng::TextureCache& textures = eng::TextureCache::instance();
+    const std::size_t budget = textures.budgetBytes();
+
+    eng::Scene* scene = runScene();
+    const auto addView = [scene](const char* picture) {
+        eng::Node* view = eng::Node::create();
+        eng::Sprite* own = eng::Sprite::create(picture);
+        own->setPosition(100, 100);
+        eng::Sprite* shared = eng::Sprite::createWithSpriteFrameName("a_red.png");
+        shared->setPosition(200, 100);
+        view->addChild(own);
+        view->addChild(shared);
+        scene->addChild(view);
+        return std::pair{view, own};
+    };
+    const auto changeView = [this, &textures, &addView](eng::Node* left, const char* picture) {
+        left->removeFromParent();
+        auto shown = addView(picture);
+        textures.viewChanged();
+        advanceFrames(1);
+        return shown;
+    };
+    auto [room, roomSprite] = addView("room.png");
+    eng::Sprite* ui = eng::Sprite::create("ui.png");
+    ui->setPosition(50, 50);
+    scene->addChild(ui, 10);
+    const eng::Image before = renderFrame();
+    eng::RefPtr<eng::Texture> roomPicture(roomSprite->getTexture());
+    eng::Texture* sheet = eng::SpriteFrameCache::instance().spriteFrameByName("a_red.png")->getTexture();
+    ASSERT_TRUE(roomPicture->isResident() && sheet->isResident() && ui->getTexture()->isResident());
+
+    textures.setBudgetBytes(0);
+    const std::size_t decodedAgain = textures.decodedAgainCount();
+    auto [next, nextSprite] = changeView(room, "next.png");
+    renderFrame();
+    EXPECT_FALSE(roomPicture->isResident()) << "the room left kept its pixels";
+    EXPECT_TRUE(nextSprite->getTexture()->isResident());
+    EXPECT_TRUE(sheet->isResident() && ui->getTexture()->isResident()) << "a picture still shown went";
+    EXPECT_EQ(textures.decodedAgainCount(), decodedAgain) << "a picture still shown was decoded again";
+
+    changeView(next, "room.png");
+    const eng::Image back = renderFrame();
+    EXPECT_TRUE(roomPicture->isResident());
+    EXPECT_EQ(textures.decodedAgainCount(), decodedAgain + 1);
+    EXPECT_TRUE(back.pixels == before.pixels) << "the room came back different";
+    textures.setBudgetBytes(budget);
+}
+
+// A fade shows the incoming scene once its curtain is closed: from then on
+// the outgoing scene's pictures make room for the incoming one's, and a
+// sheet both draw stays.
+TEST_F(PicturesTest, FadeGivesTheOutgoingScenesPicturesBackBehindItsCurtain)
+{
+    swtest::ScratchDirectory scratch{"sw-enginetest-fade-"};
+    writePicture(scratch, "outgoing.png", 64);
+    writePicture(scratch, "incoming.png", 32);
+    eng::FileUtils::instance().setSearchPaths({scratch.path(), kDataDir + "/sheets"});
+    loadSheets();
+    eng::TextureCache& textures = eng::TextureCache::instance();
+    const std::size_t budget = textures.budgetBytes();
+    const auto sceneWith = [](eng::Scene* scene, const char* picture) {
+        for (eng::Sprite* sprite : {eng::Sprite::create(picture), eng::Sprite::createWithSpriteFrameName("a_red.png")}) {
+            sprite->setPosition(100, 100);
+            scene->addChild(sprite);
+        }
+        return scene;
+    };
+    sceneWith(runScene(), "outgoing.png");
+    renderFrame();
+    eng::RefPtr<eng::Texture> outgoing(textures.textureForKey(scratch.path() + "/outgoing.png"));
+    ASSERT_TRUE(outgoing && outgoing->isResident());
+
+    textures.setBudgetBytes(0);
+    eng::Scene* incoming = sceneWith(eng::Scene::create(), "incoming.png");
+    eng::TransitionFade* fade = eng::TransitionFade::create(0.8f, incoming);
+    eng::Director::instance().replaceScene(fade);
+    const auto drawFrame = [this] {
+        advanceFrames(1);
+        renderFrame();
+    };
+    drawFrame();
+    EXPECT_TRUE(outgoing->isResident()) << "drawn while the curtain closes";
+    const std::size_t decodedAgain = textures.decodedAgainCount();
+    for (int frame = 0; frame < 60 && fade->shownScene() != incoming; ++frame) drawFrame();
+    ASSERT_EQ(fade->shownScene(), incoming);
+    EXPECT_FALSE(outgoing->isResident()) << "the scene behind the curtain kept its pixels";
+    EXPECT_TRUE(textures.textureForKey(scratch.path() + "/incoming.png")->isResident());
+    EXPECT_TRUE(eng::SpriteFrameCache::instance().spriteFrameByName("a_red.png")->getTexture()->isResident());
+    EXPECT_EQ(textures.decodedAgainCount(), decodedAgain) << "a picture still shown was decoded again";
     textures.setBudgetBytes(budget);
 }
 

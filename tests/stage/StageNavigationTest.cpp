@@ -2,7 +2,13 @@
 // saving hooks, delayed sounds and the bit rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
 #include "engine/director/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Texture.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "save/PrivateUserDefault.h"
@@ -58,6 +64,77 @@ TEST_F(StageNavigationTest, ArrowsWalkTheRingAndThePairs)
         EXPECT_EQ(stage->getMainScene()->getPosition(), eng::Point(0, 0));
         EXPECT_FALSE(stage->isMoving());
     }
+}
+
+// Over the texture budget, the room or close-up the player leaves gives
+// its pictures back as soon as the next view's come in; what is shown after
+// the change (the room behind a close-up, the new room) keeps them and
+// nothing is decoded again.
+TEST_F(StageNavigationTest, ViewLeftGivesItsPicturesBackOverTheBudget)
+{
+    TestStage* stage = startPlaying(StageLayer::kMonday);
+    renderFrame();
+    eng::TextureCache& textures = eng::TextureCache::instance();
+    const std::size_t budget = textures.budgetBytes();
+    textures.setBudgetBytes(0);
+    const std::size_t decodedAgain = textures.decodedAgainCount();
+    // The backgrounds (at their z) of the room and the close-up shown.
+    const auto shownBackgrounds = [stage] {
+        std::vector<eng::RefPtr<eng::Texture>> shown;
+        for (const eng::Node* view : {static_cast<const eng::Node*>(stage->getMainScene()),
+                                      static_cast<const eng::Node*>(stage->getSubScene())}) {
+            for (const eng::Node* child : view ? view->getChildren() : std::vector<eng::Node*>{}) {
+                const auto* sprite = dynamic_cast<const eng::Sprite*>(child);
+                if (sprite && child->getZOrder() == StageLayer::kSceneBackgroundTag)
+                    shown.emplace_back(sprite->getTexture());
+            }
+        }
+        return shown;
+    };
+    // Every frame drawn, as in a window: only the view change may give
+    // pictures back here, not frames without drawing.
+    const auto playDrawn = [this](float seconds) {
+        for (int frame = 0; frame < static_cast<int>(std::lround(seconds * 60)); ++frame) {
+            advanceFrames(1);
+            renderFrame();
+        }
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        std::size_t left;   // backgrounds no longer shown
+        std::size_t shown;  // backgrounds shown after it
+    };
+    const Step steps[] = {
+        {"a close-up opened", [&] { stage->addPickUpLayer(1); playDrawn(0.02f); }, 0, 2},
+        {"another close-up in its place", [&] { stage->addPickUpLayer(2); playDrawn(0.02f); }, 1, 2},
+        // Last: the second it takes leaves the hot spots' hidden picture
+        // idle by the time rule, and a close-up would draw it again.
+        {"the close-up closed and the room left",
+         [&] {
+             stage->tapPickUpClose(nullptr);
+             tapNode(arrow(true));
+             playDrawn(1.0f);
+         },
+         2, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const auto before = shownBackgrounds();
+        step.act();
+        const auto after = shownBackgrounds();
+        ASSERT_EQ(after.size(), step.shown);
+        std::size_t left = 0;
+        for (const auto& texture : before) {
+            if (std::find(after.begin(), after.end(), texture) != after.end()) continue;
+            ++left;
+            EXPECT_FALSE(texture->isResident()) << texture->getName() << " kept its pixels";
+        }
+        EXPECT_EQ(left, step.left);
+        for (const auto& texture : after) EXPECT_TRUE(texture->isResident()) << texture->getName();
+        EXPECT_EQ(textures.decodedAgainCount(), decodedAgain) << "a picture still shown was decoded again";
+    }
+    textures.setBudgetBytes(budget);
 }
 
 TEST_F(StageNavigationTest, NoArrowLeadsAwayFromThePassage)
