@@ -36,6 +36,7 @@ protected:
 class TransitionFade : public TransitionScene {
 public:
     static TransitionFade* create(float duration, Scene* scene, const Color3B& color = {0, 0, 0});
+    using Scene::init;  // beside the base's init(), not hiding it
     bool init(float duration, Scene* scene, const Color3B& color);
     const char* getClassName() const override { return "TransitionFade"; }
     void onEnter() override;

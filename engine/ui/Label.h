@@ -21,6 +21,7 @@ public:
     static Label* create(const std::string& text, const std::string& fontName, float fontSize,
                          const Size& dimensions, TextAlignment alignment,
                          VerticalTextAlignment verticalAlignment = VerticalTextAlignment::Top);
+    using Node::init;  // beside the base's init(), not hiding it
     bool init(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
               TextAlignment alignment, VerticalTextAlignment verticalAlignment);
     const char* getClassName() const override { return "Label"; }

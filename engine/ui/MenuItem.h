@@ -16,6 +16,7 @@ namespace eng {
 class MenuItem : public Node {
 public:
     static MenuItem* create(MenuHandler handler);
+    using Node::init;  // beside the base's init(), not hiding it
     bool init(MenuHandler handler);
     const char* getClassName() const override { return "MenuItem"; }
 

@@ -24,6 +24,7 @@ public:
     static NineSliceSprite* createWithSpriteFrameName(const std::string& frameName, const Rect& inner);
     static NineSliceSprite* createWithSpriteFrame(SpriteFrame* frame, const Rect& inner);
 
+    using Node::init;  // beside the base's init(), not hiding it
     bool init(SpriteFrame* frame, const Rect& inner);
     const char* getClassName() const override { return "NineSliceSprite"; }
     std::string getPictureName() const override { return frame_ ? frame_->getName() : ""; }

@@ -15,6 +15,7 @@ public:
     // Null without a sprite. Starts at 0 percent, growing from the middle
     // in both directions until told otherwise.
     static ProgressTimer* create(Sprite* sprite);
+    using Node::init;  // beside the base's init(), not hiding it
     bool init(Sprite* sprite);
     const char* getClassName() const override { return "ProgressTimer"; }
     std::string getPictureName() const override { return sprite_ ? sprite_->getPictureName() : ""; }

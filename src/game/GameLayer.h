@@ -28,6 +28,7 @@ public:
     static constexpr int kPlayConversationEnd = 6000;
 
     static GameLayer* create(bool continued);
+    using eng::Layer::init;  // beside the base's init(), not hiding it
     bool init(bool continued);
     ~GameLayer() override;
     const char* getClassName() const override { return "GameLayer"; }

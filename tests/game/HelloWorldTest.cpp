@@ -25,7 +25,6 @@ namespace {
 constexpr float kOverlayDelay = 2.0f;
 // The result overlay's menus take touches from 2.1 s after it appears.
 constexpr float kMenusEnabledAfter = 2.1f;
-const eng::Size kWindow{320, 480};
 
 // Every sprite in the subtree below node.
 std::vector<const eng::Sprite*> spritesUnder(const eng::Node* node)

@@ -25,7 +25,6 @@ namespace {
 
 // ---- Friday's layout: its own rows and its pictures for base hot spots
 
-constexpr int kSmallKeyClosed = bit(Stage5Layer::kEventSmallKeyClosed);
 constexpr int kWatchClosed = bit(Stage5Layer::kEventWatchClosed);
 constexpr int kRoosterPlayed = bit(Stage5Layer::kEventRoosterPlayed);
 constexpr int kRecorderClosed = bit(Stage5Layer::kEventRecorderClosed);
