@@ -1,10 +1,9 @@
 #include "backends/sdl/SdlRenderDevice.h"
 
-#include <stb/stb_image_write.h>
-
 #include <algorithm>
 #include <atomic>
 
+#include "backends/sdl/PngWriter.h"
 #include "engine/base/Log.h"
 
 namespace sw::backends {
@@ -154,8 +153,7 @@ bool SdlRenderDevice::savePng(const eng::Image& image, const std::string& path)
         ENG_LOGE("Render", "no picture to write to %s", path.c_str());
         return false;
     }
-    // The pixels are RGBA bytes in memory order, as stb_image_write takes them.
-    const bool ok = stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4) != 0;
+    const bool ok = writePng(image, path);
     if (!ok) ENG_LOGE("Render", "cannot write %s", path.c_str());
     return ok;
 }
