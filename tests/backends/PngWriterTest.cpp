@@ -1,35 +1,15 @@
 // Screenshots written a row at a time, read back by libpng (SDL_image).
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 
 #include "backends/sdl/PngWriter.h"
+#include "support/PictureReading.h"
 #include "support/ScratchDirectory.h"
 
 namespace {
-
-eng::Image readBack(const std::string& path)
-{
-    eng::Image image;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) return image;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return image;
-    image.width = rgba->w;
-    image.height = rgba->h;
-    image.pixels.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(image.pixels.data() + static_cast<std::size_t>(y) * rgba->w * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-                    static_cast<std::size_t>(rgba->w) * 4);
-    SDL_FreeSurface(rgba);
-    return image;
-}
 
 eng::Image picture(int width, int height, uint8_t (*channel)(int x, int y, int c))
 {
@@ -71,7 +51,7 @@ TEST(PngWriterTest, WhatIsWrittenReadsBackIdentical)
         SCOPED_TRACE(c.name);
         const std::string path = scratch.path() + "/shot.png";
         ASSERT_TRUE(sw::backends::writePng(c.image, path));
-        const eng::Image back = readBack(path);
+        const eng::Image back = swtest::readWithSdlImage(path);
         EXPECT_EQ(back.width, c.image.width);
         EXPECT_EQ(back.height, c.image.height);
         EXPECT_TRUE(back.pixels == c.image.pixels);

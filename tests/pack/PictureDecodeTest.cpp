@@ -1,6 +1,5 @@
 // The picture decoder of the SDL backend against SDL_image on every packaged
 // picture of the pack: the same pixels, and the size its header read says.
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -13,28 +12,10 @@
 
 #include "PackFixture.h"
 #include "backends/sdl/PictureDecoder.h"
+#include "support/PictureReading.h"
 #include "support/ScratchDirectory.h"
 
 namespace {
-
-eng::Image referencePixels(const std::string& path)
-{
-    eng::Image image;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) return image;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return image;
-    image.width = rgba->w;
-    image.height = rgba->h;
-    image.pixels.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(image.pixels.data() + static_cast<std::size_t>(y) * rgba->w * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-                    static_cast<std::size_t>(rgba->w) * 4);
-    SDL_FreeSurface(rgba);
-    return image;
-}
 
 // Assembles the bands of a decode, noting the largest.
 class BandRecorder : public eng::RowSink {
@@ -74,7 +55,7 @@ TEST(PictureDecodeTest, EveryPackagedPictureDecodesAsSdlImageDecodesIt)
         SCOPED_TRACE(path);
         eng::Image ours;
         ASSERT_TRUE(decoder.decode(path, ours));
-        const eng::Image reference = referencePixels(path);
+        const eng::Image reference = swtest::readWithSdlImage(path);
         ASSERT_EQ(ours.width, reference.width);
         ASSERT_EQ(ours.height, reference.height);
         EXPECT_TRUE(ours.pixels == reference.pixels);

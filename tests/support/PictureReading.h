@@ -1,0 +1,14 @@
+// A picture file read by SDL_image (libpng for PNG), the reference the
+// game's own decoder and screenshot writer are checked against.
+#pragma once
+
+#include <string>
+
+#include "engine/platform/ImageDecoder.h"
+
+namespace swtest {
+
+// RGBA bytes in memory order, rows packed; empty when unreadable.
+eng::Image readWithSdlImage(const std::string& path);
+
+}  // namespace swtest
