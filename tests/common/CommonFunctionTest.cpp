@@ -11,6 +11,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItem.h"
 #include "objects/LogCapture.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Utf8, SubStr,
                                            SubStrCase{kEAcute + kKey + kDay, 3, kDay},
                                            // Never past the end: the cut-short rest comes back as it is.
                                            SubStrCase{kDay + kCase.substr(0, 1), 2, kCase.substr(0, 1)},
-                                           SubStrCase{"x\xF0\x9F", 2, "\xF0\x9F"}));
+                                           SubStrCase{"x\xF0\x9F", 2, "\xF0\x9F"}), sw::test::CaseName());
 
 TEST(Utf8, SubStrWalksTheWholeTextInOrder)
 {
@@ -249,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{{640, 960}, {320, 480}, true, {1, 1}},
                       // A tall phone: the window grows to 320 x 568.
                       WindowCase{{640, 1136}, {320, 480}, true, {1, 568.0f / 480}},
-                      WindowCase{{800, 800}, {480, 320}, false, {1, 1.5f}}));
+                      WindowCase{{800, 800}, {480, 320}, false, {1, 1.5f}}), sw::test::CaseName());
 
 TEST(CommonFunctionLayout, OverlayFactorsAreOne)
 {

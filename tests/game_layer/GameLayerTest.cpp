@@ -16,6 +16,7 @@
 #include "item/ItemInfo.h"
 #include "item/ItemLayer.h"
 #include "save/PrivateUserDefault.h"
+#include "support/CaseName.h"
 
 namespace game_test {
 namespace {
@@ -150,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SkipCase{"SkipLineStageAllows", 300, false, false, true, Skip::Plain},
                       SkipCase{"SkipLineOnClearedDay", 300, true, false, false, Skip::Plain},
                       SkipCase{"NoSkipLineOnClearedDay", 301, true, false, true, Skip::None}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sw::test::CaseName());
 
 struct InputBackCase {
     const char* name;
@@ -196,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, InputAfterConversationTest,
                                            InputBackCase{"C6000", 6000, 0, true, false},
                                            InputBackCase{"C6100", 6100, 0, true, false},
                                            InputBackCase{"BeforePlay", 2002, 0, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         sw::test::CaseName());
 
 // ---- items
 
@@ -248,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
         GiveCase{"PlainWithAnimation", [](GameLayer* g, const ItemInfo* i) { return g->getItem(i); }, true, 0},
         GiveCase{"WithFlags", [](GameLayer* g, const ItemInfo* i) { return g->getItem(i, false, false); }, true, 1},
         GiveCase{"Prepared", [](GameLayer* g, const ItemInfo* i) { return g->prepareItem(i); }, false, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sw::test::CaseName());
 
 TEST_F(GameLayerTest, ItemEventsReachTheStageUnchanged)
 {
@@ -368,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(Inventories, SaveStageTest,
                                                     {{9, 0}, {2, 1}},
                                                     2,
                                                     {{{9, 0}, {2, 1}, {0, 0}, {0, 0}, {0, 0}}}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         sw::test::CaseName());
 
 TEST_F(GameLayerTest, ClearStageDataLeavesNoStageButKeepsSecretEventAndBooks)
 {

@@ -9,6 +9,7 @@
 #include "item/ItemLayer.h"
 #include "save/PrivateUserDefault.h"
 #include "stage_friday/FridayFixture.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Friday, DrawerWaitTest,
                                            WaitCase{"SixtyOneSeconds", 61, true},
                                            WaitCase{"AnHour", 3600, true},
                                            WaitCase{"ClockSetBack", -3600, false}),
-                         [](const auto& info) { return info.param.name; });
+                         sw::test::CaseName());
 
 TEST_F(DrawerWaitTest, EveryEarlyOpeningStartsTheMinuteAgain)
 {

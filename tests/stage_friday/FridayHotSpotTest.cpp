@@ -9,6 +9,7 @@
 #include "engine/ui/MenuItem.h"
 #include "item/ItemLayer.h"
 #include "stage_friday/FridayFixture.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         TapCase{"VoiceDoorInCloseUp2", {kVoice}, 2, 5, 301, 2},
         TapCase{"VoiceDialOK", {kVoice}, 0, 244, 301, 0}, TapCase{"VoiceUnknownTag", {kVoice}, 0, 30, 301, 0},
         TapCase{"UnknownTag", {}, 0, 99, 0, 0}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 TEST_F(FridayHotSpotTest, DoorOpensTheLockerAtOnceWithTheDoorSoundLoud)
 {
@@ -156,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Friday, TabletTest,
                          ::testing::Values(TabletCase{"BadMessage", {1, 50, 19, 21}, 30000, true},
                                            TabletCase{"BadMessageAndMore", {1, 50, 19, 21, 3}, 1022, false},
                                            TabletCase{"Nothing", {}, 1022, false}),
-                         [](const auto& info) { return info.param.name; });
+                         sw::test::CaseName());
 
 // ---- the dial locks
 
@@ -194,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DialCase{"SmallLockAgain", {kSheet, kSmallLock}, 15, 258, 1643, 0, true},
                       DialCase{"SmallLockWrong", {kSheet}, 15, 852, 1642, 14, false},
                       DialCase{"SmallLockWrongWhenOpen", {kSheet, kSmallLock}, 15, 0, 1643, 14, true}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 TEST_F(FridayHotSpotTest, WrongSmallLockSettingShowsTheSheetAsideWithTheLockAndItsHint)
 {
@@ -250,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SheetCase{"LockClosed", {}, true, false},
                       SheetCase{"LockOpenKeyWaiting", {kSheet, kSmallLock}, false, true},
                       SheetCase{"LockOpenKeyTaken", {kSheet, kSmallLock, S::kEventSmallKeyClosed}, false, false}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 // ---- the drawer and what lies in it
 
@@ -313,6 +314,6 @@ INSTANTIATE_TEST_SUITE_P(Friday, AmuletTest,
                                            AmuletCase{"FridaySeen", StageLayer::kFriday, {S::kEventSecretSeen}, false},
                                            AmuletCase{"Monday", StageLayer::kMonday, {}, false},
                                            AmuletCase{"Sunday", StageLayer::kSunday, {}, false}),
-                         [](const auto& info) { return info.param.name; });
+                         sw::test::CaseName());
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "item/ItemLayer.h"
 #include "save/PrivateUserDefault.h"
 #include "stage_friday/FridayFixture.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   S::kEventWatchInDrawer,
                                   false},
                       ClosingCase{"Recorder", 24, {}, 5240, S::kEventRecorderClosed, true}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 TEST_F(FridayStoryTest, AmuletIsUsedUpAndRecordsTheSecretEvent)
 {
@@ -104,7 +105,7 @@ TEST_P(RecorderTest, TappedInItsFramePlaysAndCloses)
 INSTANTIATE_TEST_SUITE_P(Friday, RecorderTest,
                          ::testing::Values(RecorderCase{"BeforeTheLocker", {}, 5241},
                                            RecorderCase{"AfterTheLocker", {S::kEventLockerDialOpened}, 5242}),
-                         [](const auto& info) { return info.param.name; });
+                         sw::test::CaseName());
 
 // ---- conversation ends: which save the day
 
@@ -134,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"Television", 1211, false}, SaveCase{"Amulet", 201, false},
                       SaveCase{"FirstRoosterLine", 5230, false}, SaveCase{"Bed", 1010, false},
                       SaveCase{"NurseCall", 1020, false}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 // ---- skipping
 
@@ -161,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SkipCase{"RoosterFirst", 5230, {S::kEventDrawerWaitOver}, false},
                       SkipCase{"RoosterAgain", 5231, {S::kEventRoosterPlayed}, true},
                       SkipCase{"Other", 6001, {S::kEventVoiceHeard, S::kEventRoosterPlayed}, false}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 TEST_F(FridayStoryTest, SkippingTheTelevisionChangesTheMusicAndActsAsTheVoice)
 {
@@ -204,7 +205,7 @@ TEST_P(ResumeTest, StartsOnScene0WithTheMusicOfTheStory)
 INSTANTIATE_TEST_SUITE_P(Friday, ResumeTest,
                          ::testing::Values(ResumeCase{"BeforeTheVoice", {S::kEventRoosterPlayed}, "BGM_Hospital.mp3"},
                                            ResumeCase{"AfterTheVoice", {S::kEventVoiceHeard}, "BGM_Oikomareru.mp3"}),
-                         [](const auto& info) { return info.param.name; });
+                         sw::test::CaseName());
 
 // ---- the finale
 
@@ -257,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChainCase{"ClosingStill", 90007, 90008, 6.5f}, ChainCase{"FirstFlicker", 90008, 90009, 1.5f},
                       ChainCase{"SecondFlicker", 90009, 90010, 1.0f}, ChainCase{"ThirdFlicker", 90010, 90011, 1.0f},
                       ChainCase{"LastFlicker", 90011, 90012, 1.5f}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 TEST_F(FridayStoryTest, ExplosionRaisesSixSmokesThatFadeWhenTheFireAlarmStarts)
 {

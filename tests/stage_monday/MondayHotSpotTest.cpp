@@ -9,6 +9,7 @@
 #include "engine/ui/MenuItem.h"
 #include "item/ItemLayer.h"
 #include "stage_monday/MondayFixture.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DoorCase{"DoorCardOpensIt", 2, {}, 5021, 2, false, true},
                       DoorCase{"OpenedDoorLeadsToTheLocker", 0, {S::kEventDoorOpened}, 0, 3, true, true},
                       DoorCase{"LockedWithoutACard", 0, {}, 1030, 2, true, false}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 TEST_F(MondayHotSpotTest, OpenedDoorPlaysTheDoorSoundLoud)
 {
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DrawerCase{"OpenedDrawerShowsItsInside", 8, false, {S::kEventDrawerOpened}, 0, 9, true},
                       DrawerCase{"InsideTheOpenedDrawerNothingHappens", 9, false, {S::kEventDrawerOpened}, 0, 9, true},
                       DrawerCase{"LockedWithoutTheKey", 8, false, {}, 1220, 8, false}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 // ---- rows that answer by flags or by the open close-up
 
@@ -144,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         TalkCase{
             "OpenedSmallLockWithTheKeyTaken", 14, 50, {S::kEventSheetDialOpened, S::kEventSmallKeyClosed}, 1643, 14},
         TalkCase{"OpenedSmallLockWithTheKeyStillThere", 14, 50, {S::kEventSheetDialOpened}, 0, 14}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 // ---- the sheet over the small lock (close-up 14, tag 51)
 
@@ -193,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SheetCase{"LockStillShut", {}, false},
                       SheetCase{"LockOpenKeyThere", {S::kEventSheetDialOpened}, true},
                       SheetCase{"LockOpenKeyTaken", {S::kEventSheetDialOpened, S::kEventSmallKeyClosed}, false}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 // ---- the two dial locks (OK is hot spot 244)
 
@@ -236,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DialCase{"LockerWrong", 4, {}, 1234, 1042, 3, false},
                       DialCase{"LockerWrongAfterOpening", 4, {S::kEventLockerDialOpened}, 1, 0, 3, false},
                       DialCase{"LockerRight", 4, {}, 7085, 0, 3, true}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 TEST_F(MondayHotSpotTest, RightSheetSettingSlidesTheSheetAndShowsTheKey)
 {
@@ -303,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(Monday, TakeTest,
                                            TakeCase{"SpringInTheDrawer", 9, 1, {S::kEventDrawerOpened}, 28, 4, 5},
                                            TakeCase{
                                                "SmallKeyUnderTheSheet", 14, 3, {S::kEventSheetDialOpened}, 52, 1, 0}),
-                         [](const auto& info) { return info.param.name; });
+                         sw::test::CaseName());
 
 // ---- what Monday's flags show
 
@@ -342,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{
                           "SpringGoneOnceClosed", true, 9, {S::kEventDrawerOpened, S::kEventSpringClosed}, 28, false},
                       ShownCase{"LockUnderTheSheetAtFirst", true, 14, {}, 50, false}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 struct PictureCase {
     const char* name;
@@ -369,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
     Monday, MessageBoardPictureTest,
     ::testing::Values(PictureCase{"WithTheCode", {}, "stage/main_stage_mon_4_3_0.png"},
                       PictureCase{"AfterTheNurseCall", {S::kEventNurseCallSent}, "stage/main_stage_mon_4_3_1.png"}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 TEST_F(MondayHotSpotTest, TapsDoNothingWithoutAGameScene)
 {

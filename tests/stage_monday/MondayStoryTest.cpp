@@ -14,6 +14,7 @@
 #include "item/ItemLayer.h"
 #include "save/PrivateUserDefault.h"
 #include "stage_monday/MondayFixture.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TabletCase{"WrongMessageAfterTheVisit", {2, 6}, 3, {S::kEventNurseCallSent}, 1023, 0},
                       TabletCase{"AnswerWithOneSymbolMore", {6, 44, 50, 16, 51, 111, 2}, 3, {}, 1022, 0},
                       TabletCase{"BadMessage", kBadMessage, 3, {}, 0, 30000}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 TEST_F(MondayStoryTest, BadMessageEndsThePlay)
 {
@@ -143,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Monday, FirstClosingTest,
                                            ClosingCase{"DoorCard", 2, 0, 5020, S::kEventDoorCardClosed, 4},
                                            ClosingCase{"MusicBox", 3, 1, 5030, S::kEventMusicBoxClosed, 1},
                                            ClosingCase{"Spring", 4, 5, 5040, S::kEventSpringClosed, 2}),
-                         [](const auto& info) { return info.param.name; });
+                         sw::test::CaseName());
 
 constexpr int kMusicBoxAndSpringBits = (1 << 1) | (1 << 2);
 
@@ -240,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Monday, SavePointTest,
                                            SaveCase{"NurseAnswer", 1021, false}, SaveCase{"Bed", 1010, false},
                                            SaveCase{"WrongSheetCode", 1642, false},
                                            SaveCase{"LockerOpened", 5250, false}),
-                         [](const auto& info) { return info.param.name; });
+                         sw::test::CaseName());
 
 TEST_F(MondayStoryTest, SecretEventIsRecordedWithTheStage)
 {
@@ -273,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(Monday, SkipRuleTest,
                                            SkipCase{"NurseAnswerLater", 1021, {S::kEventNurseCallSent}, true},
                                            SkipCase{"DoctorVisitLater", 1024, {S::kEventNurseCallSent}, true},
                                            SkipCase{"MedicalRecord", 6001, {S::kEventNurseCallSent}, false}),
-                         [](const auto& info) { return info.param.name; });
+                         sw::test::CaseName());
 
 TEST_F(MondayStoryTest, SkippingTheNurseAnswerClosesTheTabletAndActsAsTheVisit)
 {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "stage/days/ShoeRack.h"
+#include "support/CaseName.h"
 #include "support/DayFixture.h"
 
 namespace {
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Thursday, PlaceTest,
                                            PlaceCase{"BottomLeft", 3, 0, 210, {72, 247}},
                                            PlaceCase{"BottomMiddle", 4, kThird, 210, {162, 247}},
                                            PlaceCase{"BottomRight", 5, 213.33333f, 210, {249, 247}}),
-                         [](const auto& info) { return info.param.name; });
+                         sw::test::CaseName());
 
 TEST(ShoeRackTest, FollowsTheTopOfTallWindows)
 {
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PointCase{"NearTheRightEdge", {319.9f, 250}, 5}, PointCase{"BottomEdge", {300, 210}, 5},
                       PointCase{"AboveTheRack", {160, 390.5}, -1}, PointCase{"BelowTheRack", {160, 209.5}, -1},
                       PointCase{"TheStartingRow", {32, 163}, -1}, PointCase{"RightOfTheWindow", {320.5, 250}, -1}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 TEST(ShoeRackTest, ScansTheShoesInTheOrderOfTheSolution)
 {
@@ -123,6 +124,6 @@ INSTANTIATE_TEST_SUITE_P(Thursday, PickUpAreaTest,
                                            MarginCase{"BottomEdge", {32, 133}, true},
                                            MarginCase{"TopEdge", {32, 193}, true},
                                            MarginCase{"AboveTheBox", {32, 193.1f}, false}),
-                         [](const auto& info) { return info.param.name; });
+                         sw::test::CaseName());
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "item/ItemLayer.h"
 #include "save/PrivateUserDefault.h"
 #include "stage_thursday/ThursdayFixture.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RowCase{"Safe", 9, 27, {}, 121, 0, 28}, RowCase{"ShutSafeOpensItsLock", 9, 28, {}, 122, 4240, 29},
                       RowCase{"OpenedSafeSaysNothing", 9, 28, {S::kEventSafeOpened}, 122, 0, 28},
                       RowCase{"PeepholeOnAnotherDay", 8, 0, {}, 95, 4011, 25}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 // ---- the stain (area 119): the tenth tap in one run ends the day
 
@@ -167,7 +168,7 @@ TEST_P(LidTest, ShowsTheEnvelopeUntilItsFrameWasClosed)
 INSTANTIATE_TEST_SUITE_P(Thursday, LidTest,
                          ::testing::Values(LidCase{"EnvelopeWaits", {}, true},
                                            LidCase{"EnvelopeTaken", {S::kEventEnvelopeClosed}, false}),
-                         [](const auto& info) { return info.param.name; });
+                         sw::test::CaseName());
 
 TEST_F(ThursdayHotSpotTest, SlidingDoorUncoversTheCupboard)
 {
@@ -207,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "stage/main_stage_thu_10_6_2.png"},
                       SafeCase{"BothTaken", {S::kEventSafeOpened, S::kEventFrameClosed, S::kEventKeyClosed}, false,
                                false, "stage/main_stage_thu_10_6_2.png"}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 // ---- the safe's lock (OK is hot spot 244)
 
@@ -245,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Thursday, DialTest,
                                            DialCase{"Right", {}, 2486, 4241, 28, true},
                                            DialCase{"RightAgain", {S::kEventSafeOpened}, 2486, 0, 0, false},
                                            DialCase{"WrongAfterOpening", {S::kEventSafeOpened}, 1, 4242, 28, false}),
-                         [](const auto& info) { return info.param.name; });
+                         sw::test::CaseName());
 
 TEST_F(ThursdayHotSpotTest, TheDialsBitWaitsForTheNextCheckpoint)
 {
@@ -315,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(Thursday, TakeTest,
                                            TakeCase{"Frame", 28, {S::kEventSafeOpened}, 127, 19, 34},
                                            TakeCase{"Key", 28, {S::kEventSafeOpened}, 126, 20, 0},
                                            TakeCase{"Photo", 24, {S::kEventShoesSorted}, 107, 21, 34}),
-                         [](const auto& info) { return info.param.name; });
+                         sw::test::CaseName());
 
 // ---- items in their frames
 
@@ -358,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TapItemCase{"KeyItself", {}, kHeldBits, 20, 0, 0, 5201, 34},
                       TapItemCase{"PhotoItself", {}, kHeldBits, 21, 34, 0, 0, 34},
                       TapItemCase{"NotYetClosedOnce", {}, 0, 18, 0, 0, 0, 34}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 TEST_F(ThursdayHotSpotTest, FullFrameEndsTheDay)
 {
@@ -409,7 +410,7 @@ INSTANTIATE_TEST_SUITE_P(Thursday, ClosedItemTest,
                                            ClosedCase{"LetterAgain", kHeldBits, 18, 0, 0, -1},
                                            ClosedCase{"EmptyFrameAgain", kHeldBits, 19, 34, 0, -1},
                                            ClosedCase{"FullFrame", kHeldBits, 19, 35, 6001, -1}),
-                         [](const auto& info) { return info.param.name; });
+                         sw::test::CaseName());
 
 // ---- the story's sounds
 

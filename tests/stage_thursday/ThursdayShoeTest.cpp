@@ -9,6 +9,7 @@
 #include "save/PrivateUserDefault.h"
 #include "stage/days/ShoeRack.h"
 #include "stage_thursday/ThursdayFixture.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"OntoATakenPlaceSwapsWithTheStartingRow", {{141, 2}}, {137, 2}, {249, -145}, 141, {81.5, -317}},
         DropCase{"OntoATakenPlaceSwapsBetweenPlaces", {{136, 0}, {141, 1}}, {141, 0}, {72, -145}, 136, {162, -145}},
         DropCase{"BackOntoItsOwnPlace", {{136, 0}}, {136, 0}, {72, -145}, 0, {}}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 // ---- picking up
 
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Thursday, PickUpTest,
                          ::testing::Values(TouchCase{"LeftMargin", 5.5, false}, TouchCase{"InsideLeft", 6.5, true},
                                            TouchCase{"Middle", 25, true}, TouchCase{"InsideRight", 43.5, true},
                                            TouchCase{"RightMargin", 44.5, false}),
-                         [](const auto& info) { return info.param.name; });
+                         sw::test::CaseName());
 
 TEST_F(ThursdayShoeTest, TheDraggedShoeFollowsTheFinger)
 {
@@ -193,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SortedViewCase{"PhotoStillThere", {S::kEventCoverOpened, S::kEventShoesSorted}, true},
                       SortedViewCase{
                           "PhotoTaken", {S::kEventCoverOpened, S::kEventShoesSorted, S::kEventPhotoClosed}, false}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 TEST_F(ThursdayShoeTest, AnUnsortedRackStartsOnItsRow)
 {

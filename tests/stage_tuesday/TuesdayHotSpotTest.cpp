@@ -11,6 +11,7 @@
 #include "engine/ui/MenuItem.h"
 #include "item/ItemLayer.h"
 #include "stage_tuesday/TuesdayFixture.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Tuesday, RowTest,
                                                    0},
                                            RowCase{"DialOKOnlyCloses", 5, 19, 244, {}, kThursday, 0, 0, 0},
                                            RowCase{"UnknownTagDoesNothing", 5, 19, 999, {}, kThursday, 0, 19, 0}),
-                         [](const auto& info) { return info.param.name; });
+                         sw::test::CaseName());
 
 TEST_F(TuesdayHotSpotTest, OpeningTheParcelBoxHidesItsPapersInTheSceneAndSaves)
 {
@@ -210,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WheelCase{"DollSettingReversed", {5, 0, 3, 2}, -1, 0},
                       WheelCase{"WrappedPastTheLastSymbol", {8, 3, 0, 5}, S::kEventBoxOpenedForDoll, 67},
                       WheelCase{"OneTurn", {1}, -1, 0}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 TEST_F(TuesdayHotSpotTest, EveryTurnClicksAndTheFirstOnlySaves)
 {
@@ -304,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   0,
                                   10,
                                   0}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 // ---- what Tuesday's flags show
 
@@ -357,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"DollWinsOverTheScissors", true, 20, {kParcel, kDoll, kScissors}, 68, true, false},
                       ShownCase{
                           "NoScissorsPictureWithTheDoll", true, 20, {kParcel, kDoll, kScissors}, 2023, false, false}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 struct PictureCase {
     const char* name;
@@ -397,6 +398,6 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"OpenAfterTheDoll", true, 20, 62, {kParcel, kDoll}, kThursday, "stage/main_stage_tue_6_4_1.png"},
         PictureCase{
             "OpenAfterTheScissors", true, 20, 62, {kParcel, kScissors}, kThursday, "stage/main_stage_tue_6_4_1.png"}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "item/ItemLayer.h"
 #include "save/PrivateUserDefault.h"
 #include "stage_tuesday/TuesdayFixture.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Tuesday, BookTest,
                                            BookCase{"MoonAfterTheDoll", 5, 1, {S::kEventBoxOpenedForDoll}, 5051},
                                            BookCase{
                                                "StarsAfterTheScissors", 8, 4, {S::kEventBoxOpenedForScissors}, 5080}),
-                         [](const auto& info) { return info.param.name; });
+                         sw::test::CaseName());
 
 TEST_F(TuesdayStoryTest, BookClosedUnreadStillLeavesWithItsBitAndSaysNothing)
 {
@@ -149,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Tuesday, SavePointTest,
                          ::testing::Values(SaveCase{"SecretEvent", 201, true}, SaveCase{"FirstTalk", 101, false},
                                            SaveCase{"Wheels", 2220, false}, SaveCase{"Photo", 2210, false},
                                            SaveCase{"Book", 5050, false}, SaveCase{"StoryStart", 6001, false}),
-                         [](const auto& info) { return info.param.name; });
+                         sw::test::CaseName());
 
 TEST_F(TuesdayStoryTest, SecretEventIsRecordedWithTheStage)
 {
@@ -237,7 +238,7 @@ TEST_P(StorySkipTest, SkippingTheStoryRemovesEveryPictureAndEndsTheDay)
 INSTANTIATE_TEST_SUITE_P(Tuesday, StorySkipTest,
                          ::testing::Values(SkipCase{"AtItsStart", 6001, true}, SkipCase{"AtItsLastLine", 6007, true},
                                            SkipCase{"OtherConversation", 2220, false}),
-                         [](const auto& info) { return info.param.name; });
+                         sw::test::CaseName());
 
 // ---- the opening, its skip, the continue
 

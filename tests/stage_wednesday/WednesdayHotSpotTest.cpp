@@ -10,6 +10,7 @@
 #include "engine/ui/MenuItem.h"
 #include "item/ItemLayer.h"
 #include "stage_wednesday/WednesdayFixture.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST_P(BeforeTheDoorTest, EverySpotButTheDoorSaysTheSameLine)
 }
 
 // Room spots, shop spots, an offer and the dial's OK alike.
-INSTANTIATE_TEST_SUITE_P(Wednesday, BeforeTheDoorTest, ::testing::Values(1, 10, 17, 39, 45, 53, 70, 89, 244));
+INSTANTIATE_TEST_SUITE_P(Wednesday, BeforeTheDoorTest, ::testing::Values(1, 10, 17, 39, 45, 53, 70, 89, 244), sw::test::CaseName());
 
 TEST_F(WednesdayHotSpotTest, TheDoorIsTriedAndThenTheRoomAnswers)
 {
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"OpenedSmallLockDoesNothing", 3, 14, 50, {kDial}, 0, 14},
         RowCase{"FlowerShelf", 6, 0, 71, {}, 0, 22}, RowCase{"FlowerBucket", 6, 0, 73, {}, 0, 21},
         RowCase{"ShelfGoodsSayNothing", 6, 0, 72, {}, 0, 0}, RowCase{"EmptyShelfSlot", 6, 22, 81, {}, 0, 22}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 TEST_F(WednesdayHotSpotTest, DoorCloseUpPlaysTheDoorLoudAndShowsTheEmptyLocker)
 {
@@ -186,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SheetCase{"LockStillShut", {}, false},
                       SheetCase{"LockOpenKeyThere", {W::kEventSheetDialOpened}, true},
                       SheetCase{"LockOpenKeyTaken", {W::kEventSheetDialOpened, W::kEventDoorKeyClosed}, false}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 struct DialCase {
     const char* name;
@@ -232,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DialCase{"Wrong", {}, 357, 1642, 14, false}, DialCase{"Right", {}, 889, 1641, 14, true},
                       DialCase{"RightAgain", {W::kEventSheetDialOpened}, 889, 1643, 0, false},
                       DialCase{"WrongAfterOpening", {W::kEventSheetDialOpened}, 888, 1643, 14, false}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 TEST_F(WednesdayHotSpotTest, TakingTheBlinkingKeyGivesItemTwelve)
 {
@@ -345,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"SmallLockShut", true, 14, {}, 50, "stage/main_stage_wed_3_3_0.png"},
                       PictureCase{"SmallLockOpen", true, 14, {W::kEventSheetDialOpened}, 50,
                                   "stage/main_stage_wed_3_3_1.png"}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 TEST_F(WednesdayHotSpotTest, TapsDoNothingWithoutAGameScene)
 {

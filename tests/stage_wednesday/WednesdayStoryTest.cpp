@@ -15,6 +15,7 @@
 #include "item/ItemLayer.h"
 #include "save/PrivateUserDefault.h"
 #include "stage_wednesday/WednesdayFixture.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Wednesday, SecretOfferTest,
                                            SecretCase{"OnAWednesdayOnceSeen", 2, true, false},
                                            SecretCase{"OnAThursday", 3, false, false},
                                            SecretCase{"OnASunday", 6, false, false}),
-                         [](const auto& info) { return info.param.name; });
+                         sw::test::CaseName());
 
 TEST_F(WednesdayStoryTest, SecretEventGivesTheTravelMagazineInPlaceOfTheOneHeld)
 {
@@ -180,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HandInCase{"WrongFlowers", {{14, 16}, {15, 23}, {16, 32}}, 3011},
                       HandInCase{"TravelMagazineIsWrong", {{14, 15}, {15, 23}, {16, 31}}, 3011},
                       HandInCase{"AllAsTheListSays", {{14, 15}, {15, 23}, {16, 32}}, 6001}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 TEST_F(WednesdayStoryTest, TheListsEndClearsTheDay)
 {
@@ -253,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(Wednesday, FirstClosingTest,
                                            ClosingCase{"Flowers", 14, 15, 0, -1, 3},
                                            ClosingCase{"Fruit", 15, 22, 0, -1, 4},
                                            ClosingCase{"Magazine", 16, 33, 0, -1, 5}),
-                         [](const auto& info) { return info.param.name; });
+                         sw::test::CaseName());
 
 TEST_F(WednesdayStoryTest, ShoppingListsTalkEndsInTheSecondTutorialWhoseCloseSaves)
 {
@@ -295,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Wednesday, SavePointTest,
                                            SaveCase{"WrongSheetCode", 1642, false},
                                            SaveCase{"ItemMissing", 3010, false},
                                            SaveCase{"WrongCombination", 3011, false}),
-                         [](const auto& info) { return info.param.name; });
+                         sw::test::CaseName());
 
 // ---- skipping
 
@@ -320,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(Wednesday, SkipRuleTest,
                                            SkipCase{"WelcomeBeforeTheList", 3000, {W::kEventDoorTried}, false},
                                            SkipCase{"WelcomeAfterTheList", 3000, kInTheShop, true},
                                            SkipCase{"ListRight", 6001, kInTheShop, false}),
-                         [](const auto& info) { return info.param.name; });
+                         sw::test::CaseName());
 
 TEST_F(WednesdayStoryTest, SkippedConversationsActAsTheirEnds)
 {
@@ -436,7 +437,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "BGM_Hospital_with_Amb.mp3",
                                  true},
                       ResumeCase{"InTheShop", kInTheShop, 6, "BGM_Hospital_with_Amb.mp3", false}),
-    [](const auto& info) { return info.param.name; });
+    sw::test::CaseName());
 
 TEST_F(WednesdayStoryTest, WelcomeAfterTheWalkComesOneSecondIntoTheResume)
 {

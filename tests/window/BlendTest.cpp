@@ -16,6 +16,7 @@
 #include "engine/director/Transition.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "support/CaseName.h"
 #include "window/FrameComparison.h"
 
 namespace {
@@ -129,6 +130,6 @@ TEST_P(WindowBlend, MatchesTheHeadlessFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, WindowBlend, ::testing::Values("opengl", "opengles2", "software"),
-                         [](const auto& info) { return std::string(info.param); });
+                         sw::test::CaseName());
 
 }  // namespace
