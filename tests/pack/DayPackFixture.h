@@ -432,6 +432,12 @@ public:
             const std::vector<int> keys = symbols(stage_->getTabletKeys());
             if (!keys.empty()) entries.push_back({keys.front()});
             for (const std::vector<int>& entry : entries) {
+                // An answer holding a symbol the tablet has no key for (a day
+                // whose answer is "none") cannot be typed: no player tries it.
+                const bool typeable = std::all_of(entry.begin(), entry.end(), [&keys](int symbol) {
+                    return std::find(keys.begin(), keys.end(), symbol) != keys.end();
+                });
+                if (!typeable) continue;
                 reset();
                 stage_->addPickUpLayer(closeUp);
                 for (int symbol : entry) pressTabletKey(symbol);
@@ -601,16 +607,15 @@ private:
         return out;
     }
 
-    // The key with that tag on the open tablet, else a bare one.
+    // The key with that tag on the open tablet: a player can press no other.
     void pressTabletKey(int tag)
     {
-        if (eng::MenuItem* key = StageLayer::getMenuItem(stage_->getSubScene(), StageLayer::kTabletMenuTag, tag)) {
-            stage_->tapSubSceneTablet(key);
+        eng::MenuItem* key = StageLayer::getMenuItem(stage_->getSubScene(), StageLayer::kTabletMenuTag, tag);
+        if (!key) {
+            ADD_FAILURE() << "the tablet has no key " << tag;
             return;
         }
-        eng::RefPtr<eng::MenuItem> bare(eng::MenuItem::create(nullptr));
-        bare->setTag(tag);
-        stage_->tapSubSceneTablet(bare.get());
+        stage_->tapSubSceneTablet(key);
     }
 
     Day* stage_;
