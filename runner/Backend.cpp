@@ -16,6 +16,11 @@ bool hasDisplay()
     return false;
 }
 
+void showStartupError(const std::string& line)
+{
+    if (hasDisplay()) backends::showErrorBox("Sablewick", line);
+}
+
 Backend openBackend(bool headless, int width, int height, std::string& note)
 {
     Backend backend;

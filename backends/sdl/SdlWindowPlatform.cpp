@@ -42,6 +42,16 @@ double fittingWindowScale(int frameWidth, int frameHeight, int areaWidth, int ar
     return scale;
 }
 
+bool showErrorBox(const std::string& title, const std::string& message)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    bool shown = false;
+    if (isDisplay(SDL_GetCurrentVideoDriver()))
+        shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return shown;
+}
+
 std::unique_ptr<SdlWindowPlatform> SdlWindowPlatform::create(int frameWidth, int frameHeight, const std::string& title)
 {
     std::unique_ptr<SdlWindowPlatform> platform(new SdlWindowPlatform());

@@ -25,6 +25,10 @@ namespace sw::backends {
 // (0.5 when none does): the window's first size is the frame times this.
 double fittingWindowScale(int frameWidth, int frameHeight, int areaWidth, int areaHeight);
 
+// A message box with one button on the display, waiting until it is
+// dismissed; false, and nothing shown, without a display.
+bool showErrorBox(const std::string& title, const std::string& message);
+
 class SdlWindowPlatform : public eng::Platform {
 public:
     // Null, logged, when no window can be opened: no display, or only SDL's
