@@ -4,6 +4,7 @@
 
 #include "backends/headless/HeadlessPlatform.h"
 #include "backends/sdl/SdlWindowPlatform.h"
+#include "runner/WindowIcon.h"
 
 namespace sw::runner {
 
@@ -29,6 +30,7 @@ Backend openBackend(bool headless, int width, int height, std::string& note)
         note = "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
     else if (!headless) {
         if (auto window = backends::SdlWindowPlatform::create(width, height)) {
+            window->setIcon(windowIcon());
             backend.rendererName = window->rendererName();
             backend.platform = std::move(window);
             return backend;

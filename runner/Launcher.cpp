@@ -223,10 +223,10 @@ private:
         const std::string path = saveNumberedScreenshot(platform_, {folder}, error);
         if (path.empty()) {
             ENG_LOGW(kTag, "screenshot failed: %s", error.c_str());
-            overlay_.showNote("SCREENSHOT FAILED: " + error, platform_.now());
+            overlay_.showNote("Screenshot failed: " + error, platform_.now());
         } else {
             ENG_LOGI(kTag, "screenshot saved to %s", path.c_str());
-            overlay_.showNote("SAVED " + path, platform_.now());
+            overlay_.showNote("Saved " + path, platform_.now());
         }
     }
 

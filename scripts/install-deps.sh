@@ -17,7 +17,7 @@ packages=(
 # Only the tests need these: a private X server for the window tests and
 # Mesa's OpenGL and OpenGL ES in software (llvmpipe) behind SDL's GPU renderers.
 test_only_packages=(
-  xvfb xauth
+  xvfb xauth x11-utils
   libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgles2
 )
 packages+=("${test_only_packages[@]}")
