@@ -14,10 +14,12 @@ packages=(
   clang libclang-rt-14-dev
 )
 
-# Only the tests need these: a private X server for the window tests and
-# Mesa's OpenGL and OpenGL ES in software (llvmpipe) behind SDL's GPU renderers.
+# Only the tests need these: a private X server for the window tests, the
+# X core fonts SDL's message box draws with (a desktop has them; Xvfb alone
+# does not), xprop and xwininfo, and Mesa's OpenGL and OpenGL ES in software
+# (llvmpipe) behind SDL's GPU renderers.
 test_only_packages=(
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils xfonts-base
   libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgles2
 )
 packages+=("${test_only_packages[@]}")
