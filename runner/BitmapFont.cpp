@@ -1,6 +1,5 @@
 #include "runner/BitmapFont.h"
 
-#include <cctype>
 
 namespace sw::runner {
 
