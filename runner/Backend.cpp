@@ -4,6 +4,7 @@
 
 #include "backends/headless/HeadlessPlatform.h"
 #include "backends/sdl/SdlWindowPlatform.h"
+#include "runner/WindowIcon.h"
 
 namespace sw::runner {
 
@@ -16,6 +17,11 @@ bool hasDisplay()
     return false;
 }
 
+void showStartupError(const std::string& line)
+{
+    if (hasDisplay()) backends::showErrorBox("Sablewick", line);
+}
+
 Backend openBackend(bool headless, int width, int height, std::string& note)
 {
     Backend backend;
@@ -24,6 +30,7 @@ Backend openBackend(bool headless, int width, int height, std::string& note)
         note = "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
     else if (!headless) {
         if (auto window = backends::SdlWindowPlatform::create(width, height)) {
+            window->setIcon(windowIcon());
             backend.rendererName = window->rendererName();
             backend.platform = std::move(window);
             return backend;

@@ -26,4 +26,7 @@ bool hasDisplay();
 // backend is headless ("" when it was asked for).
 Backend openBackend(bool headless, int width, int height, std::string& note);
 
+// Shows a start-up error in a message box on the display; nothing without one.
+void showStartupError(const std::string& line);
+
 }  // namespace sw::runner

@@ -1,5 +1,5 @@
 // A 3 x 5 block font drawn as solid quads, for the window's debug
-// overlays: it needs no font file and no texture. Upper-case letters,
+// overlays: it needs no font file and no texture. Letters in both cases,
 // digits and a little punctuation; other characters draw as blanks.
 #pragma once
 

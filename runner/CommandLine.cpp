@@ -129,6 +129,7 @@ std::string usage(const DefaultPaths& defaults)
            "  --log FILE           where log lines go (default standard error)\n"
            "  --log-tags TAG,...   write only the log lines of these tags (e.g. NativeInterface,DesktopHost)\n"
            "  --record FILE        write what the player does as a script that --script replays\n"
+           "  --help, -h           this list, with the defaults as resolved here\n"
            "In a window: F1 frame statistics and the renderer, F2 the touch targets that take a touch now,\n"
            "F12 a screenshot into <writable dir>/screenshots/, Escape the back key.\n";
 }

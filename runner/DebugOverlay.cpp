@@ -103,7 +103,8 @@ void DebugOverlay::showNote(std::string text, double now)
 
 void DebugOverlay::drawNote(QuadBatch& batch, float frameWidth) const
 {
-    constexpr float kCell = 2;
+    // 3 frame pixels a cell: still readable when the window shows the frame at half size.
+    constexpr float kCell = 3;
     const float charWidth = (BitmapFont::kGlyphWidth + 1) * kCell;
     const auto perLine = static_cast<std::size_t>(std::max(1.0f, (frameWidth - 4 * kCell) / charWidth));
     std::vector<std::string> lines;

@@ -21,6 +21,7 @@
 #include "runner/Recorder.h"
 #include "runner/Script.h"
 #include "runner/ScriptDriver.h"
+#include "runner/StartupChecks.h"
 
 namespace sw::runner {
 
@@ -85,6 +86,41 @@ std::string freshDemoFolder()
     if (ec) base = "/tmp";
     std::string pattern = (base / "sablewick-demo-XXXXXX").string();
     return ::mkdtemp(pattern.data()) ? pattern : "";
+}
+
+// Loads the built-in demo into `script` and, unless a folder was named,
+// points the writable directory at a fresh one; an exit code when the run
+// ends here instead.
+std::optional<int> loadDemo(Options& options, std::optional<Script>& script, std::ostream& out, std::ostream& err)
+{
+    const std::string demo = findDemoScript();
+    if (demo.empty()) {
+        out << "sablewick: no display and no script: the built-in demo (" << kDemoScript
+            << ") is missing, so there is nothing to play; pass --script FILE to play a script headless\n";
+        return kExitOk;
+    }
+    script = loadScript(demo, err);
+    if (!script) return kExitUsage;
+    if (options.writableDir.empty()) {
+        options.writableDir = freshDemoFolder();
+        if (options.writableDir.empty()) {
+            err << "sablewick: cannot make a fresh folder for the demo\n";
+            return kExitFailed;
+        }
+        out << "The demo plays in a fresh folder of its own: " << options.writableDir
+            << " (your saves are left alone)\n";
+    }
+    return std::nullopt;
+}
+
+// One line on standard error and, where a window would have opened, in a
+// message box, since a player who started the game from a desktop sees no
+// terminal.
+void reportStartupError(const std::string& line, bool windowExpected, std::ostream& err)
+{
+    err << line << "\n";
+    err.flush();
+    if (windowExpected) showStartupError(line);
 }
 
 // One run of the game on one backend: built up in order, torn down in
@@ -187,10 +223,10 @@ private:
         const std::string path = saveNumberedScreenshot(platform_, {folder}, error);
         if (path.empty()) {
             ENG_LOGW(kTag, "screenshot failed: %s", error.c_str());
-            overlay_.showNote("SCREENSHOT FAILED: " + error, platform_.now());
+            overlay_.showNote("Screenshot failed: " + error, platform_.now());
         } else {
             ENG_LOGI(kTag, "screenshot saved to %s", path.c_str());
-            overlay_.showNote("SAVED " + path, platform_.now());
+            overlay_.showNote("Saved " + path, platform_.now());
         }
     }
 
@@ -242,6 +278,30 @@ int runGame(const Options& givenOptions, const ApplicationMaker& makeApplication
     }
     eng::Log::setTagFilter(options.logTags);
 
+    const bool windowExpected = !options.headless && hasDisplay();
+    if (const std::string problem = checkFlags(options); !problem.empty()) {
+        reportStartupError("sablewick: " + problem, windowExpected, err);
+        return kExitUsage;
+    }
+    // Without a display and without a script the demo plays, in a fresh
+    // folder unless one was named; decided before anything opens, so the
+    // folder checked and locked is the one played in.
+    bool playingDemo = false;
+    if ((options.headless || !hasDisplay()) && !script) {
+        if (std::optional<int> code = loadDemo(options, script, out, err)) return *code;
+        playingDemo = true;
+    }
+    const std::string writableDir = options.writableDir.empty() ? eng::FileUtils::defaultWritablePath() : options.writableDir;
+    if (const std::string problem = checkWritableFolder(writableDir); !problem.empty()) {
+        reportStartupError("sablewick: " + problem, windowExpected, err);
+        return kExitUsage;
+    }
+    WritableFolderLock lock;
+    if (std::string problem; !lock.acquire(writableDir, problem)) {
+        reportStartupError("sablewick: " + problem, windowExpected, err);
+        return kExitFailed;
+    }
+
     std::string note;
     Backend backend = openBackend(options.headless, options.frameWidth, options.frameHeight, note);
     if (!backend.platform) {
@@ -249,29 +309,10 @@ int runGame(const Options& givenOptions, const ApplicationMaker& makeApplication
         return kExitFailed;
     }
     if (!note.empty()) ENG_LOGI(kTag, "running headless: %s", note.c_str());
-    const bool headless = backend.platform->isHeadless();
-
-    // Headless without a script plays the built-in demo.
-    bool playingDemo = false;
-    if (headless && !script) {
-        const std::string demo = findDemoScript();
-        if (demo.empty()) {
-            out << "sablewick: no display and no script: the built-in demo (" << kDemoScript
-                << ") is missing, so there is nothing to play; pass --script FILE to play a script headless\n";
-            return kExitOk;
-        }
-        script = loadScript(demo, err);
-        if (!script) return kExitUsage;
+    // A window that could not open leaves the demo to play after all.
+    if (backend.platform->isHeadless() && !script) {
+        if (std::optional<int> code = loadDemo(options, script, out, err)) return *code;
         playingDemo = true;
-        if (options.writableDir.empty()) {
-            options.writableDir = freshDemoFolder();
-            if (options.writableDir.empty()) {
-                err << "sablewick: cannot make a fresh folder for the demo\n";
-                return kExitFailed;
-            }
-            out << "The demo plays in a fresh folder of its own: " << options.writableDir
-                << " (your saves are left alone)\n";
-        }
     }
 
     const uint64_t seed = applySeed(options);

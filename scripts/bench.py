@@ -93,20 +93,35 @@ def run(command, **kwargs):
     return subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, **kwargs)
 
 
+def ninja(build_dir, *targets):
+    """Builds the targets, ninja's [done/total] lines going to stderr as they come; the output."""
+    log("bench: building %s in %s" % (", ".join(targets), os.path.relpath(build_dir, ROOT)))
+    process = subprocess.Popen(["ninja", "-C", build_dir, *targets], stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT, text=True)
+    lines = []
+    for line in process.stdout:
+        lines.append(line)
+        if line.startswith("["):
+            log("  " + line.rstrip())
+    process.wait()
+    return subprocess.CompletedProcess(process.args, process.returncode, "".join(lines), "")
+
+
 def build(build_dir):
     """Configures and builds; returns (game_built, why_not)."""
+    log("bench: configuring %s (cmake, release)" % os.path.relpath(build_dir, ROOT))
     configure = run(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release"])
     if configure.returncode != 0:
         sys.exit("bench: cmake failed:\n" + configure.stderr[-3000:])
-    tools = run(["ninja", "-C", build_dir, "bench_files", "bench_sdl_peer", "bench_engine_frame"])
+    tools = ninja(build_dir, "bench_files", "bench_sdl_peer", "bench_engine_frame")
     if tools.returncode != 0:
         sys.exit("bench: the figure programs do not build:\n" + tools.stdout[-3000:])
     # The game-wide figures need the game: until its binary links, they are n/a.
-    game = run(["ninja", "-C", build_dir, "sablewick"])
+    game = ninja(build_dir, "sablewick")
     if game.returncode != 0:
         first = [line for line in game.stdout.splitlines() if "error" in line or "undefined reference" in line]
         return False, "the game binary does not build yet (" + (first[0].strip() if first else "see ninja") + ")"
-    bench_game = run(["ninja", "-C", build_dir, "bench_game"])
+    bench_game = ninja(build_dir, "bench_game")
     if bench_game.returncode != 0:
         sys.exit("bench: bench_game does not build although the game does:\n" + bench_game.stdout[-3000:])
     return True, ""
@@ -617,6 +632,7 @@ def main():
     options = parser.parse_args()
 
     game_built, why_not = build(os.path.abspath(options.build))
+    log("bench: generating the asset pack in %s" % os.path.relpath(os.path.abspath(options.assets), ROOT))
     generate = run([os.path.join(ROOT, "scripts", "generate-assets.sh"), os.path.abspath(options.assets)])
     if generate.returncode != 0:
         sys.exit("bench: the asset pack could not be generated:\n" + generate.stderr[-2000:])

@@ -29,13 +29,16 @@ else
 fi
 case "$seconds" in ''|*[!0-9]*) echo "fuzz.sh: SECONDS must be a whole number" >&2; exit 2 ;; esac
 
+echo "fuzz.sh: configuring $build (cmake, clang)"
 # Line tables only: enough for a crash's stack, and a third less to compile.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
   -DSW_FUZZ=ON -DSW_SANITIZE=address,undefined >/dev/null
 mkdir -p "$build"
-# Quiet when it builds; the compiler's messages when it does not.
-ninja -C "$build" "${selected[@]/#/fuzz_}" >"$build/build.log" 2>&1 || { cat "$build/build.log" >&2; exit 1; }
+# Ninja's [done/total] lines as it goes; the output also stays in
+# build-fuzz/build.log.
+echo "fuzz.sh: building ${selected[*]/#/fuzz_} (log in $build/build.log)"
+ninja -C "$build" "${selected[@]/#/fuzz_}" 2>&1 | tee "$build/build.log"
 
 # The store fsyncs every commit; a memory-backed TMPDIR keeps runs fast.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi

@@ -9,6 +9,7 @@ stamp="$out/index.tsv"  # written last by the generator
 
 if [ -f "$stamp" ] && [ -z "$(find "$root/assets/manifest" "$root/tools/assetgen" \
       -name __pycache__ -prune -o -newer "$stamp" -print -quit)" ]; then
+  echo "assetgen: $out is up to date" >&2
   exit 0
 fi
 
@@ -16,4 +17,5 @@ fi
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 export PYTHONDONTWRITEBYTECODE=1
+echo "assetgen: writing $out (a few seconds)" >&2
 exec "$python" "$root/tools/assetgen/generate.py" --out "$out"

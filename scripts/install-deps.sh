@@ -14,10 +14,12 @@ packages=(
   clang libclang-rt-14-dev
 )
 
-# Only the tests need these: a private X server for the window tests and
-# Mesa's OpenGL and OpenGL ES in software (llvmpipe) behind SDL's GPU renderers.
+# Only the tests need these: a private X server for the window tests, the
+# X core fonts SDL's message box draws with (a desktop has them; Xvfb alone
+# does not), xprop and xwininfo, and Mesa's OpenGL and OpenGL ES in software
+# (llvmpipe) behind SDL's GPU renderers.
 test_only_packages=(
-  xvfb xauth
+  xvfb xauth x11-utils xfonts-base
   libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgles2
 )
 packages+=("${test_only_packages[@]}")
@@ -26,7 +28,10 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all ${#packages[@]} packages are installed" >&2
+  exit 0
+fi
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)

@@ -12,6 +12,7 @@ case "${2:-}" in
   *) echo "sanitizer-build.sh: the kind is address or thread" >&2; exit 2 ;;
 esac
 shift 2
+if [ ! -f "$dir/build.ninja" ]; then echo "sanitizer-build.sh: configuring $dir (cmake)" >&2; fi
 # No benchmark programs: timings under a sanitizer mean nothing.
 cmake -S "$root" -B "$dir" -G Ninja -DSW_SANITIZE="$sanitize" -DCMAKE_BUILD_TYPE=Debug -DSW_BENCHMARKS=OFF \
   "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" >/dev/null

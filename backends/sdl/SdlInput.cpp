@@ -32,7 +32,13 @@ void SdlInput::handle(const SDL_Event& event, eng::InputSink& sink)
         switch (event.key.keysym.sym) {
         case SDLK_ESCAPE:
         case SDLK_AC_BACK: sink.keyBack(); return;
+        // A PC keyboard's menu key (beside the right Ctrl) arrives as the application key.
+        case SDLK_APPLICATION:
         case SDLK_MENU: sink.keyMenu(); return;
+        case SDLK_q:
+            // Ctrl+Q quits as closing the window does.
+            if (event.key.keysym.mod & KMOD_CTRL) sink.quit();
+            return;
         case SDLK_F1: sink.debugKey(eng::DebugKey::FrameStats); return;
         case SDLK_F2: sink.debugKey(eng::DebugKey::TouchTargets); return;
         case SDLK_F12: sink.debugKey(eng::DebugKey::Screenshot); return;

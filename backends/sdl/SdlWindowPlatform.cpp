@@ -1,6 +1,7 @@
 #include "backends/sdl/SdlWindowPlatform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -36,10 +37,21 @@ SDL_Rect usableArea()
 
 double fittingWindowScale(int frameWidth, int frameHeight, int areaWidth, int areaHeight)
 {
-    double scale = 0.5;
-    for (double next = 1.0; frameWidth * next <= areaWidth && frameHeight * next <= areaHeight; next += 0.5)
-        scale = next;
-    return scale;
+    const double fit = std::min(static_cast<double>(areaWidth) / frameWidth, static_cast<double>(areaHeight) / frameHeight);
+    // In twentieths, so that 0.7 is 0.7 and not a hair under it.
+    const double step = fit >= 1.0 ? 10 : 1;
+    const double scale = std::floor(fit * 20 / step + 1e-9) * step / 20;
+    return std::max(kSmallestWindowScale, scale);
+}
+
+bool showErrorBox(const std::string& title, const std::string& message)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    bool shown = false;
+    if (isDisplay(SDL_GetCurrentVideoDriver()))
+        shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return shown;
 }
 
 std::unique_ptr<SdlWindowPlatform> SdlWindowPlatform::create(int frameWidth, int frameHeight, const std::string& title)
@@ -84,6 +96,10 @@ bool SdlWindowPlatform::open(int frameWidth, int frameHeight, const std::string&
         ENG_LOGE("Platform", "cannot create a renderer: %s", SDL_GetError());
         return false;
     }
+    // Smaller than this the buttons are too small to hit with a mouse. Set
+    // after the renderer, which may make the window afresh for OpenGL.
+    SDL_SetWindowMinimumSize(window_, static_cast<int>(frameWidth * kSmallestWindowScale),
+                             static_cast<int>(frameHeight * kSmallestWindowScale));
     int outputWidth = frameWidth, outputHeight = frameHeight;
     SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
     // The frame keeps its size in pixels where the window's differs (scaled,
@@ -105,6 +121,18 @@ SdlWindowPlatform::~SdlWindowPlatform()
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlWindowPlatform::setIcon(const eng::Image& icon)
+{
+    if (!window_ || icon.width <= 0 || icon.height <= 0 ||
+        icon.pixels.size() != static_cast<std::size_t>(icon.width) * icon.height * 4)
+        return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.pixels.data()), icon.width,
+                                                              icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window_, surface);  // SDL keeps a copy
+    SDL_FreeSurface(surface);
 }
 
 std::string SdlWindowPlatform::rendererName() const

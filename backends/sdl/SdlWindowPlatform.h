@@ -1,5 +1,6 @@
-// The desktop platform: an SDL window showing the frame at the largest
-// whole or half scale that fits the display's usable area, resizable, the
+// The desktop platform: an SDL window, with an icon and a least size,
+// showing the frame at a scale that fits the display's usable area
+// (fittingWindowScale), resizable, the
 // frame scaled and letter-boxed into it (the frame keeps its size in
 // pixels, and the mouse reaches the game in frame pixels), with an
 // accelerated renderer (software when there is none), SDL2_ttf text,
@@ -17,13 +18,21 @@
 #include "backends/sdl/SdlInput.h"
 #include "backends/sdl/SdlRenderDevice.h"
 #include "backends/sdl/SdlTextRenderer.h"
+#include "engine/platform/ImageDecoder.h"
 #include "engine/platform/Platform.h"
 
 namespace sw::backends {
 
-// The largest of 0.5, 1, 1.5, 2, ... at which a frame fits the area
-// (0.5 when none does): the window's first size is the frame times this.
+// The window's first size is the frame times this: the largest of 1, 1.5,
+// 2, ... at which the frame fits the area; below 1 the largest multiple of
+// 0.05 that fits, so a laptop screen gets most of its height and not a
+// half-size frame; never below kSmallestWindowScale.
 double fittingWindowScale(int frameWidth, int frameHeight, int areaWidth, int areaHeight);
+constexpr double kSmallestWindowScale = 0.25;
+
+// A message box with one button on the display, waiting until it is
+// dismissed; false, and nothing shown, without a display.
+bool showErrorBox(const std::string& title, const std::string& message);
 
 class SdlWindowPlatform : public eng::Platform {
 public:
@@ -47,6 +56,8 @@ public:
     bool isHeadless() const override { return false; }
 
     SDL_Window* window() const { return window_; }
+    // The picture the window manager shows for the window (RGBA rows).
+    void setIcon(const eng::Image& icon);
     SdlAudioEngine& sdlAudio() { return audio_; }
     bool isSoftwareRenderer() const { return software_; }
     // The renderer SDL picked: "opengl", "opengles2", "software", ...

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "engine/base/Log.h"
+#include "native/DesktopNotice.h"
 
 namespace {
 
@@ -57,11 +58,13 @@ void logCall(const char* method, std::initializer_list<std::string> args = {})
 void DesktopHost::launchTwitter(int first, int second, const char* text)
 {
     logCall("launchTwitter", {arg(first), arg(second), arg(text)});
+    DesktopNotice::show("the share sheet opens with the best score");
 }
 
 void DesktopHost::launchTwitterMsg(const char* message)
 {
     logCall("launchTwitterMsg", {arg(message)});
+    DesktopNotice::show("the share sheet opens with the day's message");
 }
 
 void DesktopHost::showAd() { logCall("showAd"); }
@@ -74,15 +77,27 @@ void DesktopHost::genuineAdPreparation() { logCall("genuineAdPreparation"); }
 
 void DesktopHost::showIconAd(int kind) { logCall("showIconAd", {arg(kind)}); }
 
-void DesktopHost::showAppliPromotion() { logCall("showAppliPromotion"); }
+void DesktopHost::showAppliPromotion()
+{
+    logCall("showAppliPromotion");
+    DesktopNotice::show("the maker's wall of recommended games opens");
+}
 
 void DesktopHost::showOptionalAd(int kind) { logCall("showOptionalAd", {arg(kind)}); }
 
 void DesktopHost::showOptionalAdRank() { logCall("showOptionalAdRank"); }
 
-void DesktopHost::showExitAd() { logCall("showExitAd"); }
+void DesktopHost::showExitAd()
+{
+    logCall("showExitAd");
+    DesktopNotice::show("the exit advertisement shows, which can close the app");
+}
 
-void DesktopHost::rankingLeaderBoard(int board) { logCall("rankingLeaderBoard", {arg(board)}); }
+void DesktopHost::rankingLeaderBoard(int board)
+{
+    logCall("rankingLeaderBoard", {arg(board)});
+    DesktopNotice::show("the world ranking opens (board " + arg(board) + ")");
+}
 
 void DesktopHost::rankingReportScore(int score, int board)
 {

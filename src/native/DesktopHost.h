@@ -1,5 +1,7 @@
 // Stands in for the app's Java part on the desktop: logs every call as
-// "I/DesktopHost: methodName(arg, ...)" with Java's method name, keeps the
+// "I/DesktopHost: methodName(arg, ...)" with Java's method name, shows a
+// notice (DesktopNotice) for what the player asked of the phone (share,
+// ranking, more games, the exit advertisement), keeps the
 // window size it was told, and answers the free-space check from the volume
 // of the directory it is asked about.
 #pragma once

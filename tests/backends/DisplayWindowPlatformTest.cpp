@@ -94,7 +94,7 @@ TEST_F(DisplayWindowPlatform, ClockRunsAndWaitsForTheFrame)
 
 namespace {
 
-TEST(WindowScale, LargestWholeOrHalfScaleThatFits)
+TEST(WindowScale, LargestWholeOrHalfScaleThatFitsElseTheLargestTwentieth)
 {
     struct Row {
         int frameWidth, frameHeight, areaWidth, areaHeight;
@@ -102,11 +102,16 @@ TEST(WindowScale, LargestWholeOrHalfScaleThatFits)
     };
     const Row rows[] = {
         {.frameWidth = 640, .frameHeight = 960, .areaWidth = 1232, .areaHeight = 976, .scale = 1.0},
-        {.frameWidth = 640, .frameHeight = 1136, .areaWidth = 1232, .areaHeight = 976, .scale = 0.5},
+        {.frameWidth = 640, .frameHeight = 1136, .areaWidth = 1232, .areaHeight = 976, .scale = 0.85},
         {.frameWidth = 640, .frameHeight = 960, .areaWidth = 2000, .areaHeight = 1440, .scale = 1.5},
         {.frameWidth = 640, .frameHeight = 960, .areaWidth = 2000, .areaHeight = 1439, .scale = 1.0},
         {.frameWidth = 320, .frameHeight = 480, .areaWidth = 3840, .areaHeight = 2112, .scale = 4.0},
-        {.frameWidth = 640, .frameHeight = 960, .areaWidth = 200, .areaHeight = 200, .scale = 0.5},  // the least
+        // A 1366 x 768 laptop less its panel and the title bar: most of its height, not a quarter of the screen.
+        {.frameWidth = 640, .frameHeight = 960, .areaWidth = 1318, .areaHeight = 692, .scale = 0.7},
+        {.frameWidth = 640, .frameHeight = 960, .areaWidth = 1318, .areaHeight = 672, .scale = 0.7},
+        {.frameWidth = 640, .frameHeight = 960, .areaWidth = 1318, .areaHeight = 671, .scale = 0.65},
+        {.frameWidth = 960, .frameHeight = 640, .areaWidth = 1318, .areaHeight = 692, .scale = 1.0},
+        {.frameWidth = 640, .frameHeight = 960, .areaWidth = 200, .areaHeight = 200, .scale = 0.25},  // the least
     };
     for (const Row& row : rows)
         EXPECT_EQ(sw::backends::fittingWindowScale(row.frameWidth, row.frameHeight, row.areaWidth, row.areaHeight),

@@ -53,12 +53,13 @@ SDL_Event mouseMotion(int x, int y)
     return e;
 }
 
-SDL_Event key(SDL_Keycode sym, bool repeat = false)
+SDL_Event key(SDL_Keycode sym, bool repeat = false, Uint16 mod = KMOD_NONE)
 {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = sym;
     e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.mod = mod;
     return e;
 }
 
@@ -99,6 +100,12 @@ TEST(SdlInput, KeysAndQuit)
     EXPECT_EQ(translate({key(SDLK_ESCAPE), key(SDLK_ESCAPE, true), key(SDLK_AC_BACK), key(SDLK_MENU), key(SDLK_F1),
                          key(SDLK_F2), key(SDLK_F12), key(SDLK_a), quit}),
               (std::vector<std::string>{"back", "back", "menu", "stats", "targets", "screenshot", "quit"}));
+}
+
+TEST(SdlInput, APcKeyboardsMenuKeyIsTheMenuKeyAndCtrlQQuits)
+{
+    EXPECT_EQ(translate({key(SDLK_APPLICATION), key(SDLK_q), key(SDLK_q, false, KMOD_LCTRL), key(SDLK_q, false, KMOD_RCTRL)}),
+              (std::vector<std::string>{"menu", "quit", "quit"}));
 }
 
 TEST(SdlInput, MinimisingOrLosingTheFocusIsTheBackgroundOnce)

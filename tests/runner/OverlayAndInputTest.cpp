@@ -123,6 +123,27 @@ TEST_F(SceneTest, ANoteShowsAlongTheTopForAFewSeconds)
     EXPECT_EQ(noteInk(), 0);
 }
 
+TEST_F(SceneTest, ANoteShowsItsTextAsWrittenNotInCapitals)
+{
+    sw::runner::DebugOverlay overlay;
+    sw::runner::OverlayPlatform window(platform(), overlay);
+    auto noteRows = [&](const std::string& text) {
+        overlay.showNote(text, platform().now());
+        eng::Director::instance().drawFrame(&window.renderDevice());
+        eng::Image frame;
+        EXPECT_TRUE(window.renderDevice().readFrame(frame));
+        std::string ink;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 640; ++x) ink += pixelAt(frame, x, y) == eng::Color4B{255, 230, 80, 255} ? '#' : '.';
+        return ink;
+    };
+    const std::string lower = noteRows("Saved /tmp/shots/sablewick-1.png");
+    EXPECT_NE(lower, noteRows("SAVED /TMP/SHOTS/SABLEWICK-1.PNG"));
+    // Every letter has a glyph of its own: none draws as a blank.
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+    for (char c : letters) EXPECT_NE(noteRows(std::string(1, c)), noteRows(" ")) << c;
+}
+
 TEST_F(SceneTest, NumberedScreenshotsNeverOverwrite)
 {
     std::string error;

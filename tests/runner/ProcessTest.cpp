@@ -1,6 +1,7 @@
 // The real binary (the runner with the test game) as a process: exit
 // codes, messages, the log file, and the headless demo.
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,9 +11,9 @@
 namespace runnertest {
 namespace {
 
-// Runs the test game binary (or a copy) in `cwd` with no display in its environment.
-RunResult spawn(const std::vector<std::string>& args, const std::string& cwd,
-                const std::string& binary = SW_TEST_GAME_BINARY)
+// Starts the test game binary in `cwd` with no display, its output into
+// cwd/.stdout and cwd/.stderr; the child's id.
+pid_t start(const std::vector<std::string>& args, const std::string& cwd, const std::string& binary = SW_TEST_GAME_BINARY)
 {
     const std::string outPath = cwd + "/.stdout", errPath = cwd + "/.stderr";
     std::vector<std::string> argv = {binary};
@@ -20,7 +21,6 @@ RunResult spawn(const std::vector<std::string>& args, const std::string& cwd,
     std::vector<char*> raw;
     for (std::string& arg : argv) raw.push_back(arg.data());
     raw.push_back(nullptr);
-
     pid_t child = fork();
     if (child == 0) {
         int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -33,11 +33,19 @@ RunResult spawn(const std::vector<std::string>& args, const std::string& cwd,
         execv(raw[0], raw.data());
         _exit(127);
     }
+    return child;
+}
+
+// Runs the test game binary (or a copy) in `cwd` with no display in its environment.
+RunResult spawn(const std::vector<std::string>& args, const std::string& cwd,
+                const std::string& binary = SW_TEST_GAME_BINARY)
+{
+    const pid_t child = start(args, cwd, binary);
     RunResult result;
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) result.code = WEXITSTATUS(status);
-    result.out = readText(outPath);
-    result.err = readText(errPath);
+    result.out = readText(cwd + "/.stdout");
+    result.err = readText(cwd + "/.stderr");
     return result;
 }
 
@@ -158,7 +166,7 @@ TEST_F(ProcessTest, StartedFromAnotherFolderFindsThePackBesideTheBinaryAndHelpNa
 TEST_F(ProcessTest, F12SavesIntoTheScreenshotsFolderAndTheLogKeepsOnlyTheTagsAsked)
 {
     const std::string script = game_.dir().write("keys.script", "key f12\ntap 31\n");
-    RunResult run = spawn(flags({"--headless", "--script", script, "--log-tags", "Runner,Other"}), game_.dir().path());
+    RunResult run = spawn(flags({"--headless", "--script", script, "--log-tags", "Runner,Platform"}), game_.dir().path());
     EXPECT_EQ(run.code, 0) << run.err;
     const std::string folder = game_.dir().file("w") + "/screenshots";
     std::vector<std::string> saved;
@@ -170,6 +178,66 @@ TEST_F(ProcessTest, F12SavesIntoTheScreenshotsFolderAndTheLogKeepsOnlyTheTagsAsk
     EXPECT_NE(log.find("I/Runner: screenshot saved to " + saved[0] + "\n"), std::string::npos) << log;
     // Filtered out: the game's own lines.
     EXPECT_EQ(log.find("TestGame"), std::string::npos) << log;
+}
+
+TEST_F(ProcessTest, BadSetUpsAreOneLineAtStartUpBeforeAnythingPlays)
+{
+    const std::string aFile = game_.dir().write("a-file", "");
+    const std::string ran = game_.dir().file("ran.json");
+    const std::string script = game_.dir().write("s.script", "dump " + ran + "\ntap 31\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"--assets", game_.dir().file("missing")},
+         "sablewick: --assets names no folder: " + game_.dir().file("missing") +
+             " (scripts/generate-assets.sh DIR makes a pack in DIR/app)"},
+        {{"--writable-dir", aFile + "/saves"},
+         "sablewick: cannot create the writable directory " + aFile + "/saves: Not a directory"},
+        {{"--record", game_.dir().file("missing/play.script")},
+         "sablewick: cannot write the recording to " + game_.dir().file("missing/play.script") + ": no folder " +
+             game_.dir().file("missing")},
+        {{"--log-tags", "Runner,Runer"}, "sablewick: --log-tags: unknown tag 'Runer' (known: "},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = flags({"--headless", "--script", script});
+        args.insert(args.end(), c.args.begin(), c.args.end());  // the later flag wins
+        RunResult result = spawn(args, game_.dir().path());
+        EXPECT_EQ(result.code, 2) << c.err;
+        EXPECT_EQ(result.err.rfind(c.err, 0), 0u) << result.err;
+        EXPECT_EQ(lines(result.err).size(), 1u) << result.err;
+        EXPECT_FALSE(std::filesystem::exists(ran)) << c.err;
+    }
+    EXPECT_EQ(readText(game_.dir().file("game.log")).find("TestGame"), std::string::npos);
+}
+
+TEST_F(ProcessTest, ASecondGameOnTheSameSaveFolderSaysSoAndStopsUntilTheFirstIsGone)
+{
+    const std::string log = game_.dir().file("game.log");
+    const std::string longPlay = game_.dir().write("long.script", "tap 31\nwait 1000000\n");
+    const std::string first = game_.dir().file("first");
+    std::filesystem::create_directories(first);
+    const pid_t running = start(flags({"--headless", "--script", longPlay}), first);
+    ASSERT_GT(running, 0);
+    // The first game is playing once its tap reached the log.
+    for (int i = 0; i < 500 && readText(log).find("I/TestGame: item31") == std::string::npos; ++i) ::usleep(10000);
+    ASSERT_NE(readText(log).find("I/TestGame: item31"), std::string::npos);
+
+    const std::string quick = game_.dir().write("quick.script", "tap 22\n");
+    RunResult second = spawn(flags({"--headless", "--script", quick}), game_.dir().path());
+    EXPECT_EQ(second.code, 1);
+    EXPECT_EQ(second.err, "sablewick: the game is already running on " + game_.dir().file("w") + " (" +
+                              game_.dir().file("w") + "/sablewick.lock is held); it stops here\n");
+    EXPECT_EQ(readText(log).find("I/TestGame: item22"), std::string::npos);
+
+    // Killed, the first leaves its lock file behind, and the next game starts.
+    ::kill(running, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(running, &status, 0), running);
+    EXPECT_TRUE(std::filesystem::exists(game_.dir().file("w") + "/sablewick.lock"));
+    RunResult third = spawn(flags({"--headless", "--script", quick}), game_.dir().path());
+    EXPECT_EQ(third.code, 0) << third.err;
+    EXPECT_NE(readText(log).find("I/TestGame: item22"), std::string::npos);
 }
 
 }  // namespace

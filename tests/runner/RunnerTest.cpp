@@ -115,6 +115,7 @@ TEST_F(RunnerTest, BadFlagsAndBadScriptLinesExitTwoWithOneLine)
     RunResult help = game_.run({"--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_EQ(help.out.rfind("usage: sablewick [flags]\n", 0), 0u);
+    EXPECT_NE(help.out.find("\n  --help, -h "), std::string::npos) << help.out;
     // The bad script was refused before its first line ran.
     EXPECT_FALSE(std::filesystem::exists(game_.dir().file("early.json")));
 }

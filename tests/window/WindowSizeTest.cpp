@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <SDL_syswm.h>
+
+#include <cstdio>
+
 #include "backends/sdl/SdlWindowPlatform.h"
+#include "runner/WindowIcon.h"
 
 namespace {
 
@@ -91,16 +96,45 @@ TEST_F(WindowSize, OpensAtAScaleOfTheFrameThatFitsTheDisplay)
                      std::to_string(usable.w) + "x" + std::to_string(usable.h));
         EXPECT_LE(width, usable.w);
         EXPECT_LE(height, usable.h);
-        // Whole or half scale of the frame, the largest that fits.
+        // The scale the display's usable area gives (whole or half, else twentieths).
         const double scale = static_cast<double>(width) / row.frameWidth;
-        EXPECT_EQ(scale * 2, static_cast<int>(scale * 2));
-        EXPECT_EQ(height, static_cast<int>(row.frameHeight * scale));
-        EXPECT_TRUE(row.frameWidth * (scale + 0.5) > usable.w || row.frameHeight * (scale + 0.5) > usable.h);
+        EXPECT_NEAR(scale, sw::backends::fittingWindowScale(row.frameWidth, row.frameHeight, usable.w - 48, usable.h - 48),
+                    0.01);
+        EXPECT_NEAR(height, row.frameHeight * scale, 1);
         // The frame stays the game's pixel size.
         EXPECT_EQ(platform->renderDevice().frameWidth(), row.frameWidth);
         EXPECT_EQ(platform->renderDevice().frameHeight(), row.frameHeight);
         EXPECT_TRUE(SDL_GetWindowFlags(platform->window()) & SDL_WINDOW_RESIZABLE);
     }
+}
+
+// What the window manager reads off the window, through xprop.
+std::string windowProperty(SDL_Window* window, const char* property)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return "";
+    SDL_PumpEvents();
+    const std::string command =
+        "xprop -id " + std::to_string(static_cast<unsigned long>(info.info.x11.window)) + " " + property + " 2>&1";
+    std::string text;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return text;
+}
+
+TEST_F(WindowSize, HasAnIconAndALeastSize)
+{
+    std::unique_ptr<SdlWindowPlatform> platform = SdlWindowPlatform::create(640, 960);
+    ASSERT_TRUE(platform);
+    platform->setIcon(sw::runner::windowIcon(64));
+    const std::string icon = windowProperty(platform->window(), "_NET_WM_ICON");
+    EXPECT_NE(icon.find("Icon (64 x 64):"), std::string::npos) << icon.substr(0, 200);
+    const std::string hints = windowProperty(platform->window(), "WM_NORMAL_HINTS");
+    EXPECT_NE(hints.find("minimum size: 160 by 240"), std::string::npos) << hints;
 }
 
 TEST_F(WindowSize, ClicksLandOnTheFramePixelUnderThemAfterAResize)

@@ -220,12 +220,14 @@ TAG_SMALLEST = 7
 TAG_SMALLEST_PICTURE = 48  # pixels across: stars, digits and marks stay bare
 
 
-def _name_tag(img, name, left):
+def _name_tag(img, name, left, shown_at=1.0):
     """The picture's name, small, on a dark tag in a top corner, cut to the
-    picture's width; none on pictures too small to carry one."""
+    picture's width; none on pictures too small to carry one.  A picture the
+    layout shows scaled down (shown_at < 1) gets a tag as much larger, so
+    that it reads the same on screen."""
     w, h = img.size
-    size = min(TAG_LARGEST, int(h * TAG_HEIGHT_SHARE))
-    if size < TAG_SMALLEST or min(w, h) < TAG_SMALLEST_PICTURE:
+    size = min(int(TAG_LARGEST / shown_at), int(h * TAG_HEIGHT_SHARE))
+    if size < TAG_SMALLEST / shown_at or min(w, h) * shown_at < TAG_SMALLEST_PICTURE:
         return
     overlay = Image.new("RGBA", img.size, (0, 0, 0, 0))
     d = ImageDraw.Draw(overlay)
@@ -336,35 +338,26 @@ def render(picture):
         raise ValueError("%s: unknown shape %s" % (picture.name, shape))
 
     x0, y0, x1, y1 = text_box
+    shown_at = float(row.get("shown_at", 1.0))
+    if "caption_box" in row:  # where the layout leaves the picture room, in points
+        x0, y0, x1, y1 = (v * PIXELS_PER_POINT for v in row["caption_box"])
     # "corner": a panel that the game writes its own text on carries nothing but its tag.
     if row.get("text") != "corner":
-        if row.get("text") == "top":  # a picture whose lower part hangs below the window
-            y1 = y0 + (y1 - y0) * 0.4
+        if row.get("text") == "top" and "caption_box" not in row:
+            y1 = y0 + (y1 - y0) * 0.4  # a picture whose lower part something covers
         if glyph is not None:
             gy1 = y1 - (y1 - y0) * (0.3 if h > 40 else 0.0)
             draw_text(draw, str(glyph), (x0, y0, x1, gy1), (gy1 - y0) * 0.9, ink, smallest=8)
         elif caption:
             share = 0.75 if row.get("text") == "top" else 0.4  # the upper part alone is short
-            draw_text(draw, caption, (x0, y0, x1, y1), min(48, (y1 - y0) * share), ink, smallest=7)
-    if glyph is None:
-        _name_tag(img, name, left=kind == "hotspot")
-    if "marks" in row:
-        _marks(img, row)  # last, so the touch areas stay readable over the captions
-    return img
-    if row.get("text") == "top":  # a picture whose lower part hangs below the window
-        y1 = y0 + (y1 - y0) * 0.4
-    if glyph is not None:
-        gy1 = y1 - (y1 - y0) * (0.3 if h > 40 else 0.0)
-        draw_text(draw, str(glyph), (x0, y0, x1, gy1), (gy1 - y0) * 0.9, ink, smallest=8)
-        y0 = gy1
-    if caption:
-        cy1 = y1 - (y1 - y0) * 0.25
-        draw_text(draw, caption, (x0, y0, x1, cy1), min(48, (cy1 - y0) * 0.5), ink, smallest=7)
-        y0 = cy1
-    if glyph is None and not caption:
-        draw_text(draw, name, (x0, y0, x1, y1), min(40, (y1 - y0) * 0.5), ink, smallest=6)
-    else:
-        draw_text(draw, name, (x0, y0, x1, y1), min(28, (y1 - y0) * 0.8), ink, smallest=6)
+            draw_text(draw, caption, (x0, y0, x1, y1), min(48 / shown_at, (y1 - y0) * share), ink,
+                      smallest=7 / shown_at)
+    # Stars and arrows carry no tag: the game shows arrows mirrored too, and
+    # a star is a mark, not a place to tap.
+    tagged = glyph is None and row.get("tag") != "none" and not shape.startswith("arrow_") and shape != "star"
+    if tagged:
+        _name_tag(img, name, left=row.get("tag", "left" if kind == "hotspot" else "right") == "left",
+                  shown_at=shown_at)
     if "marks" in row:
         _marks(img, row)  # last, so the touch areas stay readable over the captions
     return img

@@ -1,0 +1,35 @@
+#include "runner/LogTags.h"
+
+#include <algorithm>
+
+namespace sw::runner {
+
+const std::vector<std::string>& knownLogTags()
+{
+    // Engine and backends, the launcher, then the game's classes. A test
+    // reads the sources for tags missing here.
+    static const std::vector<std::string> tags = {
+        "Array",         "Assets",         "Audio",         "Dictionary",     "MeterSprite", "Platform",
+        "Plist",         "Render",         "ScrollView",    "SettingsStore",  "TableView",   "Text",
+        "Monkey",        "Runner",         "AlertLayer",    "AppMain",        "CommonFunction",
+        "DesktopHost",   "FileDownload",   "GameApplication", "ItemLayer",    "NativeInterface",
+        "PrivateFileUtil", "ResourceDownload", "Save",      "StageList",      "StageSelectLayer",
+        "StillLayer",    "TitleLayer",     "UtilClock",
+    };
+    return tags;
+}
+
+bool isKnownLogTag(const std::string& tag)
+{
+    const std::vector<std::string>& tags = knownLogTags();
+    return std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
+std::string knownLogTagList()
+{
+    std::string list;
+    for (const std::string& tag : knownLogTags()) list += (list.empty() ? "" : ",") + tag;
+    return list;
+}
+
+}  // namespace sw::runner

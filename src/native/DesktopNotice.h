@@ -1,0 +1,19 @@
+// On the desktop, what a tap on a service of the app's Java part would have
+// opened on the phone (the share sheet, the rankings, the maker's other
+// games, the exit advertisement) shows as a small notice, marked as the
+// desktop's stand-in, at the bottom of the window for a few seconds.
+#pragma once
+
+#include <string>
+
+namespace DesktopNotice {
+
+// The notice node's tag on the running scene, above everything the game adds.
+constexpr int kTag = 9901;
+constexpr float kSeconds = 3.0f;
+
+// Shows "what" (one line saying what the phone would do) over the running
+// scene, in place of an earlier notice; nothing while no scene runs.
+void show(const std::string& what);
+
+}  // namespace DesktopNotice
