@@ -71,7 +71,8 @@ cmake --build "$build" -j "$(nproc)"
 # Not here: the window tests (Mesa and an X server of the target's kind),
 # and the one test that copies the game binary elsewhere (the copy of the
 # emulator's wrapper still runs the binary where it was built).
-skipped=window
+# The guide test builds a native scratch copy of its own: once, in ./test, is enough.
+skipped="window|guide"
 [ "$walkthroughs" -eq 1 ] || skipped="$skipped|walkthrough"
 ctest_args=(--output-on-failure -j "$(nproc)" -LE "^($skipped)\$" -E '^ProcessTest\.StartedFromAnotherFolder')
 cd "$build"
