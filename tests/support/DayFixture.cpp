@@ -4,6 +4,7 @@
 
 #include "app/LaunchSettings.h"
 #include "engine/director/Director.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Pictures.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/SettingsStore.h"
@@ -13,13 +14,58 @@
 #include "game/HelloWorld.h"
 #include "item/ItemInfo.h"
 #include "item/ItemLayer.h"
+#include "runner/ScriptDriver.h"
 #include "save/PrivateUserDefault.h"
 #include "stage/DialLockStageLayer.h"
+#include "support/PackPictureSizes.h"
 
 namespace {
 // Long enough for a resume's fade (0.5 s + 1.5 s) to be over.
 constexpr float kResumeSeconds = 2.5f;
 constexpr int kTabletEnter = 1000;
+constexpr int kHotSpotFinger = 0;
+
+// The shown, enabled menu items other than `except` that a touch at
+// `point` lies on, as tag paths from the scene (" 3/1/-1"), "" for none.
+void collectItemsAt(const eng::Node& node, eng::Vec2 point, const eng::Node* except, std::string& out)
+{
+    if (!node.isVisible()) return;
+    auto* item = dynamic_cast<const eng::MenuItem*>(&node);
+    if (item && item != except && item->isEnabled() && item->containsWorldPoint(point)) {
+        std::string path = std::to_string(item->getTag());
+        for (const eng::Node* up = item->getParent(); up && up->getParent(); up = up->getParent())
+            path = std::to_string(up->getTag()) + "/" + path;
+        out += " " + path;
+    }
+    for (const eng::Node* child : node.getChildren()) collectItemsAt(*child, point, except, out);
+}
+
+std::string itemsAt(eng::Vec2 point, const eng::Node* except)
+{
+    std::string out;
+    if (const eng::Scene* scene = eng::Director::instance().getRunningScene())
+        collectItemsAt(*scene, point, except, out);
+    return out;
+}
+
+// Where a finger taps the item: its centre, or where the centre lies under
+// another item (a watch in a locker), the first point of a grid over the
+// item that nothing else lies on.
+eng::Vec2 tapPoint(const eng::MenuItem& item)
+{
+    const eng::Vec2 centre = sw::runner::worldCentre(item);
+    if (itemsAt(centre, &item).empty()) return centre;
+    const eng::Size& size = item.getContentSize();
+    const eng::Rect box = item.nodeToWorldTransform().applyToRect(eng::Rect(0, 0, size.width, size.height));
+    constexpr int kSteps = 6;
+    for (int row = 1; row < kSteps; ++row)
+        for (int column = 1; column < kSteps; ++column) {
+            const eng::Vec2 point{box.minX() + box.size.width * column / kSteps,
+                                  box.minY() + box.size.height * row / kSteps};
+            if (itemsAt(point, &item).empty()) return point;
+        }
+    return centre;
+}
 }  // namespace
 
 void DayFixture::SetUp()
@@ -33,6 +79,8 @@ void DayFixture::SetUp()
     files.setWritablePath(scratch_.path() + "/");
     files.setSearchPaths({scratch_.path()});
     eng::Pictures::resetMissingLog();
+    // Hot spots get the pack's sizes, so a tap lands where a finger would.
+    ASSERT_GT(swtest::addPackPictureSizes(StageLayer::getFlags(day_)), 0) << "no asset manifest";
     // Not the day played unless a test says so.
     LaunchSettings::current().weekday = (day_ + 3) % 7;
 }
@@ -124,10 +172,42 @@ void DayFixture::openView(bool closeUp, int index)
 
 void DayFixture::tapHotSpot(int tag)
 {
-    if (eng::MenuItem* item = hotSpot(tag)) {
-        stage_->tapSceneTopMenuTap(item);
-        return;
-    }
+    eng::Node* view = stage_->getSubScene() ? static_cast<eng::Node*>(stage_->getSubScene()) : stage_->getMainScene();
+    eng::MenuItem* item = StageLayer::getMenuItem(view, StageLayer::kSceneMenuTag, tag);
+    for (auto menu = menus_.begin(); !item && menu != menus_.end(); ++menu)
+        item = StageLayer::getMenuItem(view, *menu, tag);
+    ASSERT_NE(item, nullptr) << "the open view has no hot spot " << tag;
+    ASSERT_TRUE(item->isVisibleInTree()) << "hot spot " << tag << " is hidden";
+    tapWithFinger(*item, "hot spot " + std::to_string(tag));
+}
+
+void DayFixture::tapWithFinger(eng::MenuItem& item, const std::string& what)
+{
+    const eng::Size& size = item.getContentSize();
+    ASSERT_TRUE(size.width > 0 && size.height > 0) << what << " has no area (no picture of that name in the pack)";
+    const auto* menu = dynamic_cast<const eng::Menu*>(item.getParent());
+    ASSERT_TRUE(item.isEnabled() && (!menu || menu->isEnabled())) << what << " takes no touches now";
+    // The item's own handler tells whether the finger reached it or
+    // something in front took the touch.
+    eng::RefPtr<eng::MenuItem> keep(&item);
+    const eng::MenuHandler handler = item.getHandler();
+    bool reached = false;
+    item.setHandler([&reached, &handler](eng::Ref* sender) {
+        reached = true;
+        if (handler) handler(sender);
+    });
+    const eng::Vec2 point = tapPoint(item);
+    const std::string under = itemsAt(point, &item);
+    eng::TouchDispatcher& touches = eng::Director::instance().getTouchDispatcher();
+    touches.touchBegan(kHotSpotFinger, point);
+    touches.touchEnded(kHotSpotFinger, point);
+    item.setHandler(handler);
+    EXPECT_TRUE(reached) << what << " is covered: a tap at (" << point.x << ", " << point.y
+                         << ") went elsewhere (items there:" << (under.empty() ? " none" : under) << ")";
+}
+
+void DayFixture::sendHotSpotTag(int tag)
+{
     eng::RefPtr<eng::MenuItem> bare(eng::MenuItem::create(nullptr));
     bare->setTag(tag);
     stage_->tapSceneTopMenuTap(bare.get());

@@ -71,10 +71,20 @@ protected:
     GameLayer* gameLayer() const;
     ItemLayer* items() const;
 
-    // A hot-spot tap: the item with that tag in the open close-up or the
-    // current scene, else a bare item carrying the tag (as the dial panel's
-    // OK sends).
+    // A finger's tap on the hot spot with that tag in the open view (the
+    // close-up when one is open, else the scene), through the touch
+    // dispatcher at its centre. Fails the test when the open view shows no
+    // such hot spot: a row can only pass as a player can play it.
     void tapHotSpot(int tag);
+    // A finger's tap on a shown item, through the touch dispatcher, where
+    // no other item lies on it if it can; fails the test when the item's
+    // handler is not what the touch reaches (`what` names it).
+    void tapWithFinger(eng::MenuItem& item, const std::string& what);
+    // The stage's hot-spot handler called with a bare item carrying the tag,
+    // for the tags no view shows (the dial panel's OK sends one).
+    void sendHotSpotTag(int tag);
+    // The hot spot with that tag in the open close-up or else the scene,
+    // shown or not; null for none.
     eng::MenuItem* hotSpot(int tag) const;
     // The picture hotSpot(tag) shows, "" for none.
     std::string hotSpotPicture(int tag) const;
