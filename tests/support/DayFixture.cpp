@@ -25,13 +25,14 @@ constexpr float kResumeSeconds = 2.5f;
 constexpr int kTabletEnter = 1000;
 constexpr int kHotSpotFinger = 0;
 
-// The shown, enabled menu items other than `except` that a touch at
+// The shown, enabled items of menus other than `except` that a touch at
 // `point` lies on, as tag paths from the scene (" 3/1/-1"), "" for none.
 void collectItemsAt(const eng::Node& node, eng::Vec2 point, const eng::Node* except, std::string& out)
 {
     if (!node.isVisible()) return;
     auto* item = dynamic_cast<const eng::MenuItem*>(&node);
-    if (item && item != except && item->isEnabled() && item->containsWorldPoint(point)) {
+    const bool inMenu = item && dynamic_cast<const eng::Menu*>(item->getParent());
+    if (inMenu && item != except && item->isEnabled() && item->containsWorldPoint(point)) {
         std::string path = std::to_string(item->getTag());
         for (const eng::Node* up = item->getParent(); up && up->getParent(); up = up->getParent())
             path = std::to_string(up->getTag()) + "/" + path;
@@ -46,6 +47,20 @@ std::string itemsAt(eng::Vec2 point, const eng::Node* except)
     if (const eng::Scene* scene = eng::Director::instance().getRunningScene())
         collectItemsAt(*scene, point, except, out);
     return out;
+}
+
+// The button of a dial panel in one of its one-button menus with tag
+// `menuTag`; `tag` -1 for the first button whatever its tag.
+eng::MenuItem* panelButton(const eng::Node& panel, int menuTag, int tag)
+{
+    for (eng::Node* menu : panel.getChildren()) {
+        if (menu->getTag() != menuTag) continue;
+        for (eng::Node* child : menu->getChildren()) {
+            auto* button = dynamic_cast<eng::MenuItem*>(child);
+            if (button && (tag == -1 || button->getTag() == tag)) return button;
+        }
+    }
+    return nullptr;
 }
 
 // Where a finger taps the item: its centre, or where the centre lies under
@@ -146,8 +161,7 @@ ItemLayer* DayFixture::items() const
 eng::MenuItem* DayFixture::hotSpot(int tag) const
 {
     for (eng::Node* view :
-         {static_cast<eng::Node*>(stage_->getSubScene()), static_cast<eng::Node*>(stage_->getMainScene())})
-    {
+         {static_cast<eng::Node*>(stage_->getSubScene()), static_cast<eng::Node*>(stage_->getMainScene())}) {
         if (eng::MenuItem* item = StageLayer::getMenuItem(view, StageLayer::kSceneMenuTag, tag)) return item;
         for (int menu : menus_)
             if (eng::MenuItem* item = StageLayer::getMenuItem(view, menu, tag)) return item;
@@ -236,12 +250,14 @@ void DayFixture::selectItem(int index)
 
 void DayFixture::enterOnTablet(const std::vector<int>& symbols)
 {
+    ModalLayer* closeUp = stage_->getSubScene();
+    ASSERT_NE(StageLayer::getMenu(closeUp, StageLayer::kTabletMenuTag), nullptr) << "no tablet open";
     std::vector<int> keys = symbols;
     keys.push_back(kTabletEnter);
     for (int symbol : keys) {
-        eng::RefPtr<eng::MenuItem> key(eng::MenuItem::create(nullptr));
-        key->setTag(symbol);
-        stage_->tapSubSceneTablet(key.get());
+        eng::MenuItem* key = StageLayer::getMenuItem(closeUp, StageLayer::kTabletMenuTag, symbol);
+        ASSERT_NE(key, nullptr) << "the tablet has no key " << symbol;
+        tapWithFinger(*key, "tablet key " + std::to_string(symbol));
     }
 }
 
@@ -252,21 +268,21 @@ void DayFixture::dialAndPressOK(int setting)
     ModalLayer* closeUp = stage_->getSubScene();
     eng::Node* panel = closeUp ? closeUp->getChildByTag(DialLockStageLayer::kDialPanelTag) : nullptr;
     ASSERT_NE(panel, nullptr) << "no dial panel open";
+    ASSERT_EQ(dialStage->getDialInputNumber(), 0) << "a panel opens at 0";
     const bool fourWheels = panel->getChildByTag(DialLockStageLayer::kDialDigitTag + 3) != nullptr;
     const int wheels = fourWheels ? 4 : 3;
     const std::vector<int> digits = DialLockStageLayer::splitDialNumber(setting, wheels);
     for (int wheel = 0; wheel < wheels; ++wheel) {
-        eng::RefPtr<eng::MenuItem> up(eng::MenuItem::create(nullptr));
-        up->setTag(DialLockStageLayer::kDialUpTag + wheel);
-        for (int step = 0; step < digits[static_cast<std::size_t>(wheel)]; ++step) {
-            if (fourWheels)
-                dialStage->tapDialKeyUp(up.get());
-            else
-                dialStage->tapDial3KeyUp(up.get());
-        }
+        eng::MenuItem* up =
+            panelButton(*panel, DialLockStageLayer::kDialUpMenuTag, DialLockStageLayer::kDialUpTag + wheel);
+        ASSERT_NE(up, nullptr) << "no up button on wheel " << wheel + 1;
+        for (int step = 0; step < digits[static_cast<std::size_t>(wheel)]; ++step)
+            tapWithFinger(*up, "the up button of wheel " + std::to_string(wheel + 1));
     }
     ASSERT_EQ(dialStage->getDialInputNumber(), setting);
-    dialStage->tapDialOK();
+    eng::MenuItem* ok = panelButton(*panel, DialLockStageLayer::kDialOKMenuTag, -1);
+    ASSERT_NE(ok, nullptr) << "no OK button on the panel";
+    tapWithFinger(*ok, "the dial's OK");
 }
 
 int DayFixture::effectStarts(const std::string& file)

@@ -95,9 +95,11 @@ protected:
     void expectTaken(int tag, int item, int status);
     // Selects an item in the bar as a tap on its icon does.
     void selectItem(int index);
-    // Types symbols on the open tablet and presses enter.
+    // Taps the open tablet's keys of these symbols and its enter key with a
+    // finger; fails for a symbol the tablet has no key for.
     void enterOnTablet(const std::vector<int>& symbols);
-    // Turns the open dial panel's wheels to `setting` and presses OK.
+    // Turns the open dial panel's wheels from 0 to `setting` with taps on
+    // their up buttons and taps OK, all with a finger.
     void dialAndPressOK(int setting);
 
     // The conversation asked for last, 0 for none.
