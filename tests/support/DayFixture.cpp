@@ -244,7 +244,7 @@ void DayFixture::selectItem(int index)
 {
     eng::MenuItem* icon = items() ? items()->getIconItem(index) : nullptr;
     ASSERT_NE(icon, nullptr) << "no icon for item " << index;
-    icon->activate();
+    tapWithFinger(*icon, "the icon of item " + std::to_string(index));
     ASSERT_EQ(items()->getSelectedItemId(), index);
 }
 

@@ -93,7 +93,7 @@ protected:
     // Taps the (shown) hot spot with this tag, which must go and hand over
     // the item with that status, opened large.
     void expectTaken(int tag, int item, int status);
-    // Selects an item in the bar as a tap on its icon does.
+    // Selects an item in the bar with a finger's tap on its icon.
     void selectItem(int index);
     // Taps the open tablet's keys of these symbols and its enter key with a
     // finger; fails for a symbol the tablet has no key for.
