@@ -35,35 +35,44 @@ bool readRow(const std::string& line, PictureRow& row)
     return true;
 }
 
+// The manifest's picture rows in file order, read once per process.
+const std::vector<PictureRow>& manifestRows()
+{
+    static const std::vector<PictureRow> rows = [] {
+        const std::filesystem::path manifest = std::filesystem::path(SW_SOURCE_DIR) / "assets" / "manifest";
+        std::vector<std::filesystem::path> files;
+        for (const char* folder : {"archive", "packaged", "sheets"}) {
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(manifest / folder, error))
+                if (entry.path().extension() == ".jsonl") files.push_back(entry.path());
+        }
+        // The shared folder sorts first, so a day's own picture of the same
+        // name wins over the shared one renamed.
+        std::sort(files.begin(), files.end());
+        std::vector<PictureRow> read;
+        for (const auto& path : files) {
+            std::ifstream in(path);
+            std::string line;
+            PictureRow row;
+            while (std::getline(in, line))
+                if (readRow(line, row)) read.push_back(row);
+        }
+        return read;
+    }();
+    return rows;
+}
+
 }  // namespace
 
 int addPackPictureSizes(const std::string& dayFlags)
 {
-    const std::filesystem::path manifest = std::filesystem::path(SW_SOURCE_DIR) / "assets" / "manifest";
-    std::vector<std::filesystem::path> files;
-    for (const char* folder : {"sheets", "packaged", "archive"}) {
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(manifest / folder, error))
-            if (entry.path().extension() == ".jsonl") files.push_back(entry.path());
+    const std::string shared = kSharedPrefix;
+    for (const PictureRow& row : manifestRows()) {
+        addPicture(row.name, row.width, row.height);
+        if (row.name.rfind(shared, 0) == 0)
+            addPicture("stage/main_stage_" + dayFlags + "_" + row.name.substr(shared.size()), row.width, row.height);
     }
-    // The shared folder sorts first, so a day's own picture of the same
-    // name wins over the shared one renamed.
-    std::sort(files.begin(), files.end());
-    int count = 0;
-    for (const auto& path : files) {
-        std::ifstream in(path);
-        std::string line;
-        PictureRow row;
-        while (std::getline(in, line)) {
-            if (!readRow(line, row)) continue;
-            addPicture(row.name, row.width, row.height);
-            if (row.name.rfind(kSharedPrefix, 0) == 0)
-                addPicture("stage/main_stage_" + dayFlags + "_" + row.name.substr(std::string(kSharedPrefix).size()),
-                           row.width, row.height);
-            ++count;
-        }
-    }
-    return count;
+    return static_cast<int>(manifestRows().size());
 }
 
 }  // namespace swtest
