@@ -23,10 +23,13 @@ class FridayHotSpotTest : public FridayFixture {};
 struct TapCase {
     const char* name;
     std::vector<S::_EventFlagBit> events;
-    int openFirst;  // a close-up opened before the tap, 0 for the scene
+    int scene;      // the room's view the player is in
+    int openFirst;  // a close-up opened there before the tap, 0 for none
     int tag;
     int talk;     // 0 for none
     int closeUp;  // open afterwards, 0 for none
+    std::vector<int> before = {};  // hot spots tapped first (the sheet slid aside)
+    bool sent = false;             // a tag no view shows, handed to the stage
 };
 
 class TapTest : public FridayFixture, public ::testing::WithParamInterface<TapCase> {};
@@ -35,10 +38,15 @@ TEST_P(TapTest, TalksAndOpensByFlags)
 {
     const TapCase& c = GetParam();
     ASSERT_TRUE(continueDay(c.events));
+    openView(false, c.scene);
     if (c.openFirst) stage()->addPickUpLayer(c.openFirst);
+    for (int tag : c.before) tapHotSpot(tag);
     forgetTalks();
 
-    tapHotSpot(c.tag);
+    if (c.sent)
+        sendHotSpotTag(c.tag);
+    else
+        tapHotSpot(c.tag);
 
     EXPECT_EQ(lastTalk(), c.talk);
     EXPECT_EQ(stage()->getPickupIndex(), c.closeUp);
@@ -54,50 +62,49 @@ INSTANTIATE_TEST_SUITE_P(
     Friday, TapTest,
     ::testing::Values(
         // views and close-ups
-        TapCase{"BedOpensCloseUp1", {}, 0, 1, 0, 1}, TapCase{"DoorAreaOpensCloseUp2", {}, 0, 4, 0, 2},
-        TapCase{"LockerLockOpensTheDial", {}, 3, 7, 0, 4}, TapCase{"BedsideTableOpensCloseUp5", {}, 0, 12, 0, 5},
-        TapCase{"LampShadeOpensCloseUp5", {}, 0, 14, 0, 5}, TapCase{"BedsideItemOpensCloseUp5", {}, 0, 16, 0, 5},
-        TapCase{"CabinetOpensCloseUp8", {}, 0, 21, 0, 8}, TapCase{"TelevisionOpensCloseUp7", {}, 0, 23, 0, 7},
-        TapCase{"WasteBasketOpensCloseUp10", {}, 0, 25, 0, 10}, TapCase{"BoardOpensCloseUp12", {}, 0, 34, 0, 12},
-        TapCase{"MirrorOpensCloseUp13", {}, 0, 37, 0, 13}, TapCase{"WardrobeOpensCloseUp16", {}, 0, 39, 0, 16},
-        TapCase{"WardrobeLampOpensCloseUp17", {}, 16, 40, 0, 17}, TapCase{"OtherBedOpensCloseUp14", {}, 0, 45, 0, 14},
-        TapCase{"PaperInTheBasketOpensCloseUp11", {}, 10, 26, 0, 11},
+        TapCase{"BedOpensCloseUp1", {}, 0, 0, 1, 0, 1}, TapCase{"DoorAreaOpensCloseUp2", {}, 0, 0, 4, 0, 2},
+        TapCase{"LockerLockOpensTheDial", {}, 0, 3, 7, 0, 4}, TapCase{"BedsideTableOpensCloseUp5", {}, 0, 0, 12, 0, 5},
+        TapCase{"LampShadeOpensCloseUp5", {}, 0, 0, 14, 0, 5}, TapCase{"BedsideItemOpensCloseUp5", {}, 0, 0, 16, 0, 5},
+        TapCase{"CabinetOpensCloseUp8", {}, 1, 0, 21, 0, 8}, TapCase{"TelevisionOpensCloseUp7", {}, 1, 0, 23, 0, 7},
+        TapCase{"WasteBasketOpensCloseUp10", {}, 1, 0, 25, 0, 10}, TapCase{"BoardOpensCloseUp12", {}, 2, 0, 34, 0, 12},
+        TapCase{"MirrorOpensCloseUp13", {}, 3, 0, 37, 0, 13}, TapCase{"WardrobeOpensCloseUp16", {}, 3, 0, 39, 0, 16},
+        TapCase{"WardrobeLampOpensCloseUp17", {}, 3, 16, 40, 0, 17}, TapCase{"OtherBedOpensCloseUp14", {}, 3, 0, 45, 0, 14},
+        TapCase{"PaperInTheBasketOpensCloseUp11", {}, 1, 10, 26, 0, 11},
         // plain talk
-        TapCase{"DoorMat", {}, 0, 8, 1060, 0}, TapCase{"DoorMatInCloseUp2", {}, 2, 9, 1060, 2},
-        TapCase{"Curtain", {}, 5, 13, 1052, 5}, TapCase{"CeilingLamp", {}, 5, 15, 1051, 5},
-        TapCase{"Calendar", {}, 0, 20, 1250, 0}, TapCase{"Chair", {}, 0, 27, 1240, 0},
-        TapCase{"RoomDoor", {}, 0, 32, 1410, 0}, TapCase{"Sink", {}, 0, 33, 1430, 0},
-        TapCase{"Board", {}, 12, 35, 1420, 12}, TapCase{"Mirror", {}, 13, 38, 1610, 13},
-        TapCase{"Slippers", {}, 0, 46, 1650, 0}, TapCase{"Window", {}, 0, 47, 1670, 0},
-        TapCase{"BesideTheSmallLock", {kSheet}, 14, 49, 1644, 14},
-        TapCase{"Amulet", {}, 1, 18, 201, 1},
+        TapCase{"DoorMat", {}, 0, 0, 8, 1060, 0}, TapCase{"DoorMatInCloseUp2", {}, 0, 2, 9, 1060, 2},
+        TapCase{"Curtain", {}, 0, 5, 13, 1052, 5}, TapCase{"CeilingLamp", {}, 0, 5, 15, 1051, 5},
+        TapCase{"Calendar", {}, 1, 0, 20, 1250, 0}, TapCase{"Chair", {}, 1, 0, 27, 1240, 0},
+        TapCase{"RoomDoor", {}, 2, 0, 32, 1410, 0}, TapCase{"Sink", {}, 2, 0, 33, 1430, 0},
+        TapCase{"Board", {}, 2, 12, 35, 1420, 12}, TapCase{"Mirror", {}, 3, 13, 38, 1610, 13},
+        TapCase{"Slippers", {}, 3, 0, 46, 1650, 0}, TapCase{"Window", {}, 3, 0, 47, 1670, 0},
+        TapCase{"BesideTheSmallLock", {kSheet}, 3, 14, 49, 1644, 14, {51}},
         // talk by flags
-        TapCase{"Bed", {}, 1, 2, 1010, 1}, TapCase{"BedAfterTheRooster", {kRooster}, 1, 2, 1012, 1},
-        TapCase{"Pillow", {}, 1, 3, 1011, 1}, TapCase{"PillowAfterTheLocker", {kLocker}, 1, 3, 1013, 1},
-        TapCase{"LockerPicture", {}, 3, 6, 0, 3},
-        TapCase{"LockerPictureOpenWatchInIt", {kLocker}, 3, 6, 0, 3},
-        TapCase{"LockerPictureEmptied", {kLocker, S::kEventWatchClosed}, 3, 6, 1043, 3},
-        TapCase{"Vase", {}, 5, 11, 1071, 5}, TapCase{"VaseAfterTheSheet", {kSheet}, 5, 11, 1070, 5},
-        TapCase{"VaseAfterTheSmallLock", {kSheet, kSmallLock}, 5, 11, 1072, 5},
-        TapCase{"BedsideTable", {}, 5, 17, 1050, 5},
-        TapCase{"BedsideTableAfterTheRooster", {kRooster}, 5, 17, 1053, 5},
-        TapCase{"Television", {}, 7, 24, 1210, 7}, TapCase{"WasteBasket", {}, 11, 26, 1230, 11},
-        TapCase{"WasteBasketAfterTheLocker", {kLocker}, 11, 26, 1231, 11},
-        TapCase{"Note", {}, 12, 36, 1422, 12}, TapCase{"NoteAfterTheSheet", {kSheet}, 12, 36, 1421, 12},
-        TapCase{"NoteAfterTheSmallLock", {kSmallLock}, 12, 36, 1423, 12},
-        TapCase{"WardrobeBox", {}, 17, 43, 1661, 17}, TapCase{"WardrobeBoxAfterTheSheet", {kSheet}, 17, 43, 1660, 17},
-        TapCase{"WardrobeBoxAfterTheSmallLock", {kSmallLock}, 18, 43, 1662, 18},
-        TapCase{"LockedDrawer", {}, 8, 22, 1220, 8},
-        TapCase{"OpenDrawerWithNothingSelected", {S::kEventDrawerUnlocked}, 9, 22, 0, 9},
-        TapCase{"SmallLockOpenKeyTaken", {kSmallLock, S::kEventSmallKeyClosed}, 14, 50, 1643, 14},
-        TapCase{"SmallLockOpenKeyWaiting", {kSmallLock}, 14, 50, 0, 14},
-        TapCase{"SmallLockOpensTheDial", {kSheet}, 14, 50, 0, 15},
-        TapCase{"WatchInTheDrawerAfterTheMinute", {S::kEventDrawerUnlocked}, 9, 30, 0, 9},
+        TapCase{"Bed", {}, 0, 1, 2, 1010, 1}, TapCase{"BedAfterTheRooster", {kRooster}, 0, 1, 2, 1012, 1},
+        TapCase{"Pillow", {}, 0, 1, 3, 1011, 1}, TapCase{"PillowAfterTheLocker", {kLocker}, 0, 1, 3, 1013, 1},
+        TapCase{"LockerPicture", {}, 0, 3, 6, 0, 3},
+        TapCase{"LockerPictureOpenWatchInIt", {kLocker}, 0, 3, 6, 0, 3},
+        TapCase{"LockerPictureEmptied", {kLocker, S::kEventWatchClosed}, 0, 3, 6, 1043, 3},
+        TapCase{"Vase", {}, 0, 5, 11, 1071, 5}, TapCase{"VaseAfterTheSheet", {kSheet}, 0, 5, 11, 1070, 5},
+        TapCase{"VaseAfterTheSmallLock", {kSheet, kSmallLock}, 0, 5, 11, 1072, 5},
+        TapCase{"BedsideTable", {}, 0, 5, 17, 1050, 5},
+        TapCase{"BedsideTableAfterTheRooster", {kRooster}, 0, 5, 17, 1053, 5},
+        TapCase{"Television", {}, 1, 7, 24, 1210, 7}, TapCase{"WasteBasket", {}, 1, 11, 26, 1230, 11},
+        TapCase{"WasteBasketAfterTheLocker", {kLocker}, 1, 11, 26, 1231, 11},
+        TapCase{"Note", {}, 2, 12, 36, 1422, 12}, TapCase{"NoteAfterTheSheet", {kSheet}, 2, 12, 36, 1421, 12},
+        TapCase{"NoteAfterTheSmallLock", {kSmallLock}, 2, 12, 36, 1423, 12},
+        TapCase{"WardrobeBox", {}, 3, 17, 43, 1661, 17}, TapCase{"WardrobeBoxAfterTheSheet", {kSheet}, 3, 17, 43, 1660, 17},
+        TapCase{"WardrobeBoxAfterTheSmallLock", {kSmallLock}, 3, 18, 43, 1662, 18},
+        TapCase{"LockedDrawer", {}, 1, 8, 22, 1220, 8},
+        TapCase{"OpenDrawerWithNothingSelected", {S::kEventDrawerUnlocked}, 1, 9, 22, 0, 9},
+        TapCase{"SmallLockOpenKeyTaken", {kSmallLock, S::kEventSmallKeyClosed}, 3, 14, 50, 1643, 14, {51}},
+        TapCase{"SmallLockUnderTheWaitingKeysLightSent", {kSmallLock}, 3, 14, 50, 0, 14, {51}, true},
+        TapCase{"SmallLockOpensTheDial", {kSheet}, 3, 14, 50, 0, 15, {51}},
+        TapCase{"WatchInTheDrawerAfterTheMinute", {S::kEventDrawerUnlocked, S::kEventDrawerWaitOver, kRooster}, 1, 9, 30, 0, 9},
         // once the voice is heard only the nurse call does more than talk
-        TapCase{"VoiceDoorArea", {kVoice}, 0, 4, 301, 0}, TapCase{"VoiceRoomDoor", {kVoice}, 0, 32, 302, 0},
-        TapCase{"VoiceDoorInCloseUp2", {kVoice}, 2, 5, 301, 2},
-        TapCase{"VoiceDialOK", {kVoice}, 0, 244, 301, 0}, TapCase{"VoiceUnknownTag", {kVoice}, 0, 30, 301, 0},
-        TapCase{"UnknownTag", {}, 0, 99, 0, 0}),
+        TapCase{"VoiceDoorArea", {kVoice}, 0, 0, 4, 301, 0}, TapCase{"VoiceRoomDoor", {kVoice}, 2, 0, 32, 302, 0},
+        TapCase{"VoiceDoorInCloseUp2", {kVoice}, 0, 2, 5, 301, 2},
+        TapCase{"VoiceDialOKSent", {kVoice}, 0, 0, 244, 301, 0, {}, true}, TapCase{"VoiceTagOfNoViewSent", {kVoice}, 0, 0, 30, 301, 0, {}, true},
+        TapCase{"UnknownTagSent", {}, 0, 0, 99, 0, 0, {}, true}),
     sw::test::CaseName());
 
 TEST_F(FridayHotSpotTest, DoorOpensTheLockerAtOnceWithTheDoorSoundLoud)
@@ -315,5 +322,16 @@ INSTANTIATE_TEST_SUITE_P(Friday, AmuletTest,
                                            AmuletCase{"Monday", StageLayer::kMonday, {}, false},
                                            AmuletCase{"Sunday", StageLayer::kSunday, {}, false}),
                          sw::test::CaseName());
+
+TEST_F(FridayHotSpotTest, AmuletOnAFridayTellsTheSecret)
+{
+    LaunchSettings::current().weekday = StageLayer::kFriday;
+    ASSERT_TRUE(continueDay({}));
+    stage()->addPickUpLayer(1);
+    forgetTalks();
+    tapHotSpot(18);
+    EXPECT_EQ(lastTalk(), 201);
+    EXPECT_EQ(stage()->getPickupIndex(), 1);
+}
 
 }  // namespace

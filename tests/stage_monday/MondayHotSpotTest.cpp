@@ -115,6 +115,8 @@ struct TalkCase {
     std::vector<S::_EventFlagBit> events;
     int talk;     // 0: no conversation
     int closeUp;  // open afterwards
+    std::vector<int> before = {};  // hot spots tapped first (the sheet slid aside)
+    bool sent = false;             // a tag no finger can reach, handed to the stage
 };
 
 class FlagRowTest : public MondayFixture, public ::testing::WithParamInterface<TalkCase> {};
@@ -124,9 +126,13 @@ TEST_P(FlagRowTest, Answers)
     const TalkCase& c = GetParam();
     ASSERT_TRUE(continueDay(c.events));
     stage()->addPickUpLayer(c.openCloseUp);
+    for (int tag : c.before) tapHotSpot(tag);
     forgetTalks();
 
-    tapHotSpot(c.tag);
+    if (c.sent)
+        sendHotSpotTag(c.tag);
+    else
+        tapHotSpot(c.tag);
 
     EXPECT_EQ(lastTalk(), c.talk);
     EXPECT_EQ(stage()->getPickupIndex(), c.closeUp);
@@ -141,10 +147,16 @@ INSTANTIATE_TEST_SUITE_P(
         TalkCase{"BoardShowsTheCode", 12, 35, {}, 1420, 12},
         TalkCase{"BoardAfterTheNurseCall", 12, 35, {S::kEventNurseCallSent}, 1421, 12},
         TalkCase{"BoardAfterTheLocker", 12, 35, {S::kEventNurseCallSent, S::kEventLockerDialOpened}, 1422, 12},
-        TalkCase{"SmallLockOpensItsDial", 14, 50, {}, 0, 15},
-        TalkCase{
-            "OpenedSmallLockWithTheKeyTaken", 14, 50, {S::kEventSheetDialOpened, S::kEventSmallKeyClosed}, 1643, 14},
-        TalkCase{"OpenedSmallLockWithTheKeyStillThere", 14, 50, {S::kEventSheetDialOpened}, 0, 14}),
+        TalkCase{"SmallLockOpensItsDial", 14, 50, {}, 0, 15, {51}},
+        TalkCase{"OpenedSmallLockWithTheKeyTaken",
+                 14,
+                 50,
+                 {S::kEventSheetDialOpened, S::kEventSmallKeyClosed},
+                 1643,
+                 14,
+                 {51}},
+        // The key's blinking light lies over the whole lock while it waits.
+        TalkCase{"OpenedSmallLockUnderTheWaitingKeysLightSent", 14, 50, {S::kEventSheetDialOpened}, 0, 14, {51}, true}),
     sw::test::CaseName());
 
 // ---- the sheet over the small lock (close-up 14, tag 51)

@@ -38,6 +38,7 @@ struct RowCase {
     int tag;
     int talk;     // 0: none
     int closeUp;  // open afterwards
+    std::vector<int> before = {};  // hot spots tapped first (the sliding door)
 };
 
 class RowTest : public ThursdayHotSpotTest, public ::testing::WithParamInterface<RowCase> {};
@@ -48,6 +49,7 @@ TEST_P(RowTest, Answers)
     ASSERT_TRUE(continueDay(c.events));
     if (c.scene == 9) stage()->moveScene(kSceneIndex9, false);
     if (c.openCloseUp) stage()->addPickUpLayer(c.openCloseUp);
+    for (int tag : c.before) tapHotSpot(tag);
     forgetTalks();
 
     tapHotSpot(c.tag);
@@ -67,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RowCase{"CupboardShelf104", 8, 23, {}, 104, 4025, 23},
                       RowCase{"LockedCover", 8, 24, {}, 105, 4030, 24}, RowCase{"Telephone", 9, 0, {}, 114, 4260, 0},
                       RowCase{"Cupboard", 9, 0, {}, 115, 0, 27}, RowCase{"Table", 9, 0, {}, 116, 4250, 0},
-                      RowCase{"Box", 9, 0, {}, 117, 0, 26}, RowCase{"PaperBox", 9, 27, {}, 123, 4270, 27},
-                      RowCase{"Safe", 9, 27, {}, 121, 0, 28}, RowCase{"ShutSafeOpensItsLock", 9, 28, {}, 122, 4240, 29},
+                      RowCase{"Box", 9, 0, {}, 117, 0, 26}, RowCase{"PaperBox", 9, 27, {}, 123, 4270, 27, {125}},
+                      RowCase{"Safe", 9, 27, {}, 121, 0, 28, {125}}, RowCase{"ShutSafeOpensItsLock", 9, 28, {}, 122, 4240, 29},
                       RowCase{"OpenedSafeSaysNothing", 9, 28, {S::kEventSafeOpened}, 122, 0, 28},
                       RowCase{"PeepholeOnAnotherDay", 8, 0, {}, 95, 4011, 25}),
     sw::test::CaseName());
@@ -298,25 +300,29 @@ struct TakeCase {
     int tag;
     int item;
     int status;
+    std::vector<int> before = {};  // hot spots tapped first (the lid)
 };
 
 class TakeTest : public ThursdayHotSpotTest, public ::testing::WithParamInterface<TakeCase> {};
 
 TEST_P(TakeTest, HidesTheThingAndGivesTheItem)
 {
-    ASSERT_TRUE(continueDay(GetParam().events));
-    stage()->addPickUpLayer(GetParam().openCloseUp);
-    // The envelope's area waits for the lid, the light for the sorted shoes.
-    if (eng::MenuItem* thing = hotSpot(GetParam().tag)) thing->setVisible(true);
-    expectTaken(GetParam().tag, GetParam().item, GetParam().status);
+    const TakeCase& c = GetParam();
+    ASSERT_TRUE(continueDay(c.events));
+    stage()->addPickUpLayer(c.openCloseUp);
+    for (int tag : c.before) tapHotSpot(tag);
+    expectTaken(c.tag, c.item, c.status);
 }
 
-INSTANTIATE_TEST_SUITE_P(Thursday, TakeTest,
-                         ::testing::Values(TakeCase{"Envelope", 26, {}, 120, 17, 0},
-                                           TakeCase{"Frame", 28, {S::kEventSafeOpened}, 127, 19, 34},
-                                           TakeCase{"Key", 28, {S::kEventSafeOpened}, 126, 20, 0},
-                                           TakeCase{"Photo", 24, {S::kEventShoesSorted}, 107, 21, 34}),
-                         sw::test::CaseName());
+// The envelope's area waits for the lid, the light for the cover slid away
+// and the shoes sorted.
+INSTANTIATE_TEST_SUITE_P(
+    Thursday, TakeTest,
+    ::testing::Values(TakeCase{"Envelope", 26, {}, 120, 17, 0, {118}},
+                      TakeCase{"Frame", 28, {S::kEventSafeOpened}, 127, 19, 34},
+                      TakeCase{"Key", 28, {S::kEventSafeOpened}, 126, 20, 0},
+                      TakeCase{"Photo", 24, {S::kEventCoverOpened, S::kEventShoesSorted}, 107, 21, 34}),
+    sw::test::CaseName());
 
 // ---- items in their frames
 

@@ -15,7 +15,15 @@ void TuesdayFixture::setWheels(const std::vector<unsigned>& setting)
     for (std::size_t i = 0; i < setting.size(); ++i) {
         eng::MenuItemToggle* toggle = wheel(63 + static_cast<int>(i));
         ASSERT_NE(toggle, nullptr) << "wheel " << 63 + i;
-        for (unsigned step = 0; step < setting[i]; ++step) toggle->activate();
+        for (unsigned step = 0; step < setting[i]; ++step) tapWithFinger(*toggle, "wheel " + std::to_string(63 + i));
+    }
+}
+
+void TuesdayFixture::peelTheParcel()
+{
+    for (int paper = 0; paper < 2; ++paper) {
+        tapHotSpot(60);
+        play(kPeelSeconds);
     }
 }
 

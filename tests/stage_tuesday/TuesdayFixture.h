@@ -16,10 +16,16 @@ class TuesdayFixture : public DayFixtureOf<Stage2Layer> {
 protected:
     TuesdayFixture() : DayFixtureOf(StageLayer::kTuesday, {Stage2Layer::kTuesdayMenuTag}) {}
 
+    // Longer than a peeled paper takes to fade and its area to go.
+    static constexpr float kPeelSeconds = 0.6f;
+
+    // Two taps on the parcel (close-up 19 open), each left to fade: its
+    // papers are off and the box under them can be tapped.
+    void peelTheParcel();
     // The wheel with that tag in the open close-up, null without one.
     eng::MenuItemToggle* wheel(int tag) const;
-    // Turns the box's wheels (close-up 20 open) as taps would, one step at
-    // a time, from their pictures of 0 to `setting`.
+    // Turns the box's wheels (close-up 20 open) with a finger's taps, one
+    // step at a time, from their pictures of 0 to `setting`.
     void setWheels(const std::vector<unsigned>& setting);
     // The save's day index is Tuesday's (the stage was saved since the
     // last clearSaved).

@@ -32,6 +32,8 @@ struct RowCase {
     int talk;     // 0: no conversation
     int closeUp;  // open afterwards
     int item;     // given (0: none)
+    std::vector<int> before = {};  // hot spots tapped first, each followed by half a second
+    bool sent = false;             // a tag no view shows, handed to the stage
 };
 
 class RowTest : public TuesdayFixture, public ::testing::WithParamInterface<RowCase> {};
@@ -43,9 +45,16 @@ TEST_P(RowTest, Answers)
     ASSERT_TRUE(continueDay(c.events));
     stage()->moveScene(static_cast<_SceneIndexs>(c.scene), false);
     if (c.openCloseUp) stage()->addPickUpLayer(c.openCloseUp);
+    for (int tag : c.before) {
+        tapHotSpot(tag);
+        play(kPeelSeconds);
+    }
     forgetTalks();
 
-    tapHotSpot(c.tag);
+    if (c.sent)
+        sendHotSpotTag(c.tag);
+    else
+        tapHotSpot(c.tag);
 
     EXPECT_EQ(lastTalk(), c.talk);
     EXPECT_EQ(stage()->getPickupIndex(), c.closeUp);
@@ -64,8 +73,17 @@ INSTANTIATE_TEST_SUITE_P(Tuesday, RowTest,
                                            RowCase{"ParcelOpensItsCloseUp", 5, 0, 59, {}, kThursday, 0, 19, 0},
                                            RowCase{"PhotoOnAThursdayTalks", 5, 0, 69, {}, kThursday, 2210, 0, 0},
                                            RowCase{"PhotoOnATuesdayIsTheSecret", 5, 0, 69, {}, kTuesday, 201, 0, 0},
-                                           RowCase{
-                                               "BoxFirstTimeTellsOfTheWheels", 5, 19, 61, {}, kThursday, 2220, 20, 0},
+                                           // Two taps peel the parcel off the box.
+                                           RowCase{"BoxFirstTimeTellsOfTheWheels",
+                                                   5,
+                                                   19,
+                                                   61,
+                                                   {},
+                                                   kThursday,
+                                                   2220,
+                                                   20,
+                                                   0,
+                                                   {60, 60}},
                                            RowCase{"BoxAfterAWheelTurnedSaysNothing",
                                                    5,
                                                    19,
@@ -75,8 +93,9 @@ INSTANTIATE_TEST_SUITE_P(Tuesday, RowTest,
                                                    0,
                                                    20,
                                                    0},
-                                           RowCase{"DialOKOnlyCloses", 5, 19, 244, {}, kThursday, 0, 0, 0},
-                                           RowCase{"UnknownTagDoesNothing", 5, 19, 999, {}, kThursday, 0, 19, 0}),
+                                           RowCase{"DialOKSentOnlyCloses", 5, 19, 244, {}, kThursday, 0, 0, 0, {}, true},
+                                           RowCase{
+                                               "UnknownTagSentDoesNothing", 5, 19, 999, {}, kThursday, 0, 19, 0, {}, true}),
                          sw::test::CaseName());
 
 TEST_F(TuesdayHotSpotTest, OpeningTheParcelBoxHidesItsPapersInTheSceneAndSaves)
@@ -87,6 +106,7 @@ TEST_F(TuesdayHotSpotTest, OpeningTheParcelBoxHidesItsPapersInTheSceneAndSaves)
     eng::Layer* scene = stage()->getMainScene();
     ASSERT_TRUE(scene->getChildByTag(131)->isVisible());
     stage()->addPickUpLayer(19);
+    peelTheParcel();
     clearSaved();
 
     tapHotSpot(61);
@@ -223,10 +243,10 @@ TEST_F(TuesdayHotSpotTest, EveryTurnClicksAndTheFirstOnlySaves)
     EXPECT_FALSE(saved());
 }
 
-TEST_F(TuesdayHotSpotTest, AWheelTapWithoutTheBoxOnlyMarksTheTurn)
+TEST_F(TuesdayHotSpotTest, AWheelTagSentWithoutTheBoxOnlyMarksTheTurn)
 {
     ASSERT_TRUE(continueDay({}));
-    tapHotSpot(63);  // a bare item: no close-up, no wheel menu
+    sendHotSpotTag(63);  // no close-up, no wheel menu
     EXPECT_TRUE(hasEvent(S::kEventWheelTurned));
     EXPECT_EQ(effectStarts("SE_Pattin.mp3"), 0);
 }

@@ -21,19 +21,42 @@ class WednesdayHotSpotTest : public WednesdayFixture {};
 
 // ---- before the door has been tried
 
-class BeforeTheDoorTest : public WednesdayFixture, public ::testing::WithParamInterface<int> {};
+struct BeforeTheDoorCase {
+    const char* name;
+    int scene;
+    int tag;
+    bool sent;  // a tag no view of the room shows, handed to the stage
+};
+
+class BeforeTheDoorTest : public WednesdayFixture, public ::testing::WithParamInterface<BeforeTheDoorCase> {};
 
 TEST_P(BeforeTheDoorTest, EverySpotButTheDoorSaysTheSameLine)
 {
+    const BeforeTheDoorCase& c = GetParam();
     ASSERT_TRUE(continueDay({W::kEventSheetDialOpened}));
+    openView(false, c.scene);
     forgetTalks();
-    tapHotSpot(GetParam());
+    if (c.sent)
+        sendHotSpotTag(c.tag);
+    else
+        tapHotSpot(c.tag);
     EXPECT_EQ(talks(), std::vector<int>{301});
     EXPECT_EQ(stage()->getPickupIndex(), 0);
 }
 
-// Room spots, shop spots, an offer and the dial's OK alike.
-INSTANTIATE_TEST_SUITE_P(Wednesday, BeforeTheDoorTest, ::testing::Values(1, 10, 17, 39, 45, 53, 70, 89, 244), sw::test::CaseName());
+// Room spots in their views; a close-up's spot, the key's light, shop spots,
+// an offer and the dial's OK, which no player reaches before the door, alike.
+INSTANTIATE_TEST_SUITE_P(Wednesday, BeforeTheDoorTest,
+                         ::testing::Values(BeforeTheDoorCase{"Bed", 0, 1, false},
+                                           BeforeTheDoorCase{"NurseCall", 0, 10, false},
+                                           BeforeTheDoorCase{"Wardrobe", 3, 39, false},
+                                           BeforeTheDoorCase{"OtherBed", 3, 45, false},
+                                           BeforeTheDoorCase{"BedsideTableSent", 0, 17, true},
+                                           BeforeTheDoorCase{"KeysLightSent", 0, 53, true},
+                                           BeforeTheDoorCase{"ShopCounterSent", 0, 70, true},
+                                           BeforeTheDoorCase{"OfferSent", 0, 89, true},
+                                           BeforeTheDoorCase{"DialOKSent", 0, 244, true}),
+                         sw::test::CaseName());
 
 TEST_F(WednesdayHotSpotTest, TheDoorIsTriedAndThenTheRoomAnswers)
 {
@@ -60,6 +83,8 @@ struct RowCase {
     std::vector<W::_EventFlagBit> events;  // besides the tried door
     int talk;     // 0: none
     int closeUp;  // open afterwards
+    std::vector<int> before = {};  // hot spots tapped first (the sheet slid aside)
+    bool sent = false;             // a tag no finger can reach, handed to the stage
 };
 
 class RoomRowTest : public WednesdayFixture, public ::testing::WithParamInterface<RowCase> {};
@@ -72,9 +97,13 @@ TEST_P(RoomRowTest, Answers)
     ASSERT_TRUE(continueDay(events));
     stage()->moveScene(static_cast<_SceneIndexs>(c.scene), false);
     if (c.openCloseUp) stage()->addPickUpLayer(c.openCloseUp);
+    for (int tag : c.before) tapHotSpot(tag);
     forgetTalks();
 
-    tapHotSpot(c.tag);
+    if (c.sent)
+        sendHotSpotTag(c.tag);
+    else
+        tapHotSpot(c.tag);
 
     EXPECT_EQ(lastTalk(), c.talk);
     EXPECT_LE(talks().size(), 1u);
@@ -110,8 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"NoteInTheDarkShowsTheCode", 3, 18, 44, {}, 1661, 18},
         RowCase{"NoteAfterTheDial", 3, 18, 44, {kDial}, 1662, 18},
         RowCase{"OtherBed", 3, 0, 45, {}, 0, 14}, RowCase{"Slippers", 3, 0, 46, {}, 1650, 0},
-        RowCase{"Window", 3, 0, 47, {}, 1670, 0}, RowCase{"SmallLockOpensItsDial", 3, 14, 50, {}, 0, 15},
-        RowCase{"OpenedSmallLockDoesNothing", 3, 14, 50, {kDial}, 0, 14},
+        RowCase{"Window", 3, 0, 47, {}, 1670, 0}, RowCase{"SmallLockOpensItsDial", 3, 14, 50, {}, 0, 15, {51}},
+        RowCase{"OpenedSmallLockDoesNothing", 3, 14, 50, {kDial, W::kEventDoorKeyClosed}, 0, 14, {51}},
+        // The key's blinking light lies over the whole lock while it waits.
+        RowCase{"OpenedSmallLockUnderTheWaitingKeysLightSent", 3, 14, 50, {kDial}, 0, 14, {51}, true},
         RowCase{"FlowerShelf", 6, 0, 71, {}, 0, 22}, RowCase{"FlowerBucket", 6, 0, 73, {}, 0, 21},
         RowCase{"ShelfGoodsSayNothing", 6, 0, 72, {}, 0, 0}, RowCase{"EmptyShelfSlot", 6, 22, 81, {}, 0, 22}),
     sw::test::CaseName());

@@ -4,6 +4,7 @@
 
 #include "app/LaunchSettings.h"
 #include "engine/director/Director.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Pictures.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/SettingsStore.h"
@@ -13,13 +14,73 @@
 #include "game/HelloWorld.h"
 #include "item/ItemInfo.h"
 #include "item/ItemLayer.h"
+#include "runner/ScriptDriver.h"
 #include "save/PrivateUserDefault.h"
 #include "stage/DialLockStageLayer.h"
+#include "support/PackPictureSizes.h"
 
 namespace {
 // Long enough for a resume's fade (0.5 s + 1.5 s) to be over.
 constexpr float kResumeSeconds = 2.5f;
 constexpr int kTabletEnter = 1000;
+constexpr int kHotSpotFinger = 0;
+
+// The shown, enabled items of menus other than `except` that a touch at
+// `point` lies on, as tag paths from the scene (" 3/1/-1"), "" for none.
+void collectItemsAt(const eng::Node& node, eng::Vec2 point, const eng::Node* except, std::string& out)
+{
+    if (!node.isVisible()) return;
+    auto* item = dynamic_cast<const eng::MenuItem*>(&node);
+    const bool inMenu = item && dynamic_cast<const eng::Menu*>(item->getParent());
+    if (inMenu && item != except && item->isEnabled() && item->containsWorldPoint(point)) {
+        std::string path = std::to_string(item->getTag());
+        for (const eng::Node* up = item->getParent(); up && up->getParent(); up = up->getParent())
+            path = std::to_string(up->getTag()) + "/" + path;
+        out += " " + path;
+    }
+    for (const eng::Node* child : node.getChildren()) collectItemsAt(*child, point, except, out);
+}
+
+std::string itemsAt(eng::Vec2 point, const eng::Node* except)
+{
+    std::string out;
+    if (const eng::Scene* scene = eng::Director::instance().getRunningScene())
+        collectItemsAt(*scene, point, except, out);
+    return out;
+}
+
+// The button of a dial panel in one of its one-button menus with tag
+// `menuTag`; `tag` -1 for the first button whatever its tag.
+eng::MenuItem* panelButton(const eng::Node& panel, int menuTag, int tag)
+{
+    for (eng::Node* menu : panel.getChildren()) {
+        if (menu->getTag() != menuTag) continue;
+        for (eng::Node* child : menu->getChildren()) {
+            auto* button = dynamic_cast<eng::MenuItem*>(child);
+            if (button && (tag == -1 || button->getTag() == tag)) return button;
+        }
+    }
+    return nullptr;
+}
+
+// Where a finger taps the item: its centre, or where the centre lies under
+// another item (a watch in a locker), the first point of a grid over the
+// item that nothing else lies on.
+eng::Vec2 tapPoint(const eng::MenuItem& item)
+{
+    const eng::Vec2 centre = sw::runner::worldCentre(item);
+    if (itemsAt(centre, &item).empty()) return centre;
+    const eng::Size& size = item.getContentSize();
+    const eng::Rect box = item.nodeToWorldTransform().applyToRect(eng::Rect(0, 0, size.width, size.height));
+    constexpr int kSteps = 6;
+    for (int row = 1; row < kSteps; ++row)
+        for (int column = 1; column < kSteps; ++column) {
+            const eng::Vec2 point{box.minX() + box.size.width * column / kSteps,
+                                  box.minY() + box.size.height * row / kSteps};
+            if (itemsAt(point, &item).empty()) return point;
+        }
+    return centre;
+}
 }  // namespace
 
 void DayFixture::SetUp()
@@ -33,6 +94,8 @@ void DayFixture::SetUp()
     files.setWritablePath(scratch_.path() + "/");
     files.setSearchPaths({scratch_.path()});
     eng::Pictures::resetMissingLog();
+    // Hot spots get the pack's sizes, so a tap lands where a finger would.
+    ASSERT_GT(swtest::addPackPictureSizes(StageLayer::getFlags(day_)), 0) << "no asset manifest";
     // Not the day played unless a test says so.
     LaunchSettings::current().weekday = (day_ + 3) % 7;
 }
@@ -98,8 +161,7 @@ ItemLayer* DayFixture::items() const
 eng::MenuItem* DayFixture::hotSpot(int tag) const
 {
     for (eng::Node* view :
-         {static_cast<eng::Node*>(stage_->getSubScene()), static_cast<eng::Node*>(stage_->getMainScene())})
-    {
+         {static_cast<eng::Node*>(stage_->getSubScene()), static_cast<eng::Node*>(stage_->getMainScene())}) {
         if (eng::MenuItem* item = StageLayer::getMenuItem(view, StageLayer::kSceneMenuTag, tag)) return item;
         for (int menu : menus_)
             if (eng::MenuItem* item = StageLayer::getMenuItem(view, menu, tag)) return item;
@@ -124,10 +186,42 @@ void DayFixture::openView(bool closeUp, int index)
 
 void DayFixture::tapHotSpot(int tag)
 {
-    if (eng::MenuItem* item = hotSpot(tag)) {
-        stage_->tapSceneTopMenuTap(item);
-        return;
-    }
+    eng::Node* view = stage_->getSubScene() ? static_cast<eng::Node*>(stage_->getSubScene()) : stage_->getMainScene();
+    eng::MenuItem* item = StageLayer::getMenuItem(view, StageLayer::kSceneMenuTag, tag);
+    for (auto menu = menus_.begin(); !item && menu != menus_.end(); ++menu)
+        item = StageLayer::getMenuItem(view, *menu, tag);
+    ASSERT_NE(item, nullptr) << "the open view has no hot spot " << tag;
+    ASSERT_TRUE(item->isVisibleInTree()) << "hot spot " << tag << " is hidden";
+    tapWithFinger(*item, "hot spot " + std::to_string(tag));
+}
+
+void DayFixture::tapWithFinger(eng::MenuItem& item, const std::string& what)
+{
+    const eng::Size& size = item.getContentSize();
+    ASSERT_TRUE(size.width > 0 && size.height > 0) << what << " has no area (no picture of that name in the pack)";
+    const auto* menu = dynamic_cast<const eng::Menu*>(item.getParent());
+    ASSERT_TRUE(item.isEnabled() && (!menu || menu->isEnabled())) << what << " takes no touches now";
+    // The item's own handler tells whether the finger reached it or
+    // something in front took the touch.
+    eng::RefPtr<eng::MenuItem> keep(&item);
+    const eng::MenuHandler handler = item.getHandler();
+    bool reached = false;
+    item.setHandler([&reached, &handler](eng::Ref* sender) {
+        reached = true;
+        if (handler) handler(sender);
+    });
+    const eng::Vec2 point = tapPoint(item);
+    const std::string under = itemsAt(point, &item);
+    eng::TouchDispatcher& touches = eng::Director::instance().getTouchDispatcher();
+    touches.touchBegan(kHotSpotFinger, point);
+    touches.touchEnded(kHotSpotFinger, point);
+    item.setHandler(handler);
+    EXPECT_TRUE(reached) << what << " is covered: a tap at (" << point.x << ", " << point.y
+                         << ") went elsewhere (items there:" << (under.empty() ? " none" : under) << ")";
+}
+
+void DayFixture::sendHotSpotTag(int tag)
+{
     eng::RefPtr<eng::MenuItem> bare(eng::MenuItem::create(nullptr));
     bare->setTag(tag);
     stage_->tapSceneTopMenuTap(bare.get());
@@ -150,18 +244,20 @@ void DayFixture::selectItem(int index)
 {
     eng::MenuItem* icon = items() ? items()->getIconItem(index) : nullptr;
     ASSERT_NE(icon, nullptr) << "no icon for item " << index;
-    icon->activate();
+    tapWithFinger(*icon, "the icon of item " + std::to_string(index));
     ASSERT_EQ(items()->getSelectedItemId(), index);
 }
 
 void DayFixture::enterOnTablet(const std::vector<int>& symbols)
 {
+    ModalLayer* closeUp = stage_->getSubScene();
+    ASSERT_NE(StageLayer::getMenu(closeUp, StageLayer::kTabletMenuTag), nullptr) << "no tablet open";
     std::vector<int> keys = symbols;
     keys.push_back(kTabletEnter);
     for (int symbol : keys) {
-        eng::RefPtr<eng::MenuItem> key(eng::MenuItem::create(nullptr));
-        key->setTag(symbol);
-        stage_->tapSubSceneTablet(key.get());
+        eng::MenuItem* key = StageLayer::getMenuItem(closeUp, StageLayer::kTabletMenuTag, symbol);
+        ASSERT_NE(key, nullptr) << "the tablet has no key " << symbol;
+        tapWithFinger(*key, "tablet key " + std::to_string(symbol));
     }
 }
 
@@ -172,21 +268,21 @@ void DayFixture::dialAndPressOK(int setting)
     ModalLayer* closeUp = stage_->getSubScene();
     eng::Node* panel = closeUp ? closeUp->getChildByTag(DialLockStageLayer::kDialPanelTag) : nullptr;
     ASSERT_NE(panel, nullptr) << "no dial panel open";
+    ASSERT_EQ(dialStage->getDialInputNumber(), 0) << "a panel opens at 0";
     const bool fourWheels = panel->getChildByTag(DialLockStageLayer::kDialDigitTag + 3) != nullptr;
     const int wheels = fourWheels ? 4 : 3;
     const std::vector<int> digits = DialLockStageLayer::splitDialNumber(setting, wheels);
     for (int wheel = 0; wheel < wheels; ++wheel) {
-        eng::RefPtr<eng::MenuItem> up(eng::MenuItem::create(nullptr));
-        up->setTag(DialLockStageLayer::kDialUpTag + wheel);
-        for (int step = 0; step < digits[static_cast<std::size_t>(wheel)]; ++step) {
-            if (fourWheels)
-                dialStage->tapDialKeyUp(up.get());
-            else
-                dialStage->tapDial3KeyUp(up.get());
-        }
+        eng::MenuItem* up =
+            panelButton(*panel, DialLockStageLayer::kDialUpMenuTag, DialLockStageLayer::kDialUpTag + wheel);
+        ASSERT_NE(up, nullptr) << "no up button on wheel " << wheel + 1;
+        for (int step = 0; step < digits[static_cast<std::size_t>(wheel)]; ++step)
+            tapWithFinger(*up, "the up button of wheel " + std::to_string(wheel + 1));
     }
     ASSERT_EQ(dialStage->getDialInputNumber(), setting);
-    dialStage->tapDialOK();
+    eng::MenuItem* ok = panelButton(*panel, DialLockStageLayer::kDialOKMenuTag, -1);
+    ASSERT_NE(ok, nullptr) << "no OK button on the panel";
+    tapWithFinger(*ok, "the dial's OK");
 }
 
 int DayFixture::effectStarts(const std::string& file)

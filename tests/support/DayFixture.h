@@ -71,10 +71,20 @@ protected:
     GameLayer* gameLayer() const;
     ItemLayer* items() const;
 
-    // A hot-spot tap: the item with that tag in the open close-up or the
-    // current scene, else a bare item carrying the tag (as the dial panel's
-    // OK sends).
+    // A finger's tap on the hot spot with that tag in the open view (the
+    // close-up when one is open, else the scene), through the touch
+    // dispatcher at its centre. Fails the test when the open view shows no
+    // such hot spot: a row can only pass as a player can play it.
     void tapHotSpot(int tag);
+    // A finger's tap on a shown item, through the touch dispatcher, where
+    // no other item lies on it if it can; fails the test when the item's
+    // handler is not what the touch reaches (`what` names it).
+    void tapWithFinger(eng::MenuItem& item, const std::string& what);
+    // The stage's hot-spot handler called with a bare item carrying the tag,
+    // for the tags no view shows (the dial panel's OK sends one).
+    void sendHotSpotTag(int tag);
+    // The hot spot with that tag in the open close-up or else the scene,
+    // shown or not; null for none.
     eng::MenuItem* hotSpot(int tag) const;
     // The picture hotSpot(tag) shows, "" for none.
     std::string hotSpotPicture(int tag) const;
@@ -83,11 +93,13 @@ protected:
     // Taps the (shown) hot spot with this tag, which must go and hand over
     // the item with that status, opened large.
     void expectTaken(int tag, int item, int status);
-    // Selects an item in the bar as a tap on its icon does.
+    // Selects an item in the bar with a finger's tap on its icon.
     void selectItem(int index);
-    // Types symbols on the open tablet and presses enter.
+    // Taps the open tablet's keys of these symbols and its enter key with a
+    // finger; fails for a symbol the tablet has no key for.
     void enterOnTablet(const std::vector<int>& symbols);
-    // Turns the open dial panel's wheels to `setting` and presses OK.
+    // Turns the open dial panel's wheels from 0 to `setting` with taps on
+    // their up buttons and taps OK, all with a finger.
     void dialAndPressOK(int setting);
 
     // The conversation asked for last, 0 for none.
