@@ -117,6 +117,7 @@ struct TalkCase {
     int closeUp;  // open afterwards
     std::vector<int> before = {};  // hot spots tapped first (the sheet slid aside)
     bool sent = false;             // a tag no finger can reach, handed to the stage
+    int scene = 0;                 // the room's scene the row plays in
 };
 
 class FlagRowTest : public MondayFixture, public ::testing::WithParamInterface<TalkCase> {};
@@ -125,6 +126,7 @@ TEST_P(FlagRowTest, Answers)
 {
     const TalkCase& c = GetParam();
     ASSERT_TRUE(continueDay(c.events));
+    if (c.scene) stage()->moveScene(static_cast<_SceneIndexs>(c.scene), false);
     stage()->addPickUpLayer(c.openCloseUp);
     for (int tag : c.before) tapHotSpot(tag);
     forgetTalks();
