@@ -4,6 +4,9 @@
 // built already sorted, and the drags that must do nothing.
 #include <gtest/gtest.h>
 
+#include "engine/director/Director.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "save/PrivateUserDefault.h"
@@ -204,6 +207,51 @@ TEST_F(ThursdayShoeTest, AnUnsortedRackStartsOnItsRow)
     }
     EXPECT_FALSE(stage()->getSubScene()->getChildByTag(kSortedSprite)->isVisible());
 }
+
+// ---- drags stopped short
+
+struct StopCase {
+    const char* name;
+    eng::Point heldAt;  // where the shoe is held when the drag stops
+    void (*stop)();
+};
+
+void secondFinger()
+{
+    eng::TouchDispatcher& touches = eng::Director::instance().getTouchDispatcher();
+    touches.touchBegan(2, {200, 420});
+    touches.touchEnded(2, {200, 420});
+}
+void backKey() { eng::Director::instance().getKeypadDispatcher().backClicked(); }
+void pauseAndResume()
+{
+    eng::Director::instance().pause();
+    eng::Director::instance().resume();
+}
+
+class StopTest : public ThursdayShoeTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopTest, PutsTheShoeBackAndTheLiftDropsNothing)
+{
+    ASSERT_TRUE(openRack({S::kEventCoverOpened}));
+    touchDown(startOf(136));
+    touchMoveTo(GetParam().heldAt);
+    GetParam().stop();
+    EXPECT_FALSE(stage()->isDragging());
+    expectAt(136, startOf(136));
+    touchUp(GetParam().heldAt);
+    expectAt(136, startOf(136));
+    dragShoe(136, rack().point(0));
+    expectAt(136, rack().point(0));
+}
+
+// Over the item box (y 15 to 85) a shoe left behind could not be picked up again.
+INSTANTIATE_TEST_SUITE_P(Thursday, StopTest,
+                         ::testing::Values(StopCase{"SecondFingerOverTheItemBox", {160, 50}, secondFinger},
+                                           StopCase{"SecondFingerOverItsPlace", {60, 340}, secondFinger},
+                                           StopCase{"BackKey", {60, 340}, backKey},
+                                           StopCase{"Pause", {60, 340}, pauseAndResume}),
+                         [](const auto& info) { return info.param.name; });
 
 // ---- drags that do nothing
 

@@ -431,6 +431,14 @@ void Stage4Layer::touchEnd()
     dragTag_ = 0;
 }
 
+void Stage4Layer::touchCancel()
+{
+    if (dragging_ && getSubScene())
+        if (eng::Node* dragged = shoe(dragTag_)) dragged->setPosition(dragStartPosition_);
+    dragging_ = false;
+    dragTag_ = 0;
+}
+
 void Stage4Layer::checkSortShoes()
 {
     ModalLayer* closeUp = getSubScene();

@@ -58,6 +58,8 @@ public:
     void touchBegan(eng::Point location) override;
     void touchMove(eng::Point location) override;
     void touchEnd() override;
+    // The shoe being dragged goes back to where its drag began.
+    void touchCancel() override;
     // With every shoe on its place: the light over the rack and 4031.
     void checkSortShoes();
     bool isDragging() const { return dragging_; }
