@@ -48,8 +48,8 @@ public:
     void setTarget(AudioEngine* target)
     {
         target_ = target;
-        musicVolume_ = std::lround(this->target().getBackgroundMusicVolume() * 1000.0f);
-        effectsVolume_ = std::lround(this->target().getEffectsVolume() * 1000.0f);
+        musicVolume_ = thousandths(this->target().getBackgroundMusicVolume());
+        effectsVolume_ = thousandths(this->target().getEffectsVolume());
     }
     AudioEngine& target() const { return target_ ? *target_ : silent_; }
 
@@ -58,7 +58,7 @@ public:
     {
         music_ = file;
         ENG_LOGI(kMusicTag, "play %s %s volume %.3g", file.c_str(), loopWord(loop),
-                 target().getBackgroundMusicVolume());
+                 thousandths(target().getBackgroundMusicVolume()) / 1000.0);
         target().playBackgroundMusic(file, loop);
     }
     void stopBackgroundMusic() override
@@ -121,9 +121,10 @@ public:
 
 private:
     // Thousandths, so a fade's last tiny steps do not fill the log.
+    static long thousandths(float volume) { return std::lround(volume * 1000.0f); }
     static void logVolume(const char* tag, long& last, float volume)
     {
-        const long now = std::lround(volume * 1000.0f);
+        const long now = thousandths(volume);
         if (now == last) return;
         last = now;
         ENG_LOGD(tag, "volume %.3g", now / 1000.0);
