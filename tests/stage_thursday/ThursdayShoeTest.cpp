@@ -152,6 +152,24 @@ TEST_F(ThursdayShoeTest, SortedRackLightsUpAndTalksHalfASecondLater)
     EXPECT_TRUE(PrivateUserDefault::getCurrentStageEventFlag() & (1 << S::kEventShoesSorted)) << "saved";
 }
 
+TEST_F(ThursdayShoeTest, ASortedRackTakesNoDragWhileItsLineIsOnTheWay)
+{
+    ASSERT_TRUE(openRack({S::kEventCoverOpened}));
+    sortAllShoes();
+    play(0.1f);
+    dragShoe(141, rack().point(0));
+    dragShoe(136, rack().point(2));
+    EXPECT_FALSE(stage()->isDragging());
+    for (int place = 0; place < ShoeRack::kPlaces; ++place) expectAt(ShoeRack::solutionShoe(place), rack().point(place));
+    EXPECT_TRUE(talks().empty()) << "neither 4032 nor an early 4031";
+
+    play(1);
+    EXPECT_EQ(talks(), std::vector<int>{4031});
+    EXPECT_EQ(effectStarts("SE_Tsumiki.mp3"), 1);
+    stage()->endConversation(4031);
+    EXPECT_TRUE(hasEvent(S::kEventShoesSorted));
+}
+
 TEST_F(ThursdayShoeTest, FiveOfSixInPlaceIsNotSorted)
 {
     ASSERT_TRUE(openRack({S::kEventCoverOpened}));
