@@ -32,8 +32,6 @@ constexpr float kFullVolume = 1.0f;
 
 // --- MusicFadeIn
 
-bool MusicFadeIn::owed_ = false;
-eng::Action* MusicFadeIn::running_ = nullptr;
 
 // The fade-in a fade-out owes the next music. It sets the volume past
 // CommonFunction, whose setter would count it as the game's and end it.
@@ -70,6 +68,9 @@ private:
     bool cancelled_ = false;
 };
 
+bool MusicFadeIn::owed_ = false;
+OwedMusicFadeIn* MusicFadeIn::running_ = nullptr;
+
 void MusicFadeIn::fadeOutEnded(float volume)
 {
     owed_ = volume < kFullVolume;
@@ -82,21 +83,22 @@ void MusicFadeIn::musicStarted()
     const float volume = eng::audioEngine().getBackgroundMusicVolume();
     eng::Scene* scene = eng::Director::instance().getRunningScene();
     if (volume >= kFullVolume || !scene) return;
-    if (running_) static_cast<OwedMusicFadeIn*>(running_)->cancel();
-    running_ = scene->runAction(eng::createAutoreleased<OwedMusicFadeIn>(kSeconds, volume));
+    if (running_) running_->cancel();
+    running_ = eng::createAutoreleased<OwedMusicFadeIn>(kSeconds, volume);
+    scene->runAction(running_);
 }
 
 void MusicFadeIn::musicStopped()
 {
     if (!running_) return;
-    static_cast<OwedMusicFadeIn*>(running_)->cancel();
+    running_->cancel();
     eng::audioEngine().setBackgroundMusicVolume(kFullVolume);
 }
 
 void MusicFadeIn::volumeSetByGame()
 {
     owed_ = false;
-    if (running_) static_cast<OwedMusicFadeIn*>(running_)->cancel();
+    if (running_) running_->cancel();
 }
 
 float MusicFadeIn::takeOver(float from)

@@ -56,6 +56,8 @@ private:
     float pitch_ = 1.0f;
 };
 
+class OwedMusicFadeIn;
+
 // What a music fade-out leaves behind. A fade-out that ends below full
 // volume without stopping the music holds the volume down; the next music
 // started then fades in from there over kSeconds, unless the game sets or
@@ -81,7 +83,7 @@ public:
 private:
     friend class OwedMusicFadeIn;
     static bool owed_;
-    static eng::Action* running_;  // weak: the action clears it as it goes
+    static OwedMusicFadeIn* running_;  // weak: the action clears it as it goes
 };
 
 // Fades the music volume from volumeFrom to volumeTo.
