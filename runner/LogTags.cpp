@@ -6,15 +6,17 @@ namespace sw::runner {
 
 const std::vector<std::string>& knownLogTags()
 {
-    // Engine and backends, the launcher, then the game's classes. A test
-    // reads the sources for tags missing here.
+    // A test reads the sources for tags missing here.
     static const std::vector<std::string> tags = {
-        "Array",         "Assets",         "Audio",         "Dictionary",     "MeterSprite", "Platform",
-        "Plist",         "Render",         "ScrollView",    "SettingsStore",  "TableView",   "Text",
-        "Monkey",        "Runner",         "AlertLayer",    "AppMain",        "CommonFunction",
-        "DesktopHost",   "FileDownload",   "GameApplication", "ItemLayer",    "NativeInterface",
-        "PrivateFileUtil", "ResourceDownload", "Save",      "StageList",      "StageSelectLayer",
-        "StillLayer",    "TitleLayer",     "UtilClock",
+        // engine and backends
+        "Array", "Assets", "Audio", "Dictionary", "Effect", "MeterSprite", "Music", "Platform", "Plist", "Render",
+        "ScrollView", "SettingsStore", "TableView", "Text",
+        // the launcher and its tools
+        "Invariant", "Monkey", "Runner", "Script",
+        // the game
+        "AlertLayer", "AppMain", "CommonFunction", "Conversation", "DesktopHost", "FileDownload", "GameApplication",
+        "ItemLayer", "NativeInterface", "PrivateFileUtil", "ResourceDownload", "Save", "StageList",
+        "StageSelectLayer", "StillLayer", "TitleLayer", "UtilClock",
     };
     return tags;
 }

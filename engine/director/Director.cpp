@@ -20,7 +20,10 @@ Director& Director::instance()
     return *director;
 }
 
-Director::Director() : scheduler_(new Scheduler()), actionManager_(new ActionManager()) {}
+Director::Director() : scheduler_(new Scheduler()), actionManager_(new ActionManager())
+{
+    keypadDispatcher_.setTouchDispatcher(&touchDispatcher_);
+}
 
 void Director::setDesignResolutionSize(float width, float /*height*/, ResolutionPolicy)
 {
@@ -82,6 +85,9 @@ void Director::setNextScene()
 void Director::pause()
 {
     paused_ = true;
+    // A finger down when the game pauses (the pause button under a second
+    // finger, the app sent to the background) is over.
+    touchDispatcher_.cancelAllTouches();
 }
 
 void Director::resume()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Layer.h"
 
 namespace eng {
@@ -16,8 +17,14 @@ void KeypadDispatcher::remove(KeypadHandler* handler)
     handlers_.erase(std::remove(handlers_.begin(), handlers_.end(), handler), handlers_.end());
 }
 
+void KeypadDispatcher::cancelTouches()
+{
+    if (touches_) touches_->cancelAllTouches();
+}
+
 void KeypadDispatcher::backClicked()
 {
+    cancelTouches();
     // A handler may close itself (and unregister) while being told.
     for (KeypadHandler* handler : std::vector<KeypadHandler*>(handlers_))
         if (std::find(handlers_.begin(), handlers_.end(), handler) != handlers_.end()) handler->keyBackClicked();
@@ -25,6 +32,7 @@ void KeypadDispatcher::backClicked()
 
 void KeypadDispatcher::menuClicked()
 {
+    cancelTouches();
     for (KeypadHandler* handler : std::vector<KeypadHandler*>(handlers_))
         if (std::find(handlers_.begin(), handlers_.end(), handler) != handlers_.end()) handler->keyMenuClicked();
 }

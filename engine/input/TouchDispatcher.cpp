@@ -50,13 +50,19 @@ void TouchDispatcher::removeAllDelegates()
 void TouchDispatcher::setDispatchEvents(bool enabled)
 {
     enabled_ = enabled;
-    if (enabled) return;
     // A finger already down must not end on a handler while touches are off.
+    if (!enabled) cancelAllTouches();
+}
+
+void TouchDispatcher::cancelAllTouches()
+{
     std::vector<int> ids;
-    for (const auto& [id, active] : active_) ids.push_back(id);
+    for (const auto& [id, active] : active_)
+        if (!active.ending) ids.push_back(id);
     for (int id : ids) {
         auto it = active_.find(id);
-        if (it != active_.end()) deliver(id, it->second.touch->getLocation(), Phase::Cancelled);
+        if (it != active_.end() && !it->second.ending)
+            deliver(id, it->second.touch->getLocation(), Phase::Cancelled);
     }
 }
 
@@ -107,7 +113,7 @@ void TouchDispatcher::applyPending()
 void TouchDispatcher::touchBegan(int id, Vec2 location)
 {
     if (!enabled_) return;
-    if (active_.count(id)) touchCancelled(id, location);
+    cancelAllTouches();
     ActiveTouch active;
     active.touch = RefPtr<Touch>(new Touch(id, location));
     active.touch->release();  // the RefPtr holds the only reference
@@ -143,6 +149,8 @@ void TouchDispatcher::deliver(int id, Vec2 location, Phase phase)
     auto it = active_.find(id);
     if (it == active_.end()) return;
     RefPtr<Touch> touch = it->second.touch;
+    if (it->second.ending) return;
+    if (phase != Phase::Moved) it->second.ending = true;
     touch->moveTo(location);
     ++dispatching_;
     const std::vector<TouchHandler*> claimers = it->second.claimers;

@@ -4,6 +4,12 @@
 // claimer that swallows stops the touch for every handler after it.
 // Registrations changed while a touch is being dispatched take effect
 // after that dispatch.
+//
+// One touch at a time: a finger that comes down while another is down
+// cancels the one down first, so a drag never outlives the player's
+// change of mind. Every way a touch can stop short (a second finger,
+// touches switched off, a key, a pause) goes through cancelAllTouches(),
+// and its claimers hear touchCancelled, never touchEnded.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +41,9 @@ public:
     void touchMoved(int id, Vec2 location);
     void touchEnded(int id, Vec2 location);
     void touchCancelled(int id, Vec2 location);
+    // Cancels every touch in progress except one already ending.
+    void cancelAllTouches();
+    bool hasTouchInProgress() const { return !active_.empty(); }
 
     // Handlers in the order they are asked.
     std::vector<TouchHandler*> orderedHandlers() const;
@@ -49,6 +58,9 @@ private:
     struct ActiveTouch {
         RefPtr<Touch> touch;
         std::vector<TouchHandler*> claimers;
+        // Its end or cancellation is being told; a cancel asked for by a
+        // claimer meanwhile (a tap that pauses) leaves it alone.
+        bool ending = false;
     };
     enum class Phase { Moved, Ended, Cancelled };
 

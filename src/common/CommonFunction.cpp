@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/SoundActions.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/objects/Array.h"
@@ -240,10 +241,12 @@ void CommonFunction::myBackgroundMusicPlayWithFile(const char* file, bool loop)
     }
     if (!PrivateUserDefault::getSound()) return;
     eng::audioEngine().playBackgroundMusic(file, loop);
+    MusicFadeIn::musicStarted();
 }
 
 void CommonFunction::myBackgroundMusicSetVolume(float volume)
 {
+    MusicFadeIn::volumeSetByGame();
     eng::audioEngine().setBackgroundMusicVolume(volume);
 }
 
@@ -255,4 +258,5 @@ float CommonFunction::myBackgroundMusicGetVolume()
 void CommonFunction::stopBackPlayMusic()
 {
     eng::audioEngine().stopBackgroundMusic();
+    MusicFadeIn::musicStopped();
 }

@@ -48,5 +48,5 @@ void ModalLayer::touchEnded(eng::Touch*)
 
 void ModalLayer::touchCancelled(eng::Touch*)
 {
-    if (touchReceiver_) touchReceiver_->touchEnd();
+    if (touchReceiver_) touchReceiver_->touchCancel();
 }

@@ -21,8 +21,11 @@ public:
     // Window coordinates.
     virtual void touchBegan(eng::Point location) = 0;
     virtual void touchMove(eng::Point location) = 0;
-    // The touch ended or was cancelled.
+    // The finger lifted: a drag is dropped where it is.
     virtual void touchEnd() = 0;
+    // The touch stopped short (a second finger, a key, a pause, the
+    // background): a drag goes back to where it began.
+    virtual void touchCancel() = 0;
 };
 
 class ModalLayer : public eng::Layer {

@@ -1,8 +1,12 @@
 #include "common/SoundActions.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/CommonFunction.h"
+#include "engine/director/Director.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/scene/Layer.h"
 
 namespace {
 
@@ -25,6 +29,85 @@ float fadeOutVolume(float from, float to, float t)
 constexpr float kFullVolume = 1.0f;
 
 }  // namespace
+
+// --- MusicFadeIn
+
+
+// The fade-in a fade-out owes the next music. It sets the volume past
+// CommonFunction, whose setter would count it as the game's and end it.
+class OwedMusicFadeIn : public eng::ActionInterval {
+public:
+    OwedMusicFadeIn() : eng::ActionInterval(0) {}
+    bool init(float duration, float from)
+    {
+        setDuration(duration);
+        from_ = from;
+        return true;
+    }
+    ~OwedMusicFadeIn() override { letGo(); }
+    void cancel()
+    {
+        cancelled_ = true;
+        letGo();
+    }
+    void update(float t) override
+    {
+        if (cancelled_) return;
+        eng::audioEngine().setBackgroundMusicVolume(fadeInVolume(from_, kFullVolume, t));
+        if (t == 1.0f) letGo();
+    }
+    OwedMusicFadeIn* clone() const override { return eng::createAutoreleased<OwedMusicFadeIn>(getDuration(), from_); }
+    OwedMusicFadeIn* reverse() const override { return clone(); }
+
+private:
+    void letGo()
+    {
+        if (MusicFadeIn::running_ == this) MusicFadeIn::running_ = nullptr;
+    }
+    float from_ = 0.0f;
+    bool cancelled_ = false;
+};
+
+bool MusicFadeIn::owed_ = false;
+OwedMusicFadeIn* MusicFadeIn::running_ = nullptr;
+
+void MusicFadeIn::fadeOutEnded(float volume)
+{
+    owed_ = volume < kFullVolume;
+}
+
+void MusicFadeIn::musicStarted()
+{
+    if (!owed_) return;
+    owed_ = false;
+    const float volume = eng::audioEngine().getBackgroundMusicVolume();
+    eng::Scene* scene = eng::Director::instance().getRunningScene();
+    if (volume >= kFullVolume || !scene) return;
+    if (running_) running_->cancel();
+    running_ = eng::createAutoreleased<OwedMusicFadeIn>(kSeconds, volume);
+    scene->runAction(running_);
+}
+
+void MusicFadeIn::musicStopped()
+{
+    if (!running_) return;
+    running_->cancel();
+    eng::audioEngine().setBackgroundMusicVolume(kFullVolume);
+}
+
+void MusicFadeIn::volumeSetByGame()
+{
+    owed_ = false;
+    if (running_) running_->cancel();
+}
+
+float MusicFadeIn::takeOver(float from)
+{
+    if (!running_) return from;
+    const float reached = eng::audioEngine().getBackgroundMusicVolume();
+    volumeSetByGame();
+    return std::max(from, reached);
+}
 
 // --- PlayBgmAction
 
@@ -99,13 +182,20 @@ bool FadeInBgmAction::init(float duration, float from, float to)
     setDuration(duration);
     volumeFrom_ = from;
     volumeTo_ = to;
+    startVolume_ = from;
     return true;
+}
+
+void FadeInBgmAction::startWithTarget(eng::Node* target)
+{
+    eng::ActionInterval::startWithTarget(target);
+    startVolume_ = MusicFadeIn::takeOver(getVolumeFrom());
 }
 
 void FadeInBgmAction::update(float t)
 {
     if (!getTarget()) return;
-    CommonFunction::myBackgroundMusicSetVolume(fadeInVolume(getVolumeFrom(), getVolumeTo(), t));
+    CommonFunction::myBackgroundMusicSetVolume(fadeInVolume(startVolume_, getVolumeTo(), t));
 }
 
 FadeInBgmAction* FadeInBgmAction::clone() const
@@ -174,9 +264,12 @@ void FadeOutBgmAction::update(float t)
 {
     if (!getTarget()) return;
     CommonFunction::myBackgroundMusicSetVolume(fadeOutVolume(getVolumeFrom(), getVolumeTo(), t));
-    if (t == 1.0f && isStop()) {
+    if (t != 1.0f) return;
+    if (isStop()) {
         CommonFunction::stopBackPlayMusic();
         CommonFunction::myBackgroundMusicSetVolume(kFullVolume);
+    } else {
+        MusicFadeIn::fadeOutEnded(getVolumeTo());
     }
 }
 

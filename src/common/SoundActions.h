@@ -56,6 +56,36 @@ private:
     float pitch_ = 1.0f;
 };
 
+class OwedMusicFadeIn;
+
+// What a music fade-out leaves behind. A fade-out that ends below full
+// volume without stopping the music holds the volume down; the next music
+// started then fades in from there over kSeconds, unless the game sets or
+// fades the music volume itself first. A fade-in the game starts while that
+// one runs takes over from the volume reached, so the music never dips.
+class MusicFadeIn {
+public:
+    static constexpr float kSeconds = 1.5f;
+
+    // A fade-out without stop ended at `volume`.
+    static void fadeOutEnded(float volume);
+    // Music has just started playing.
+    static void musicStarted();
+    // The music stopped: a fade-in under way ends at full volume at once.
+    static void musicStopped();
+    // The game sets the music volume: nothing is owed any more.
+    static void volumeSetByGame();
+    // A fade-in of the game's starts from `from`: where it really starts.
+    static float takeOver(float from);
+    static bool isOwed() { return owed_; }
+    static bool isRunning() { return running_ != nullptr; }
+
+private:
+    friend class OwedMusicFadeIn;
+    static bool owed_;
+    static OwedMusicFadeIn* running_;  // weak: the action clears it as it goes
+};
+
 // Fades the music volume from volumeFrom to volumeTo.
 class FadeInBgmAction : public eng::ActionInterval {
 public:
@@ -68,6 +98,7 @@ public:
     virtual float getVolumeFrom() const { return volumeFrom_; }
     virtual float getVolumeTo() const { return volumeTo_; }
 
+    void startWithTarget(eng::Node* target) override;
     void update(float t) override;
     FadeInBgmAction* clone() const override;
     // Like the engine's other absolute actions (fade to, scale to), the
@@ -77,6 +108,7 @@ public:
 private:
     float volumeFrom_ = 0.0f;
     float volumeTo_ = 1.0f;
+    float startVolume_ = 0.0f;  // volumeFrom, or the owed fade-in's volume it took over
 };
 
 // Fades the effects volume from volumeFrom to volumeTo.

@@ -316,12 +316,14 @@ bool GameLayer::prepareItem(const ItemInfo* item)
 
 void GameLayer::useItem(int index, bool save)
 {
+    // Out of the item box first: the save then holds the flag the stage set
+    // for the use together with the item gone, never the one without the other.
+    if (ItemLayer* items = getItemLayer()) items->removeItem(index);
     if (save) {
         HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
         GameLayer* layer = game ? game->getGameLayer() : this;
         if (layer) layer->saveStageData();
     }
-    if (ItemLayer* items = getItemLayer()) items->removeItem(index);
 }
 
 void GameLayer::closeItem(int)

@@ -213,6 +213,7 @@ public:
     void touchMove(eng::Point /*location*/) override {}
     void touchBegan(eng::Point /*location*/) override {}
     void touchEnd() override {}
+    void touchCancel() override {}
 
     virtual int getFadeBGMStatus() const { return fadeBGMStatus_; }
 

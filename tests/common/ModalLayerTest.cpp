@@ -21,6 +21,7 @@ public:
     void touchBegan(eng::Point location) override { calls.push_back("began " + text(location)); }
     void touchMove(eng::Point location) override { calls.push_back("move " + text(location)); }
     void touchEnd() override { calls.push_back("end"); }
+    void touchCancel() override { calls.push_back("cancel"); }
     std::vector<std::string> calls;
 
 private:
@@ -95,8 +96,15 @@ TEST_F(ModalLayerTest, ReceiverHearsTheWholeDragInWindowPoints)
     touches().touchEnded(1, {40, 60});
     touches().touchBegan(2, {5, 5});
     touches().touchCancelled(2, {5, 5});
-    EXPECT_EQ(receiver.calls,
-              (std::vector<std::string>{"began 20,30", "move 25,36", "move 40,60", "end", "began 5,5", "end"}));
+    // A second finger cancels the first before it begins; the first's
+    // later moves and lift are heard no more.
+    touches().touchBegan(3, {7, 7});
+    touches().touchBegan(4, {9, 9});
+    touches().touchMoved(3, {8, 8});
+    touches().touchEnded(3, {8, 8});
+    touches().touchEnded(4, {9, 9});
+    EXPECT_EQ(receiver.calls, (std::vector<std::string>{"began 20,30", "move 25,36", "move 40,60", "end", "began 5,5",
+                                                        "cancel", "began 7,7", "cancel", "began 9,9", "end"}));
     EXPECT_EQ(arrows_->began, 0);
 }
 

@@ -181,6 +181,84 @@ TEST_F(SoundTest, FadeOutWithoutStopStaysAtItsEndVolume)
     EXPECT_EQ(audio().countCalls("stopBackgroundMusic") + audio().countCalls("stopAllEffects"), 0u);
 }
 
+// After a fade-out, music started while the volume is held down fades in
+// (over 1.5 s, from where the fade-out left it) unless the game takes the
+// volume over; a fade-in of the game's takes over from the volume reached.
+TEST_F(SoundTest, NewMusicAfterAFadeOutFadesIn)
+{
+    struct Case {
+        const char* name;
+        bool stopAtTheFadeOutsEnd;
+        void (*between)();       // after the fade-out, before the new music
+        float at0_75, at1_5;     // music volume 0.75 s and 1.5 s after the new music starts
+    };
+    const Case cases[] = {
+        {"left down, then new music", false, [] {}, 0.5f, 1.0f},
+        {"stopped by the fade-out: full volume at once", true, [] {}, 1.0f, 1.0f},
+        {"the game sets a volume first", false, [] { CommonFunction::myBackgroundMusicSetVolume(0.3f); }, 0.3f,
+         0.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setSound(true);
+        CommonFunction::myBackgroundMusicSetVolume(1.0f);
+        CommonFunction::myBackgroundMusicPlayWithFile("BGM_Picture_Book.mp3", true);
+        node_->runAction(FadeOutBgmAction::create(0.5f, c.stopAtTheFadeOutsEnd));
+        frame(0.25f);
+        frame(0.25f);
+        c.between();
+        CommonFunction::myBackgroundMusicPlayWithFile("BGM_Stage5.mp3", true);
+        frame(0.0f);
+        frame(0.75f);
+        EXPECT_FLOAT_EQ(audio().getBackgroundMusicVolume(), c.at0_75);
+        frame(0.75f);
+        EXPECT_FLOAT_EQ(audio().getBackgroundMusicVolume(), c.at1_5);
+        EXPECT_FALSE(MusicFadeIn::isRunning());
+    }
+}
+
+TEST_F(SoundTest, AFadeInOfTheGamesTakesOverFromTheVolumeReached)
+{
+    setSound(true);
+    CommonFunction::myBackgroundMusicPlayWithFile("BGM_Apartment.mp3", true);
+    node_->runAction(eng::Sequence::create({FadeOutBgmAction::create(0.5f), PlayBgmAction::create("BGM_Stage5.mp3", true),
+                                            eng::DelayTime::create(0.5f), FadeInBgmAction::create(0.5f)}));
+    frame(0.0f);
+    frame(0.5f);  // the fade-out ends and the music starts at 0
+    ASSERT_EQ(audio().getBackgroundMusicVolume(), 0.0f);
+    ASSERT_TRUE(MusicFadeIn::isRunning());
+    // Frames of 0.05 s: the game's fade-in begins 0.5 s on, near a third.
+    float last = 0.0f, highestBeforeTakeOver = 0.0f;
+    for (int step = 0; step < 24; ++step) {
+        frame(0.05f);
+        EXPECT_GE(audio().getBackgroundMusicVolume(), last) << "step " << step << ": no dip to the fade-in's 0";
+        last = audio().getBackgroundMusicVolume();
+        if (MusicFadeIn::isRunning()) highestBeforeTakeOver = last;
+    }
+    EXPECT_GT(highestBeforeTakeOver, 0.25f);
+    EXPECT_EQ(audio().getBackgroundMusicVolume(), 1.0f);
+    EXPECT_FALSE(MusicFadeIn::isRunning());
+}
+
+TEST_F(SoundTest, MusicStoppedWhileItFadesInLeavesFullVolumeForTheNext)
+{
+    setSound(true);
+    CommonFunction::myBackgroundMusicPlayWithFile("BGM_Apartment.mp3", true);
+    node_->runAction(FadeOutBgmAction::create(0.5f));
+    frame(0.0f);
+    frame(0.5f);
+    CommonFunction::myBackgroundMusicPlayWithFile("BGM_Stage5.mp3", true);
+    frame(0.0f);
+    frame(0.5f);
+    ASSERT_LT(audio().getBackgroundMusicVolume(), 1.0f);
+    CommonFunction::stopBackPlayMusic();
+    EXPECT_EQ(audio().getBackgroundMusicVolume(), 1.0f);
+    EXPECT_FALSE(MusicFadeIn::isRunning());
+    CommonFunction::myBackgroundMusicPlayWithFile("BGM_Ending.mp3", true);
+    frame(0.5f);
+    EXPECT_EQ(audio().getBackgroundMusicVolume(), 1.0f);
+}
+
 TEST_F(SoundTest, EffectsFadeOutWithStopStopsAllEffects)
 {
     setSound(true);

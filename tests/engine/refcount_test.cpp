@@ -156,9 +156,11 @@ TEST_F(RefCountTest, EndingTheDirectorLeavesNoEngineObject)
     held.reset();
     runFrames(3, 0.1f);
 
-    eng::Director::instance().getTouchDispatcher().touchBegan(1, {100, 100});
+    // One finger at a time: the second, on the item, cancels the first.
     eng::Director::instance().getTouchDispatcher().touchBegan(2, {300, 300});
+    eng::Director::instance().getTouchDispatcher().touchBegan(1, {100, 100});
     ASSERT_TRUE(item->isSelected());
+    ASSERT_TRUE(eng::Director::instance().getTouchDispatcher().hasTouchInProgress());
     eng::Director::instance().replaceScene(eng::Scene::create());
 
     eng::Director::instance().end();

@@ -239,6 +239,58 @@ TEST(TouchDispatchTest, HandlerRemovedAndAddedAgainDuringATouchComesBackAsTheNew
     EXPECT_EQ(dispatcher.orderedHandlers(), (std::vector<eng::TouchHandler*>{&trigger, &older, &newer}));
 }
 
+TEST(TouchDispatchTest, EveryWayATouchStopsShortIsOneCancellation)
+{
+    struct Case {
+        const char* name;
+        std::function<void(eng::TouchDispatcher&)> stop;
+        Log after;  // what the claimer hears from the stop on
+    };
+    const Case cases[] = {
+        {"a second finger", [](eng::TouchDispatcher& d) { d.touchBegan(2, {9, 9}); }, {"a cancelled", "a began"}},
+        {"touches switched off", [](eng::TouchDispatcher& d) { d.setDispatchEvents(false); }, {"a cancelled"}},
+        {"cancel all", [](eng::TouchDispatcher& d) { d.cancelAllTouches(); }, {"a cancelled"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::TouchDispatcher dispatcher;
+        Log log;
+        Recorder claimer("a", &log, true);
+        dispatcher.addTargetedDelegate(&claimer, 0, true);
+        dispatcher.touchBegan(1, {5, 5});
+        dispatcher.touchMoved(1, {6, 6});
+        log.clear();
+        c.stop(dispatcher);
+        EXPECT_EQ(log, c.after);
+        // The stopped finger's later moves and lift go nowhere.
+        log.clear();
+        dispatcher.touchMoved(1, {7, 7});
+        dispatcher.touchEnded(1, {7, 7});
+        EXPECT_EQ(log, Log{});
+    }
+}
+
+TEST(TouchDispatchTest, ACancelAskedForWhileATouchEndsLeavesThatTouchAlone)
+{
+    // A tap that pauses the game cancels every touch, but its own end goes on.
+    eng::TouchDispatcher dispatcher;
+    Log log;
+    struct PausingButton : Recorder {
+        using Recorder::Recorder;
+        eng::TouchDispatcher* dispatcher = nullptr;
+        void touchEnded(eng::Touch* touch) override
+        {
+            Recorder::touchEnded(touch);
+            dispatcher->cancelAllTouches();
+        }
+    } button("button", &log, true);
+    button.dispatcher = &dispatcher;
+    dispatcher.addTargetedDelegate(&button, 0, true);
+    tap(dispatcher, {1, 1});
+    EXPECT_EQ(log, (Log{"button began", "button ended"}));
+    EXPECT_FALSE(dispatcher.hasTouchInProgress());
+}
+
 class TouchLayersTest : public EngineTest {};
 
 TEST_F(TouchLayersTest, ClaimerDestroyedByALaterHandlerOfTheSameTouchIsNotCalledAgain)
@@ -505,6 +557,34 @@ TEST_F(TouchLayersTest, TouchesAreOffWhileTheFadeRuns)
     EXPECT_TRUE(director().isDispatchingEvents());
     tap(director(), {10, 10}, 3);
     EXPECT_EQ(log, (Log{"second began", "second ended"}));
+}
+
+TEST_F(TouchLayersTest, KeysAndAPauseCancelTheTouchInProgress)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> stop;
+    };
+    const Case cases[] = {
+        {"back key", [] { eng::Director::instance().getKeypadDispatcher().backClicked(); }},
+        {"menu key", [] { eng::Director::instance().getKeypadDispatcher().menuClicked(); }},
+        {"pause", [] { eng::Director::instance().pause(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Scene* scene = runNewScene();
+        OneItemMenu menu;
+        scene->addChild(menu.menu);
+        director().touchBegan(1, kOnItem);
+        ASSERT_TRUE(menu.item->isSelected());
+        c.stop();
+        eng::Director::instance().resume();
+        EXPECT_FALSE(menu.item->isSelected());
+        director().touchEnded(1, kOnItem);
+        EXPECT_EQ(menu.activations, 0) << "the lift after the stop activates nothing";
+        tap(director(), kOnItem);
+        EXPECT_EQ(menu.activations, 1) << "the next tap is a touch as any other";
+    }
 }
 
 }  // namespace

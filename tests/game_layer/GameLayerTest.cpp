@@ -280,7 +280,9 @@ TEST_F(GameLayerTest, CloseItemClosesTheOpenFrame)
     }
 }
 
-TEST_F(GameLayerTest, UseItemSavesBeforeItRemovesWhenAsked)
+// The save comes with the item gone, so a kill after it cannot give back an
+// item whose use the stage's flags already record.
+TEST_F(GameLayerTest, UseItemSavesAfterItRemovesWhenAsked)
 {
     startGame(false);
     for (int index : {1, 2, 3}) ASSERT_TRUE(gameLayer()->prepareItem(record(index, index - 1).get()));
@@ -291,9 +293,9 @@ TEST_F(GameLayerTest, UseItemSavesBeforeItRemovesWhenAsked)
 
     gameLayer()->useItem(2, true);
     SavedStage saved = SavedStage::read();
-    EXPECT_EQ(saved.itemCount, 2);
+    EXPECT_EQ(saved.itemCount, 1);
     EXPECT_EQ(saved.slots[0], std::make_pair(1, 0));
-    EXPECT_EQ(saved.slots[1], std::make_pair(2, 1));  // still held when the save ran
+    EXPECT_EQ(saved.slots[1], std::make_pair(0, 0)) << "item 2 left the box before the save";
 
     EXPECT_EQ(heldItems(items()), std::vector<std::string>{"1=1/0"});
     EXPECT_EQ(stage()->itemEvents, (std::vector<std::string>{"removedItem 3/2", "removedItem 2/1"}));

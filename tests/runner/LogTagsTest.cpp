@@ -14,9 +14,9 @@ namespace {
 
 TEST(LogTags, TheTableHoldsEveryTagTheSourcesLogWith)
 {
-    // A literal tag at a log call, or the file's tag constant.
+    // A literal tag at a log call, or a tag constant (kTag, kMusicTag, ...).
     const std::regex literal(R"(ENG_LOG[DIWE]\(\s*"([A-Za-z0-9_]+)\")");
-    const std::regex constant(R"(const char\* k(?:Log)?Tag = "([A-Za-z0-9_]+)\")");
+    const std::regex constant(R"(const char\* k[A-Za-z]*Tag = "([A-Za-z0-9_]+)\")");
     std::set<std::string> found;
     for (const char* folder : {"engine", "backends", "runner", "src"}) {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(SW_SOURCE_DIR) + "/" + folder)) {

@@ -55,6 +55,20 @@ INSTANTIATE_TEST_SUITE_P(Friday, DrawerWaitTest,
                                            WaitCase{"ClockSetBack", -3600, false}),
                          sw::test::CaseName());
 
+// The save made as the watch goes in, before 5221 has ended, is what a kill
+// during that line continues from.
+TEST_F(DrawerWaitTest, TheWatchIsSavedInTheDrawerAndOutOfTheItemBoxTogether)
+{
+    ASSERT_TRUE(continueAtOpenDrawer());
+    gameLayer()->clearStageData();
+    selectItem(22);
+    tapHotSpot(22);
+    ASSERT_EQ(lastTalk(), 5221);
+    EXPECT_TRUE(PrivateUserDefault::getCurrentStageEventFlag() & (1 << S::kEventWatchInDrawer));
+    for (int slot = 0; slot < PrivateUserDefault::getCurrentItemCount(); ++slot)
+        EXPECT_NE(PrivateUserDefault::getCurrentItemInfo_Id(slot), 22) << "slot " << slot;
+}
+
 TEST_F(DrawerWaitTest, EveryEarlyOpeningStartsTheMinuteAgain)
 {
     ASSERT_TRUE(continueAtOpenDrawer());

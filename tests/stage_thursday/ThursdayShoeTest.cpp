@@ -4,6 +4,9 @@
 // built already sorted, and the drags that must do nothing.
 #include <gtest/gtest.h>
 
+#include "engine/director/Director.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "save/PrivateUserDefault.h"
@@ -150,6 +153,24 @@ TEST_F(ThursdayShoeTest, SortedRackLightsUpAndTalksHalfASecondLater)
     EXPECT_TRUE(PrivateUserDefault::getCurrentStageEventFlag() & (1 << S::kEventShoesSorted)) << "saved";
 }
 
+TEST_F(ThursdayShoeTest, ASortedRackTakesNoDragWhileItsLineIsOnTheWay)
+{
+    ASSERT_TRUE(openRack({S::kEventCoverOpened}));
+    sortAllShoes();
+    play(0.1f);
+    dragShoe(141, rack().point(0));
+    dragShoe(136, rack().point(2));
+    EXPECT_FALSE(stage()->isDragging());
+    for (int place = 0; place < ShoeRack::kPlaces; ++place) expectAt(ShoeRack::solutionShoe(place), rack().point(place));
+    EXPECT_TRUE(talks().empty()) << "neither 4032 nor an early 4031";
+
+    play(1);
+    EXPECT_EQ(talks(), std::vector<int>{4031});
+    EXPECT_EQ(effectStarts("SE_Tsumiki.mp3"), 1);
+    stage()->endConversation(4031);
+    EXPECT_TRUE(hasEvent(S::kEventShoesSorted));
+}
+
 TEST_F(ThursdayShoeTest, FiveOfSixInPlaceIsNotSorted)
 {
     ASSERT_TRUE(openRack({S::kEventCoverOpened}));
@@ -205,6 +226,51 @@ TEST_F(ThursdayShoeTest, AnUnsortedRackStartsOnItsRow)
     }
     EXPECT_FALSE(stage()->getSubScene()->getChildByTag(kSortedSprite)->isVisible());
 }
+
+// ---- drags stopped short
+
+struct StopCase {
+    const char* name;
+    eng::Point heldAt;  // where the shoe is held when the drag stops
+    void (*stop)();
+};
+
+void secondFinger()
+{
+    eng::TouchDispatcher& touches = eng::Director::instance().getTouchDispatcher();
+    touches.touchBegan(2, {200, 420});
+    touches.touchEnded(2, {200, 420});
+}
+void backKey() { eng::Director::instance().getKeypadDispatcher().backClicked(); }
+void pauseAndResume()
+{
+    eng::Director::instance().pause();
+    eng::Director::instance().resume();
+}
+
+class StopTest : public ThursdayShoeTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopTest, PutsTheShoeBackAndTheLiftDropsNothing)
+{
+    ASSERT_TRUE(openRack({S::kEventCoverOpened}));
+    touchDown(startOf(136));
+    touchMoveTo(GetParam().heldAt);
+    GetParam().stop();
+    EXPECT_FALSE(stage()->isDragging());
+    expectAt(136, startOf(136));
+    touchUp(GetParam().heldAt);
+    expectAt(136, startOf(136));
+    dragShoe(136, rack().point(0));
+    expectAt(136, rack().point(0));
+}
+
+// Over the item box (y 15 to 85) a shoe left behind could not be picked up again.
+INSTANTIATE_TEST_SUITE_P(Thursday, StopTest,
+                         ::testing::Values(StopCase{"SecondFingerOverTheItemBox", {160, 50}, secondFinger},
+                                           StopCase{"SecondFingerOverItsPlace", {60, 340}, secondFinger},
+                                           StopCase{"BackKey", {60, 340}, backKey},
+                                           StopCase{"Pause", {60, 340}, pauseAndResume}),
+                         [](const auto& info) { return info.param.name; });
 
 // ---- drags that do nothing
 

@@ -227,7 +227,7 @@ ModalLayer* Stage4Layer::createPickUpLayer(int index)
     if (index == kShoeCloseUp) {
         // The only close-up whose drags reach the stage.
         closeUp->setTouchReceiver(this);
-        if (hasEvent(kEventShoesSorted)) {
+        if (isRackSorted()) {
             const ShoeRack rack = shoeRack();
             for (int place = 0; place < ShoeRack::kPlaces; ++place)
                 if (eng::Node* sorted = closeUp->getChildByTag(ShoeRack::solutionShoe(place)))
@@ -392,6 +392,8 @@ void Stage4Layer::touchBegan(eng::Point location)
             startConversation(4032);
             return;
         }
+        // Sorted, its line on the way: nothing to drag, nothing to say.
+        if (rackSorted_) return;
         dragging_ = true;
         dragTag_ = tag;
         dragStartPosition_ = candidate->getPosition();
@@ -431,16 +433,30 @@ void Stage4Layer::touchEnd()
     dragTag_ = 0;
 }
 
+void Stage4Layer::touchCancel()
+{
+    if (dragging_ && getSubScene())
+        if (eng::Node* dragged = shoe(dragTag_)) dragged->setPosition(dragStartPosition_);
+    dragging_ = false;
+    dragTag_ = 0;
+}
+
+bool Stage4Layer::isRackSorted() const
+{
+    return rackSorted_ || hasEvent(kEventShoesSorted);
+}
+
 void Stage4Layer::checkSortShoes()
 {
     ModalLayer* closeUp = getSubScene();
-    if (!closeUp) return;
+    if (!closeUp || isRackSorted()) return;
     const ShoeRack rack = shoeRack();
     for (int place = 0; place < ShoeRack::kPlaces; ++place) {
         // A missing shoe counts as in place.
         eng::Node* sorted = shoe(ShoeRack::solutionShoe(place));
         if (sorted && !rack.area(place).containsPoint(sorted->getPosition())) return;
     }
+    rackSorted_ = true;
     CommonFunction::myEffectPlayWithFile("SE_Tsumiki.mp3");
     setVisibleMenuItem(closeUp, kSceneMenuTag, kPhotoLightTag, true);
     setVisibleSprite(closeUp, kSortedShoesSprite, true);

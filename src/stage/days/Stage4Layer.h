@@ -58,8 +58,13 @@ public:
     void touchBegan(eng::Point location) override;
     void touchMove(eng::Point location) override;
     void touchEnd() override;
+    // The shoe being dragged goes back to where its drag began.
+    void touchCancel() override;
     // With every shoe on its place: the light over the rack and 4031.
     void checkSortShoes();
+    // From the last shoe in place on: the rack takes no more drags, also
+    // in the half second before 4031 sets its bit.
+    bool isRackSorted() const;
     bool isDragging() const { return dragging_; }
     int getDragTag() const { return dragTag_; }
 
@@ -137,6 +142,7 @@ private:
 
     int tapCount_ = 0;
     bool dragging_ = false;
+    bool rackSorted_ = false;  // until 4031's bit says so
     int dragTag_ = 0;
     eng::Point dragStartPosition_{};
 };
