@@ -258,6 +258,9 @@ void StageLayer::moveScene(_SceneIndexs index, bool animated, float duration)
 void StageLayer::halfFinishMoveScene(eng::Node*)
 {
     eng::Layer* scene = createSceneLayer(static_cast<_SceneIndexs>(getSceneIndex()), true);
+    // A scene is built taking touches; under a curtain that is not fully
+    // open yet it must take none until the move has finished.
+    if (isMoving()) setSceneTouchEnable(false);
     // The room left behind gives its pictures back before the new room's
     // are decoded.
     if (scene) eng::TextureCache::instance().viewChanged();
@@ -272,8 +275,24 @@ void StageLayer::finishMoveScene(eng::Node*)
     setSceneTouchEnable(true);
 }
 
+bool StageLayer::isCurtainOpen() const
+{
+    eng::Node* blackout = getBlackOutLayer();
+    return !blackout || !blackout->isVisible();
+}
+
+bool StageLayer::holdSceneTouchForCurtain(bool enabled)
+{
+    sceneTouchWaitsForCurtain_ = enabled && !isCurtainOpen();
+    return sceneTouchWaitsForCurtain_;
+}
+
 void StageLayer::update(float)
 {
+    if (sceneTouchWaitsForCurtain_ && isCurtainOpen()) {
+        sceneTouchWaitsForCurtain_ = false;
+        setSceneTouchEnable(true);
+    }
     if (!getTrigerCreatingSceneLayer()) return;
     trigerCreatingSceneLayer_ = false;
     eng::Node* blackout = getBlackOutLayer();

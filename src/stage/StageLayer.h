@@ -350,7 +350,15 @@ public:
     const char* getClassName() const override { return "StageLayer"; }
     void update(float dt) override;
 
+    // The black curtain (the blackout layer) is not up at all.
+    bool isCurtainOpen() const;
+
 protected:
+    // For setSceneTouchEnable to ask first: scene touches switched on while
+    // the curtain is not fully open wait for it to open (the per-frame
+    // update switches them on then). True when the call must go no further.
+    bool holdSceneTouchForCurtain(bool enabled);
+
     // Obtaining and losing an item: its belonging bit in itemFlag_ (bits of
     // 0 or less mean none).
     void setItemFlagBit(int bit);
@@ -372,6 +380,7 @@ protected:
     bool moving_ = false;
     bool creatingSceneLayer_ = false;
     bool trigerCreatingSceneLayer_ = false;
+    bool sceneTouchWaitsForCurtain_ = false;
     int oldSceneIndex_ = -1;
     int oldPickupIndex_ = 0;
     eng::RefPtr<eng::Array> tabletInput_;

@@ -172,11 +172,13 @@ TEST_F(StageNavigationTest, AnimatedMoveFadesToBlackBuildsUnderItAndFadesBack)
     EXPECT_FALSE(oldScene->getParent());
     EXPECT_TRUE(blackout->isVisible());
     EXPECT_TRUE(stage->isMoving());
+    // The new scene, built taking touches, is shut until the black has gone.
+    EXPECT_EQ(stage->touchEnableCalls, (std::vector<bool>{false, false}));
 
     play(0.3f);
     EXPECT_FALSE(blackout->isVisible());
     EXPECT_FALSE(stage->isMoving());
-    EXPECT_EQ(stage->touchEnableCalls, (std::vector<bool>{false, true}));
+    EXPECT_EQ(stage->touchEnableCalls, (std::vector<bool>{false, false, true}));
 }
 
 TEST_F(StageNavigationTest, ArrowsDoNothingBeforePlayStarts)
