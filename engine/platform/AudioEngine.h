@@ -30,7 +30,9 @@ public:
     virtual void setEffectsVolume(float volume) = 0;
 };
 
-// The engine's audio engine; a silent one until a backend installs its own.
+// The engine's audio engine: every command is logged (tags "Music" and
+// "Effect", docs/log.md) and handed to the installed engine, a silent one
+// until a backend installs its own.
 AudioEngine& audioEngine();
 void setAudioEngine(AudioEngine* engine);
 

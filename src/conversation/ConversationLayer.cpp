@@ -1,10 +1,12 @@
 #include "conversation/ConversationLayer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "common/CommonFunction.h"
 #include "engine/actions/Basic.h"
 #include "engine/base/Format.h"
+#include "engine/base/Log.h"
 #include "engine/actions/Composite.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Platform.h"
@@ -23,6 +25,7 @@ constexpr const char* kSkipPicture = "main_btn_skip.png";
 constexpr const char* kItemWindowPicture = "main_item_window.png";
 constexpr const char* kUnknownName = "？？？";
 constexpr const char* kButtonSound = "SE_Button2.mp3";
+constexpr const char* kLogTag = "Conversation";
 
 constexpr eng::Color4B kDimmingColour{0, 0, 0, 100};
 constexpr eng::Color3B kWhite{255, 255, 255};
@@ -42,6 +45,14 @@ bool isIPad()
     eng::Platform* platform = eng::Director::instance().getPlatform();
     return platform && platform->targetPlatform() == eng::TargetPlatform::IPad;
 }
+
+// The lines started and not yet closed, oldest first, for the log.
+std::vector<ConversationLayer*>& openLines()
+{
+    static std::vector<ConversationLayer*> lines;
+    return lines;
+}
+int g_lastLineNumber = 0;
 
 eng::Rect boundsOf(const eng::Node* node)
 {
@@ -257,6 +268,41 @@ void ConversationLayer::typeNextCharacter()
     if (isTyping()) scheduleTypingStep(getTextActionDuration());
 }
 
+// --- the log
+
+void ConversationLayer::onEnter()
+{
+    eng::Layer::onEnter();
+    if (lineNumber_ != 0) return;
+    lineNumber_ = ++g_lastLineNumber;
+    for (ConversationLayer* open : openLines())
+        ENG_LOGW(kLogTag, "replaced #%d by #%d", open->lineNumber_, lineNumber_);
+    ENG_LOGI(kLogTag, "start #%d chara %d \"%s\"", lineNumber_, charaNumber_, originText_.c_str());
+    lineOpen_ = true;
+    openLines().push_back(this);
+}
+
+void ConversationLayer::onExit()
+{
+    closeLine(eng::LogPriority::Warn, "dropped");
+    eng::Layer::onExit();
+}
+
+ConversationLayer::~ConversationLayer()
+{
+    std::vector<ConversationLayer*>& lines = openLines();
+    lines.erase(std::remove(lines.begin(), lines.end(), this), lines.end());
+}
+
+void ConversationLayer::closeLine(eng::LogPriority priority, const char* how)
+{
+    if (!lineOpen_) return;
+    lineOpen_ = false;
+    std::vector<ConversationLayer*>& lines = openLines();
+    lines.erase(std::remove(lines.begin(), lines.end(), this), lines.end());
+    eng::Log::print(priority, kLogTag, "%s #%d", how, lineNumber_);
+}
+
 // --- buttons
 
 void ConversationLayer::nextMenuTapped(eng::Ref*)
@@ -274,6 +320,8 @@ void ConversationLayer::nextMenuTapped(eng::Ref*)
     }
     // The call-back usually removes this window from its parent.
     eng::RefPtr<ConversationLayer> keep(this);
+    // Closed before the call-back, which may start the next line.
+    closeLine(eng::LogPriority::Info, "end");
     if (nextHandler_) {
         eng::NodeHandler next = nextHandler_;
         next(this);
@@ -288,6 +336,7 @@ void ConversationLayer::skipMenuTapped(eng::Ref*)
     if (isTyping()) {
         if (eng::Label* label = getMessageLabel()) label->stopAllActions();
     }
+    closeLine(eng::LogPriority::Info, "skip");
     if (skipHandler_) {
         eng::NodeHandler skip = skipHandler_;
         skip(this);

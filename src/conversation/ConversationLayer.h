@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/base/Callback.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Layer.h"
 
 namespace eng {
@@ -66,6 +67,7 @@ public:
                                  faceType, layout, lightStatus, shadow);
     }
 
+    ~ConversationLayer() override;
     bool init() override;
     void setStyle(Handler next, Handler skip, const char* message, const char* chara, int charaNumber, int faceType,
                   int layout, int lightStatus, bool shadow);
@@ -106,6 +108,10 @@ public:
     static bool dimsAtLightStatus(int lightStatus);
 
     bool touchBegan(eng::Touch*) override { return true; }
+    // A line starts when its window first enters the stage; the log tells
+    // its start, end, skip, and a line that lost its end (docs/log.md).
+    void onEnter() override;
+    void onExit() override;
     const char* getClassName() const override { return "ConversationLayer"; }
 
 private:
@@ -152,4 +158,9 @@ private:
     std::string curText_;
     bool skipTextAction_ = false;
     float textActionDuration_ = kDefaultTextActionDuration;
+    // The line's number in the log (0 before it starts); `lineOpen_` until
+    // it ends, is skipped or leaves the stage.
+    int lineNumber_ = 0;
+    bool lineOpen_ = false;
+    void closeLine(eng::LogPriority priority, const char* how);
 };

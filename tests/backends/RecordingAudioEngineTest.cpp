@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/platform/AudioEngine.h"
+#include "objects/LogCapture.h"
+
 namespace {
 
 using sw::backends::RecordingAudioEngine;
@@ -123,6 +129,57 @@ TEST(RecordingAudioEngine, VolumesAreKeptInRange)
     EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 1);
     EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0);
     EXPECT_EQ(audio.calls().back().text(), "setEffectsVolume(-1)");  // recorded as asked
+}
+
+
+// The engine's audio engine logs every command and hands it on unchanged.
+TEST(AudioEngineLog, EveryCommandIsLoggedAndReachesTheInstalledEngine)
+{
+    RecordingAudioEngine audio;
+    eng::setAudioEngine(&audio);
+    LogCapture log;
+    eng::AudioEngine& engine = eng::audioEngine();
+    engine.playBackgroundMusic("BGM_Stage5.mp3", true);
+    engine.setBackgroundMusicVolume(0.5f);
+    engine.setBackgroundMusicVolume(0.5f);  // unchanged: no line
+    engine.setBackgroundMusicVolume(0.25f);
+    engine.pauseBackgroundMusic();
+    engine.resumeBackgroundMusic();
+    engine.stopBackgroundMusic();
+    engine.playBackgroundMusic("BGM_Title.mp3", false);
+    const unsigned id = engine.playEffect("SE_Item.mp3", false, 1.5f, 0, 0.5f);
+    engine.stopEffect(id);
+    engine.setEffectsVolume(0);
+    engine.stopAllEffects();
+    eng::setAudioEngine(nullptr);
+
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "I/Music: play BGM_Stage5.mp3 loop volume 1",
+                               "D/Music: volume 0.5",
+                               "D/Music: volume 0.25",
+                               "I/Music: pause BGM_Stage5.mp3",
+                               "I/Music: resume BGM_Stage5.mp3",
+                               "I/Music: stop BGM_Stage5.mp3",
+                               "I/Music: play BGM_Title.mp3 once volume 0.25",
+                               "I/Effect: play SE_Item.mp3 once pitch 1.5 pan 0 gain 0.5 id 1",
+                               "I/Effect: stop 1",
+                               "D/Effect: volume 0",
+                               "I/Effect: stop all",
+                           }));
+    EXPECT_EQ(audio.callTexts(), (std::vector<std::string>{
+                                     "playBackgroundMusic(BGM_Stage5.mp3, true)",
+                                     "setBackgroundMusicVolume(0.5)",
+                                     "setBackgroundMusicVolume(0.5)",
+                                     "setBackgroundMusicVolume(0.25)",
+                                     "pauseBackgroundMusic()",
+                                     "resumeBackgroundMusic()",
+                                     "stopBackgroundMusic()",
+                                     "playBackgroundMusic(BGM_Title.mp3, false)",
+                                     "playEffect(SE_Item.mp3, false, 1.5, 0, 0.5)",
+                                     "stopEffect(1)",
+                                     "setEffectsVolume(0)",
+                                     "stopAllEffects()",
+                                 }));
 }
 
 }  // namespace

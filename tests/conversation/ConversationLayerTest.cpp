@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/NineSliceSprite.h"
 #include "item/PlayFixture.h"
+#include "objects/LogCapture.h"
 
 namespace {
 
@@ -358,3 +360,66 @@ TEST_F(ConversationLayerTest, ItemWindowSitsAboveTheText)
 }
 
 }  // namespace
+
+namespace {
+
+// The conversation lines of the log with each line's number made relative
+// to the first ("#1"), since the numbers count over the whole process.
+std::vector<std::string> conversationLines(const LogCapture& log)
+{
+    static const std::regex number("#([0-9]+)");
+    std::vector<std::string> out;
+    int first = 0;
+    for (const std::string& line : log.lines()) {
+        if (line.find("/Conversation: ") == std::string::npos) continue;
+        std::string text;
+        auto begin = line.cbegin();
+        for (std::sregex_iterator it(line.begin(), line.end(), number), end; it != end; ++it) {
+            const int value = std::stoi((*it)[1]);
+            if (first == 0) first = value;
+            text.append(begin, (*it)[0].first) += "#" + std::to_string(value - first + 1);
+            begin = (*it)[0].second;
+        }
+        out.push_back(text.append(begin, line.cend()));
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(ConversationLayerTest, TheLogTellsEachLinesStartAndHowItClosed)
+{
+    LogCapture log;
+    Line skippable;
+    skippable.skip = true;
+    skippable.message = "二";
+    ConversationLayer* first = show({});
+    ASSERT_NE(first, nullptr);
+    eng::RefPtr<ConversationLayer> keepFirst(first);
+    typeUntil(10);
+    tap(nextButton(first));  // ends, and the host takes it off
+    ConversationLayer* second = show(skippable);
+    ASSERT_NE(second, nullptr);
+    eng::RefPtr<ConversationLayer> keepSecond(second);
+    frame(0.1f);
+    tap(skipButton(second));
+    // A line shown over one that has not ended, which then goes unended.
+    ConversationLayer* third = show({});
+    ASSERT_NE(third, nullptr);
+    ConversationLayer* fourth = ConversationLayer::createWithMessage(&host_, &Host::next, nullptr, "三", "", 2, 0, 0,
+                                                                     0, false);
+    ASSERT_NE(fourth, nullptr);
+    scene()->addChild(fourth, 3, 3);
+    third->removeFromParent();
+
+    EXPECT_EQ(conversationLines(log), (std::vector<std::string>{
+                                          std::string("I/Conversation: start #1 chara 3 \"") + kTenCharacters + "\"",
+                                          "I/Conversation: end #1",
+                                          "I/Conversation: start #2 chara 3 \"二\"",
+                                          "I/Conversation: skip #2",
+                                          std::string("I/Conversation: start #3 chara 3 \"") + kTenCharacters + "\"",
+                                          "W/Conversation: replaced #3 by #4",
+                                          "I/Conversation: start #4 chara 2 \"三\"",
+                                          "W/Conversation: dropped #3",
+                                      }));
+}

@@ -18,6 +18,14 @@ lines the game reads as comments and this driver reads as directives:
   #! expect-log N TEXT     after the run, exactly N log lines contain TEXT
   #! expect-fetch N FILE   during the run, the archive FILE was asked of the
                            server exactly N times
+  #! expect-music EVENT    after the run, the music did exactly these things
+                           in this order, one directive per event (see
+                           music_events): `play NAME loop|once volume V`,
+                           `stop NAME`, `pause NAME`, `resume NAME`,
+                           `fade A -> B` (a run of volume steps), `volume V`
+                           (a single change); `after-line N` between them
+                           says the next event comes after line N started;
+                           `...` stands for any events
   #! then FILE             afterwards, play FILE on the same writable dir
   #! shots-only PREFIX     only screenshots named PREFIX... go to the
                            screenshot folder; the included pieces' others
@@ -31,6 +39,7 @@ import argparse
 import functools
 import http.server
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -41,6 +50,8 @@ import time
 
 RUN_TIMEOUT = 600  # seconds for one run of the game; a headless run is far quicker
 MISSING_PICTURE = "missing picture"
+MUSIC_LINE = re.compile(r"^[VDIWE]/Music: (.*)")
+LINE_START = re.compile(r"/Conversation: start #\d+ chara -?\d+ \"【(\d+)】")
 
 
 class Failure(Exception):
@@ -57,6 +68,7 @@ class Phase:
         self.expect_saves = []
         self.expect_logs = []
         self.expect_fetches = []
+        self.expect_music = []
         self.then = None
         self.shots_only = None
         self._read(path, [])
@@ -89,6 +101,8 @@ class Phase:
                     self.expect_saves.append((rest[0], rest[1]))
                 elif name == "expect-log" and len(rest) >= 2:
                     self.expect_logs.append((int(rest[0]), " ".join(rest[1:])))
+                elif name == "expect-music" and rest:
+                    self.expect_music.append(" ".join(rest))
                 elif name == "expect-fetch" and len(rest) == 2:
                     self.expect_fetches.append((int(rest[0]), rest[1]))
                 elif name == "shots-only" and len(rest) == 1:
@@ -217,6 +231,8 @@ def run_phase(phase, index, options, work, server):
         print(f"   played in {time.monotonic() - started:.1f} s", flush=True)
 
     check_log(name, log, phase.expect_logs)
+    if phase.expect_music:
+        check_music(name, read_text(log).splitlines(), phase.expect_music)
     fetched = server.requests()[requests_before:]
     for count, file_name in phase.expect_fetches:
         found = fetched.count(file_name)
@@ -244,6 +260,92 @@ def tail(log, lines=40):
             return "--- last log lines:\n" + "".join(handle.readlines()[-lines:])
     except OSError:
         return ""
+
+
+def music_events(lines):
+    """The log's music as events, in order, with `after-line N` where a day's
+    line N starts. Each run of volume lines becomes one `fade A -> B` (A the
+    volume before the run, B its last step; a run ends at 0 or 1, and is cut
+    where the volume turns back), a lone change `volume V`; a fade takes its
+    place in the order where it ends, so a line that starts during it comes
+    before it."""
+    events, volume, run = [], 1.0, []
+
+    def close_run():
+        nonlocal run
+        if len(run) == 1:
+            events.append(f"volume {run[0][1]}")
+        elif run:
+            events.append(f"fade {run[0][0]} -> {run[-1][1]}")
+        run = []
+
+    for line in lines:
+        start = LINE_START.search(line)
+        if start:
+            events.append(f"after-line {start.group(1)}")
+            continue
+        music = MUSIC_LINE.match(line)
+        if not music:
+            continue
+        message = music.group(1).strip()
+        if message.startswith("volume "):
+            text = message.split()[1]
+            value = float(text)
+            if run and (value - float(run[-1][1])) * (float(run[-1][1]) - float(run[-1][0])) < 0:
+                close_run()
+            run.append((f"{volume:.3g}", text))
+            volume = value
+            if value in (0.0, 1.0):
+                close_run()  # where fades end, unless they say otherwise
+            continue
+        close_run()
+        events.append(message)
+    close_run()
+    return events
+
+
+def is_anchor(event):
+    return event.startswith("after-line ")
+
+
+def music_matches(expected, events):
+    """Whether the events are exactly the expected music events, in order;
+    anchors of the expectation must be met in order (the others are passed
+    over), and `...` stands for any run of events."""
+    @functools.lru_cache(maxsize=None)
+    def match(i, j):
+        if i == len(expected):
+            return not any(not is_anchor(event) for event in events[j:])
+        wanted = expected[i]
+        if wanted == "...":
+            return match(i + 1, j) or (j < len(events) and match(i, j + 1))
+        if j == len(events):
+            return False
+        event = events[j]
+        if is_anchor(event):
+            return (event == wanted and match(i + 1, j + 1)) or match(i, j + 1)
+        return event == wanted and match(i + 1, j + 1)
+
+    return match(0, 0)
+
+
+def music_report(events):
+    """The events with runs of anchors shortened to their last, for a failure."""
+    out = []
+    for index, event in enumerate(events):
+        if is_anchor(event) and index + 1 < len(events) and is_anchor(events[index + 1]):
+            continue
+        out.append(event)
+    return out
+
+
+def check_music(name, lines, expected):
+    events = music_events(lines)
+    if not music_matches(tuple(expected), tuple(events)):
+        raise Failure(f"{name}: the music (with the last line started before each event) was\n  "
+                      + "\n  ".join(music_report(events)) + "\nexpected\n  " + "\n  ".join(expected))
+    checked = [event for event in expected if not is_anchor(event) and event != "..."]
+    print(f"   music: {len(checked)} event(s) as expected", flush=True)
 
 
 def check_log(name, log, expectations):
