@@ -22,7 +22,7 @@ constexpr int kFridayFinaleConversation = 6006;
 constexpr int kFridayFinaleLight = 5;
 constexpr int kSceneAfterConversation2003 = 4;
 constexpr int kConversationKeptOnScene4 = 2003;
-constexpr const char* kTag = "GameLayer";
+constexpr const char* kTag = "Conversation";
 
 int currentDay()
 {
@@ -192,10 +192,10 @@ void GameLayer::startConversation(int id)
         // running line is over: refused. One the story asks for (a delayed
         // line, an end's next step) carries the day on: it waits its turn.
         if (answeringTap_) {
-            ENG_LOGI(kTag, "conversation %d refused: %d is running", id, conversationID_);
+            ENG_LOGI(kTag, "conversation %d refused: %d runs", id, conversationID_);
             return;
         }
-        ENG_LOGI(kTag, "conversation %d waits for %d", id, conversationID_);
+        ENG_LOGI(kTag, "conversation %d waits: %d runs", id, conversationID_);
         waitingConversations_.push_back(id);
         return;
     }
@@ -293,7 +293,7 @@ void GameLayer::startWaitingConversation()
     HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
     if (game && game->getIsGameOver()) {
         // The day has ended: what was still to be said belongs to no play.
-        ENG_LOGI(kTag, "%zu waiting conversation(s) dropped: the day is over", waitingConversations_.size());
+        for (int waiting : waitingConversations_) ENG_LOGI(kTag, "conversation %d dropped: the day is over", waiting);
         waitingConversations_.clear();
         return;
     }
