@@ -275,6 +275,19 @@ void StageLayer::finishMoveScene(eng::Node*)
     setSceneTouchEnable(true);
 }
 
+eng::Node* StageLayer::getShownView() const
+{
+    if (eng::Node* closeUp = getSubScene()) return closeUp;
+    return getMainScene();
+}
+
+void StageLayer::runInView(float delay, std::function<void()> work)
+{
+    eng::Node* view = getShownView();
+    if (!view || !work) return;
+    view->runAction(eng::Sequence::create({eng::DelayTime::create(delay), eng::CallFunc::create(std::move(work))}));
+}
+
 bool StageLayer::isCurtainOpen() const
 {
     eng::Node* blackout = getBlackOutLayer();

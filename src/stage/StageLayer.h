@@ -353,6 +353,13 @@ public:
     // The black curtain (the blackout layer) is not up at all.
     bool isCurtainOpen() const;
 
+    // The view the player looks at: the open close-up, else the room.
+    eng::Node* getShownView() const;
+    // Work for later that is the shown view's business (a rebuild, a
+    // close-up, a change of its pictures): it runs on that view, so leaving
+    // the view (closing the close-up, moving away from the room) drops it.
+    void runInView(float delay, std::function<void()> work);
+
 protected:
     // For setSceneTouchEnable to ask first: scene touches switched on while
     // the curtain is not fully open wait for it to open (the per-frame

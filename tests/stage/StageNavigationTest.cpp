@@ -181,6 +181,39 @@ TEST_F(StageNavigationTest, AnimatedMoveFadesToBlackBuildsUnderItAndFadesBack)
     EXPECT_EQ(stage->touchEnableCalls, (std::vector<bool>{false, false, true}));
 }
 
+TEST_F(StageNavigationTest, WorkForLaterIsDroppedWithTheViewThatAskedForIt)
+{
+    struct Case {
+        const char* name;
+        bool inCloseUp;
+        std::function<void(TestStage*)> leave;  // null: the player stays
+        bool runs;
+    };
+    const Case cases[] = {
+        {"room kept", false, nullptr, true},
+        {"room left", false, [](TestStage* s) { s->moveScene(kSceneIndex2); }, false},
+        {"close-up kept", true, nullptr, true},
+        {"close-up closed", true, [](TestStage* s) { s->tapPickUpClose(nullptr); }, false},
+        {"close-up closed, another opened", true,
+         [](TestStage* s) {
+             s->tapPickUpClose(nullptr);
+             s->addPickUpLayer(15);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestStage* stage = startPlaying(StageLayer::kMonday);
+        if (c.inCloseUp) stage->addPickUpLayer(4);
+        int runs = 0;
+        stage->runInView(0.5f, [&runs] { ++runs; });
+        play(0.2f);
+        if (c.leave) c.leave(stage);
+        play(1.0f);
+        EXPECT_EQ(runs, c.runs ? 1 : 0);
+    }
+}
+
 TEST_F(StageNavigationTest, ArrowsDoNothingBeforePlayStarts)
 {
     TestStage* stage = startStage(StageLayer::kMonday);
