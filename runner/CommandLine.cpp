@@ -44,6 +44,10 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             options.headless = true;
             continue;
         }
+        if (flag == "--explore") {
+            options.explore = true;
+            continue;
+        }
         if (flag == "--help" || flag == "-h") {
             options.help = true;
             continue;
@@ -129,6 +133,8 @@ std::string usage(const DefaultPaths& defaults)
            "  --log FILE           where log lines go (default standard error)\n"
            "  --log-tags TAG,...   write only the log lines of these tags (e.g. NativeInterface,DesktopHost)\n"
            "  --record FILE        write what the player does as a script that --script replays\n"
+           "  --explore            a failing script command is logged and play goes on; the invariants are\n"
+           "                       checked after every frame and touch-down, the first broken ends the run (exit 3)\n"
            "In a window: F1 frame statistics and the renderer, F2 the touch targets that take a touch now,\n"
            "F12 a screenshot into <writable dir>/screenshots/, Escape the back key.\n";
 }

@@ -24,6 +24,10 @@ struct Options {
     std::string logPath;
     std::vector<std::string> logTags;  // only lines of these tags are written; empty for all
     std::string recordPath;
+    // Race exploration: a failing command is logged and play goes on; the
+    // invariants are checked after every frame and touch-down, the first
+    // broken one logged, and the run ends with kExitInvariant.
+    bool explore = false;
 };
 
 // Parses the arguments after the program name; on a bad flag fills

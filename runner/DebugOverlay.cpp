@@ -36,13 +36,13 @@ void collectTargets(eng::Node* node, std::vector<HandlerTargets>& out)
             for (eng::Node* child : menu->getChildren()) {
                 auto* item = dynamic_cast<eng::MenuItem*>(child);
                 if (!item || !item->isEnabled() || !item->isVisibleInTree()) continue;
-                entry.targets.push_back({worldBox(*item), item->getTag(), true});
+                entry.targets.push_back({worldBox(*item), item->getTag(), true, item});
                 entry.claims.push_back(entry.targets.back().box);
             }
         }
         out.push_back(std::move(entry));
     } else if (registered && layer->isVisibleInTree()) {
-        out.push_back({layer, {{worldBox(*layer), layer->getTag(), false}}, {worldBox(*layer)}});
+        out.push_back({layer, {{worldBox(*layer), layer->getTag(), false, layer}}, {worldBox(*layer)}});
     }
     for (eng::Node* child : node->getChildren()) collectTargets(child, out);
 }

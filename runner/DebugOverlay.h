@@ -26,6 +26,7 @@ struct TouchTarget {
     eng::Rect box;  // window points
     int tag;
     bool menuItem;  // else a touch layer
+    const eng::Node* node = nullptr;
 };
 
 // What can receive a touch in `scene` now, in draw order: the enabled

@@ -50,6 +50,7 @@ void FrameLoop::tick()
     eng::Director& director = eng::Director::instance();
     director.mainLoop(static_cast<float>(dt));
     ++frames_;
+    if (afterFrame_) afterFrame_(dt);
 
     timing_.lastFrameWorkSeconds = std::chrono::duration<double>(Clock::now() - workStart).count();
     if (fpsWindowStart_ < 0) fpsWindowStart_ = start;

@@ -46,6 +46,8 @@ public:
     bool isHeadless() const { return headless_; }
     // Every frame 1/60 s of game time, whatever the clock says.
     void setFixedStep(bool fixed) { fixedStep_ = fixed; }
+    // Called after every frame with the frame's seconds of game time.
+    void setAfterFrame(std::function<void(double)> afterFrame) { afterFrame_ = std::move(afterFrame); }
     bool quitRequested() const { return input_.quitRequested(); }
     const FrameTiming& timing() const { return timing_; }
     eng::Platform& platform() { return platform_; }
@@ -58,6 +60,7 @@ private:
     eng::Platform& platform_;
     InputRouter& input_;
     std::function<void(double)> advanceClock_;
+    std::function<void(double)> afterFrame_;
     bool headless_;
     bool fixedStep_;
     uint64_t frames_ = 0;

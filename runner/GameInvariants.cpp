@@ -1,5 +1,6 @@
 // The game's invariants for the monkey (runner/Invariants.h): checked
 // after every monkey event in a headless run of the game binary.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "engine/scene/Node.h"
 #include "game/GameLayer.h"
 #include "game/HelloWorld.h"
+#include "runner/DebugOverlay.h"
 #include "runner/Invariants.h"
 #include "runner/GameInvariants.h"
 #include "save/PrivateUserDefault.h"
@@ -111,6 +113,64 @@ std::string currentScreen()
                                                                                                    : "other";
 }
 
+// Items that a day puts into the world, and the event bit that says one
+// lies there: such an item must not be in the item box at the same time.
+struct PlacedItem {
+    int day;
+    int item;
+    int eventBit;
+};
+constexpr PlacedItem kPlacedItems[] = {
+    {.day = StageLayer::kFriday, .item = 22, .eventBit = 8},  // the watch in the drawer
+};
+
+// Seconds of game time with no way forward before the game counts as stuck.
+constexpr double kStuckSeconds = 30;
+
+StageLayer* runningStage()
+{
+    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
+    GameLayer* layer = game ? game->getGameLayer() : nullptr;
+    return layer ? layer->getStageLayer() : nullptr;
+}
+
+bool isBelow(const eng::Node* node, const eng::Node* ancestor)
+{
+    for (; node; node = node->getParent())
+        if (node == ancestor) return true;
+    return false;
+}
+
+// The black the stage lowers over its scenes (a scene move, a story's
+// blackout, a chapter), while any of it shows.
+const eng::Node* loweredCurtain(const StageLayer& stage)
+{
+    for (const eng::Node* curtain : {stage.getBlackOutLayer(), stage.getChapterBlackout()})
+        if (curtain && curtain->isVisibleInTree() && curtain->getOpacity() > 0) return curtain;
+    return nullptr;
+}
+
+// A player can go on: a line to tap, a screen other than play (a result,
+// an overlay, the front end), or a live target of the stage or the item bar.
+bool hasWayForward()
+{
+    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
+    if (!game) return true;
+    const std::string screen = currentScreen();
+    if (screen != "play" && screen != "close-up" && screen != "dial panel" && screen != "tablet") return true;
+    const eng::Node* gameLayer = game->getGameLayer();
+    for (const sw::runner::TouchTarget& target : sw::runner::touchTargets(eng::Director::instance().getRunningScene()))
+        if (isBelow(target.node, gameLayer)) return true;
+    return false;
+}
+
+std::string point(eng::Vec2 at)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "(%g, %g)", at.x, at.y);
+    return text;
+}
+
 }  // namespace
 
 void registerGameInvariants()
@@ -150,5 +210,45 @@ void registerGameInvariants()
             if (PrivateUserDefault::getCurrentItemInfo_Id(slot) < 0) return "item slot " + std::to_string(slot);
         }
         return std::string();
+    });
+    registerInvariant("saved item held and placed", [] {
+        const int day = PrivateUserDefault::getCurrentStageIndex();
+        for (const PlacedItem& row : kPlacedItems) {
+            if (row.day != day || ((PrivateUserDefault::getCurrentStageEventFlag() >> row.eventBit) & 1) == 0) continue;
+            const int items = PrivateUserDefault::getCurrentItemCount();
+            for (int slot = 0; slot < items && slot <= 5; ++slot) {
+                if (PrivateUserDefault::getCurrentItemInfo_Id(slot) == row.item)
+                    return "item " + std::to_string(row.item) + " saved in the item box and in the world (event bit " +
+                           std::to_string(row.eventBit) + ")";
+            }
+        }
+        return std::string();
+    });
+    registerInvariant("no save after the day's end", [] {
+        HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
+        // Friday's clear keeps its progress until the finale's button.
+        if (!game || !game->getChildByTag(HelloWorld::kTagResult) || game->getStageIndex() == StageLayer::kFriday)
+            return std::string();
+        if (PrivateUserDefault::getCurrentStageIndex() != game->getStageIndex()) return std::string();
+        return "day " + std::to_string(game->getStageIndex()) + " saved in progress under its result";
+    });
+    sw::runner::registerTouchCheck("no tap under a curtain", [](eng::Vec2 at) {
+        StageLayer* stage = runningStage();
+        const eng::Node* curtain = stage ? loweredCurtain(*stage) : nullptr;
+        if (!curtain) return std::string();
+        for (const sw::runner::TouchTarget& target :
+             sw::runner::touchTargets(eng::Director::instance().getRunningScene())) {
+            if (!target.box.containsPoint(at) || !isBelow(target.node, stage)) continue;
+            return "a tap at " + point(at) + " reaches the stage's target tag " + std::to_string(target.tag) +
+                   " while its curtain (tag " + std::to_string(curtain->getTag()) + ") is at opacity " +
+                   std::to_string(curtain->getOpacity());
+        }
+        return std::string();
+    });
+    sw::runner::registerFrameCheck("a way forward", [stuck = 0.0](double seconds) mutable {
+        stuck = hasWayForward() ? 0.0 : stuck + seconds;
+        if (stuck < kStuckSeconds) return std::string();
+        return "nothing to tap, no line and no overlay for " + std::to_string(static_cast<int>(stuck)) +
+               " s of game time on screen '" + currentScreen() + "'";
     });
 }

@@ -16,6 +16,7 @@ eng::Vec2 InputRouter::pixelToPoint(eng::Vec2 pixel)
 void InputRouter::pointDown(int id, eng::Vec2 point)
 {
     if (listener_) listener_->touched(PlayerEventListener::Touch::Down, id, point);
+    if (touchDownObserver_) touchDownObserver_(point);
     eng::Director::instance().getTouchDispatcher().touchBegan(id, point);
 }
 

@@ -32,6 +32,8 @@ public:
     void setApplication(eng::Application* application) { application_ = application; }
     void setListener(PlayerEventListener* listener) { listener_ = listener; }
     void setDebugKeyHandler(std::function<void(eng::DebugKey)> handler) { debugKeyHandler_ = std::move(handler); }
+    // Hears every touch-down, in window points, before the game does.
+    void setTouchDownObserver(std::function<void(eng::Vec2)> observer) { touchDownObserver_ = std::move(observer); }
 
     // eng::InputSink: positions in frame pixels, origin top left.
     void touchDown(int id, eng::Vec2 pixel) override { pointDown(id, pixelToPoint(pixel)); }
@@ -58,6 +60,7 @@ private:
     eng::Application* application_ = nullptr;
     PlayerEventListener* listener_ = nullptr;
     std::function<void(eng::DebugKey)> debugKeyHandler_;
+    std::function<void(eng::Vec2)> touchDownObserver_;
     bool quitRequested_ = false;
 };
 

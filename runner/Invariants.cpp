@@ -6,15 +6,43 @@
 namespace sw::runner {
 
 namespace {
-struct NamedCheck {
+template <class Check>
+struct Named {
     std::string name;
-    InvariantCheck check;
+    Check check;
 };
 
-std::vector<NamedCheck>& registry()
+template <class Check>
+std::vector<Named<Check>>& checksOf()
 {
-    static std::vector<NamedCheck> checks;
+    static std::vector<Named<Check>> checks;
     return checks;
+}
+
+template <class Check>
+void addNamed(const std::string& name, Check check)
+{
+    for (Named<Check>& known : checksOf<Check>()) {
+        if (known.name == name) {
+            known.check = std::move(check);
+            return;
+        }
+    }
+    checksOf<Check>().push_back({name, std::move(check)});
+}
+
+template <class Check, class Arg>
+bool runNamed(Arg arg, std::string& failure)
+{
+    for (const Named<Check>& known : checksOf<Check>()) {
+        if (!known.check) continue;
+        std::string why = known.check(arg);
+        if (!why.empty()) {
+            failure = known.name + ": " + why;
+            return false;
+        }
+    }
+    return true;
 }
 
 ScreenNamer& screenNamer()
@@ -37,28 +65,24 @@ std::string currentScreenName()
 
 void registerInvariant(const std::string& name, InvariantCheck check)
 {
-    for (NamedCheck& known : registry()) {
-        if (known.name == name) {
-            known.check = std::move(check);
-            return;
-        }
-    }
-    registry().push_back({name, std::move(check)});
+    addNamed(name, std::move(check));
 }
 
 void clearInvariants()
 {
-    registry().clear();
+    checksOf<InvariantCheck>().clear();
+    checksOf<FrameCheck>().clear();
+    checksOf<TouchCheck>().clear();
 }
 
 std::size_t invariantCount()
 {
-    return registry().size();
+    return checksOf<InvariantCheck>().size();
 }
 
 bool checkInvariants(std::string& failure)
 {
-    for (const NamedCheck& known : registry()) {
+    for (const Named<InvariantCheck>& known : checksOf<InvariantCheck>()) {
         if (!known.check) continue;
         std::string why = known.check();
         if (!why.empty()) {
@@ -67,6 +91,26 @@ bool checkInvariants(std::string& failure)
         }
     }
     return true;
+}
+
+void registerFrameCheck(const std::string& name, FrameCheck check)
+{
+    addNamed(name, std::move(check));
+}
+
+void registerTouchCheck(const std::string& name, TouchCheck check)
+{
+    addNamed(name, std::move(check));
+}
+
+bool checkFrame(double seconds, std::string& failure)
+{
+    return checkInvariants(failure) && runNamed<FrameCheck>(seconds, failure);
+}
+
+bool checkTouch(eng::Vec2 point, std::string& failure)
+{
+    return runNamed<TouchCheck>(point, failure);
 }
 
 }  // namespace sw::runner

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/Geometry.h"
+
 namespace sw::runner {
 
 // Empty when the invariant holds, otherwise what is wrong.
@@ -23,6 +25,17 @@ std::size_t invariantCount();
 // Runs every check in the order registered. False on the first that fails,
 // with `failure` as "NAME: what is wrong".
 bool checkInvariants(std::string& failure);
+
+// Checks that need the run's course, for `--explore`: a frame check hears
+// every frame with its seconds of game time (and may count them), a touch
+// check every touch-down before the game gets it, at its window point.
+using FrameCheck = std::function<std::string(double seconds)>;
+using TouchCheck = std::function<std::string(eng::Vec2 point)>;
+void registerFrameCheck(const std::string& name, FrameCheck check);
+void registerTouchCheck(const std::string& name, TouchCheck check);
+// The invariants, then the frame checks; false on the first that fails.
+bool checkFrame(double seconds, std::string& failure);
+bool checkTouch(eng::Vec2 point, std::string& failure);
 
 // The game names the screen a player sees ("title", "dial panel", ...);
 // the monkey counts its events by that name. Empty: no namer.

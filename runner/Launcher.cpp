@@ -18,6 +18,7 @@
 #include "runner/FrameCapture.h"
 #include "runner/FrameLoop.h"
 #include "runner/InputRouter.h"
+#include "runner/Invariants.h"
 #include "runner/Recorder.h"
 #include "runner/Script.h"
 #include "runner/ScriptDriver.h"
@@ -111,6 +112,7 @@ public:
             loop_.setFixedStep(true);
         }
         input_.setDebugKeyHandler([this](eng::DebugKey key) { debugKey(key); });
+        if (options.explore) watchInvariants();
     }
 
     ~GameSession()
@@ -141,10 +143,14 @@ public:
         return true;
     }
 
+    // The first invariant that broke under --explore, "" while none has.
+    const std::string& brokenInvariant() const { return broken_; }
+
     // False when a command failed; `failure` says which.
     bool play(const Script& script, const std::string& outputDir, std::string& failure)
     {
         ScriptDriver driver(loop_, input_, random_, outputDir);
+        if (exploring_) driver.explore(&broken_);
         const bool ok = driver.run(script, failure);
         quitCommanded_ = driver.quitCommanded();
         screenshots_ = driver.screenshots();
@@ -177,6 +183,25 @@ private:
         }
     }
 
+    // Every frame and touch-down is checked; the first break is kept.
+    void watchInvariants()
+    {
+        exploring_ = true;
+        auto note = [this](bool holds, const std::string& why) {
+            if (holds || !broken_.empty()) return;
+            broken_ = why;
+            ENG_LOGE("Invariant", "%s (frame %llu)", why.c_str(), static_cast<unsigned long long>(loop_.frames()));
+        };
+        loop_.setAfterFrame([this, note](double seconds) {
+            std::string why;
+            note(!broken_.empty() || checkFrame(seconds, why), why);
+        });
+        input_.setTouchDownObserver([this, note](eng::Vec2 point) {
+            std::string why;
+            note(!broken_.empty() || checkTouch(point, why), why);
+        });
+    }
+
     // Into <writable dir>/screenshots/, said in the log and on screen.
     void saveWindowScreenshot()
     {
@@ -198,6 +223,8 @@ private:
     DebugOverlay overlay_;
     OverlayPlatform platform_;
     InputRouter input_;
+    bool exploring_ = false;
+    std::string broken_;
     FrameLoop loop_;
     std::mt19937_64 random_;
     std::unique_ptr<Recorder> recorder_;
@@ -293,7 +320,10 @@ int runGame(const Options& givenOptions, const ApplicationMaker& makeApplication
             std::string failure;
             if (script && !session.play(*script, demoDir, failure)) {
                 err << failure << "\n";
-                code = kExitFailed;
+                code = session.brokenInvariant().empty() ? kExitFailed : kExitInvariant;
+            } else if (!session.brokenInvariant().empty()) {
+                err << "invariant broken: " << session.brokenInvariant() << "\n";
+                code = kExitInvariant;
             } else {
                 session.playInWindow();
             }

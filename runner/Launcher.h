@@ -18,10 +18,12 @@ namespace sw::runner {
 using ApplicationMaker = std::function<std::unique_ptr<eng::Application>()>;
 
 // Exit codes: 0 done, 1 a script command failed (or the game did not
-// start), 2 a bad flag or a bad script line.
+// start), 2 a bad flag or a bad script line, 3 an invariant broke under
+// --explore.
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitInvariant = 3;
 
 // Runs the game once; leaves the engine's singletons ready for another run.
 // Errors go to `err` as one line; the demo reports to `out`.

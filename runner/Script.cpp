@@ -120,7 +120,7 @@ private:
 // "down|move|up TARGET finger N": N taken off the words into `finger`.
 bool takeFinger(std::vector<std::string>& args, int& finger, std::string& why)
 {
-    const bool fingered = args[0] == "down" || args[0] == "move" || args[0] == "up";
+    const bool fingered = args[0] == "down" || args[0] == "move" || args[0] == "up" || args[0] == "tapany";
     if (!fingered || args.size() < 4 || args[args.size() - 2] != "finger") return true;
     if (!parseInt(args.back(), finger) || finger < 0 || finger > kMaxFinger) {
         why = "finger wants 0 to " + std::to_string(kMaxFinger) + ", got '" + args.back() + "'";
@@ -228,6 +228,10 @@ bool parseCommand(const std::string& text, ScriptCommand& command, std::string& 
     }
     if (name == "monkey") {
         command.kind = Kind::Monkey;
+        return p.arity(1, 1) && p.positive(1, command.count, true);
+    }
+    if (name == "tapany") {
+        command.kind = Kind::TapAny;
         return p.arity(1, 1) && p.positive(1, command.count, true);
     }
     why = "unknown command";

@@ -40,6 +40,7 @@ struct ScriptCommand {
         Screenshot,
         Dump,
         Monkey,
+        TapAny,  // a tap on the live touch target number N (mod their count)
         Quit,
     };
     Kind kind = Kind::Quit;
@@ -48,8 +49,8 @@ struct ScriptCommand {
     ScriptTarget target;
     std::optional<TagPath> path;  // tapwhile, waitfor, expect
     double seconds = 0;           // wait, waitfor, clock
-    int count = 0;                // tapwhile's limit, monkey's events
-    int finger = 0;               // down, move, up: which finger (0 .. kMaxFinger)
+    int count = 0;                // tapwhile's limit, monkey's events, tapany's target
+    int finger = 0;               // down, move, up, tapany: which finger (0 .. kMaxFinger)
     Expectation expectation = Expectation::Visible;
     eng::DebugKey debugKey = eng::DebugKey::FrameStats;
     std::string file;  // screenshot, dump

@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Layer.h"
+#include "runner/DebugOverlay.h"
 #include "runner/FrameCapture.h"
 #include "runner/Invariants.h"
 
@@ -78,6 +79,12 @@ bool ScriptDriver::run(const Script& script, std::string& failure)
         std::string why;
         if (!execute(command, why)) {
             failure = "line " + std::to_string(command.line) + ": " + command.text + ": " + why;
+            if (!broken_) return false;
+            ENG_LOGW("Script", "%s (playing on)", failure.c_str());
+            failure.clear();
+        }
+        if (broken_ && !broken_->empty()) {
+            failure = "line " + std::to_string(command.line) + ": " + command.text + ": invariant broken: " + *broken_;
             return false;
         }
         if (quitCommanded_) return true;
@@ -147,6 +154,8 @@ bool ScriptDriver::execute(const ScriptCommand& command, std::string& why)
             return saveSceneDump(loop_.platform(), outputPath(command.file), why);
         case Kind::Monkey:
             return monkey(command.count, why);
+        case Kind::TapAny:
+            return tapAny(command, why);
         case Kind::Quit:
             quitCommanded_ = true;
             return true;
@@ -214,12 +223,27 @@ bool ScriptDriver::tapWhile(const ScriptCommand& command, std::string& why)
     return false;
 }
 
-void ScriptDriver::tap(eng::Vec2 point)
+void ScriptDriver::tap(eng::Vec2 point, int finger)
 {
-    input_.pointDown(kTouchId, point);
+    input_.pointDown(kTouchId + finger, point);
     loop_.tick();
-    input_.pointUp(kTouchId, point);
+    input_.pointUp(kTouchId + finger, point);
     loop_.tick();
+}
+
+bool ScriptDriver::tapAny(const ScriptCommand& command, std::string& why)
+{
+    const std::vector<TouchTarget> targets = touchTargets(runningScene());
+    if (targets.empty()) {
+        why = "no live touch target";
+        return false;
+    }
+    const TouchTarget& target = targets[static_cast<std::size_t>(command.count) % targets.size()];
+    const eng::Vec2 centre{target.box.midX(), target.box.midY()};
+    ENG_LOGI("Script", "tapany %d: target %zu of %zu, tag %d at %g %g", command.count,
+             static_cast<std::size_t>(command.count) % targets.size(), targets.size(), target.tag, centre.x, centre.y);
+    tap(centre, command.finger);
+    return true;
 }
 
 namespace {

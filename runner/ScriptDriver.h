@@ -26,6 +26,11 @@ public:
     // "line N: COMMAND: why".
     bool run(const Script& script, std::string& failure);
 
+    // Exploring: a failing command is logged and play goes on, and the run
+    // stops after the command during which `broken` (an invariant that
+    // broke, "" while none has) was filled.
+    void explore(const std::string* broken) { broken_ = broken; }
+
     bool quitCommanded() const { return quitCommanded_; }
     const std::vector<std::string>& screenshots() const { return screenshots_; }
 
@@ -40,7 +45,8 @@ private:
     bool visibleNode(const TagPath& path, eng::Vec2& centre, std::string& why) const;
     bool expect(const ScriptCommand& command, std::string& why) const;
     bool tapWhile(const ScriptCommand& command, std::string& why);
-    void tap(eng::Vec2 point);
+    void tap(eng::Vec2 point, int finger = 0);
+    bool tapAny(const ScriptCommand& command, std::string& why);
     // False when an invariant breaks after an event (`why` names it).
     bool monkey(int count, std::string& why);
     std::string outputPath(const std::string& file) const;
@@ -50,6 +56,7 @@ private:
     std::mt19937_64& random_;
     std::string outputDir_;
     bool quitCommanded_ = false;
+    const std::string* broken_ = nullptr;
     std::vector<std::string> screenshots_;
 };
 

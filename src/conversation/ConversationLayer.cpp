@@ -284,7 +284,13 @@ void ConversationLayer::onEnter()
 
 void ConversationLayer::onExit()
 {
-    closeLine(eng::LogPriority::Warn, "dropped");
+    // Taken off a scene that plays on, the line lost its end; leaving with
+    // its whole scene (the day is over) it did not.
+    const eng::Node* parent = getParent();
+    if (parent && parent->isRunning())
+        closeLine(eng::LogPriority::Warn, "dropped");
+    else
+        closeLine(eng::LogPriority::Info, "left with its scene");
     eng::Layer::onExit();
 }
 

@@ -1,10 +1,13 @@
 // The runner in this process with the test game (TestGame.h has its map).
+#include <algorithm>
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "RunnerTestSupport.h"
 #include "runner/DefaultPaths.h"
+#include "runner/Invariants.h"
 #include "app/LaunchSettings.h"
 #include "engine/storage/FileUtils.h"
 
@@ -254,6 +257,59 @@ TEST_F(RunnerTest, MonkeyFollowsTheSeed)
     // Seeds as wide as the ones the runner logs, on 32-bit machines too.
     const Events wide = run("18446744073709551615");
     EXPECT_EQ(run("18446744073709551615"), wide);
+}
+
+TEST_F(RunnerTest, ExploringPlaysOnPastFailuresAndStopsAtABrokenInvariant)
+{
+    // A failing command is logged and play goes on.
+    RunResult result = game_.script("waitfor 95 0.5\ntap 22\n", {"--explore"});
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(TestGame::events(), Events{"item22"});
+
+    // A touch check hears the touch before the game; the run stops after
+    // the command in which it broke, with exit 3.
+    sw::runner::registerTouchCheck("no tap at 100 100", [](eng::Vec2 at) {
+        return at.x == 100 && at.y == 100 ? std::string("tapped") : std::string();
+    });
+    result = game_.script("tap 22\ntap 100 100\ntap 22\n", {"--explore"});
+    EXPECT_EQ(result.code, sw::runner::kExitInvariant);
+    EXPECT_EQ(result.err, "line 2: tap 100 100: invariant broken: no tap at 100 100: tapped\n");
+    EXPECT_EQ(TestGame::events(), (Events{"item22", "item31"}));
+    // Without --explore nothing is checked.
+    EXPECT_EQ(game_.script("tap 100 100\n").code, 0);
+
+    // A frame check counts game time: 30 frames of 1/60 s.
+    sw::runner::clearInvariants();
+    sw::runner::registerFrameCheck("half a second", [total = 0.0](double seconds) mutable {
+        total += seconds;
+        return total > 0.49 ? std::string("over") : std::string();
+    });
+    result = game_.script("wait 0.4\nwait 0.2\ntap 22\n", {"--explore"});
+    EXPECT_EQ(result.code, sw::runner::kExitInvariant);
+    EXPECT_EQ(result.err, "line 2: wait 0.2: invariant broken: half a second: over\n");
+    EXPECT_TRUE(TestGame::events().empty());
+    sw::runner::clearInvariants();
+}
+
+TEST_F(RunnerTest, TapAnyTapsTheLiveTargetOfItsNumber)
+{
+    // Numbers past the count wrap round, and each number is one target.
+    Events heard;
+    for (int n = 0; n < 12; ++n) {
+        RunResult result = game_.script("tapany " + std::to_string(n) + "\n");
+        ASSERT_EQ(result.code, 0) << result.err;
+        ASSERT_FALSE(TestGame::events().empty()) << n;
+        heard.push_back(TestGame::events().front());
+    }
+    std::vector<std::string> distinct(heard);
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    ASSERT_GT(distinct.size(), 2u);
+    ASSERT_LT(distinct.size(), heard.size());
+    const std::size_t count = distinct.size();
+    for (std::size_t n = 0; n + count < heard.size(); ++n) EXPECT_EQ(heard[n], heard[n + count]) << n;
+    EXPECT_EQ(game_.script("tapany 3 finger 1\n").code, 0);
+    EXPECT_EQ(TestGame::events().front(), heard[3]);
 }
 
 }  // namespace

@@ -130,6 +130,9 @@ TEST(ScriptParse, NamesTheFirstBadLine)
         {"background now", "wants 0 arguments, got 1"},
         {"screenshot", "wants a FILE"},
         {"monkey -2", "not a non-negative whole number"},
+        {"tapany", "wants 1 argument, got 0"},
+        {"tapany -1", "not a non-negative whole number"},
+        {"tapany 1 finger 12", "finger wants 0 to 9, got '12'"},
         {"quit 1", "wants 0 arguments"},
     };
     for (const auto& c : cases) {
