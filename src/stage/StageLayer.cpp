@@ -302,9 +302,17 @@ bool StageLayer::holdSceneTouchForCurtain(bool enabled)
 
 void StageLayer::update(float)
 {
-    if (sceneTouchWaitsForCurtain_ && isCurtainOpen()) {
+    const bool curtainOpen = isCurtainOpen();
+    if (sceneTouchWaitsForCurtain_ && curtainOpen) {
         sceneTouchWaitsForCurtain_ = false;
         setSceneTouchEnable(true);
+    }
+    // The open close-up (a drag puzzle's receiver among them) takes no
+    // touch under the curtain either; a finger on it ends there, as if
+    // lifted, rather than be forgotten half way.
+    if (ModalLayer* closeUp = getSubScene(); closeUp && closeUp->isTouchEnabled() != curtainOpen) {
+        if (!curtainOpen) closeUp->touchCancelled(nullptr);
+        closeUp->setTouchEnabled(curtainOpen);
     }
     if (!getTrigerCreatingSceneLayer()) return;
     trigerCreatingSceneLayer_ = false;

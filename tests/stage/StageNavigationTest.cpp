@@ -214,6 +214,23 @@ TEST_F(StageNavigationTest, WorkForLaterIsDroppedWithTheViewThatAskedForIt)
     }
 }
 
+TEST_F(StageNavigationTest, TheOpenCloseUpTakesNoTouchUnderTheCurtain)
+{
+    TestStage* stage = startPlaying(StageLayer::kMonday);
+    stage->addPickUpLayer(4);
+    ModalLayer* closeUp = stage->getSubScene();
+    ASSERT_NE(closeUp, nullptr);
+    eng::TouchDispatcher& touches = eng::Director::instance().getTouchDispatcher();
+    ASSERT_TRUE(touches.isRegistered(closeUp));
+
+    stage->getBlackOutLayer()->setVisible(true);
+    play(1.0f / 60);
+    EXPECT_FALSE(touches.isRegistered(closeUp));
+    stage->getBlackOutLayer()->setVisible(false);
+    play(1.0f / 60);
+    EXPECT_TRUE(touches.isRegistered(closeUp));
+}
+
 TEST_F(StageNavigationTest, ArrowsDoNothingBeforePlayStarts)
 {
     TestStage* stage = startStage(StageLayer::kMonday);
