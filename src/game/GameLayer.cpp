@@ -399,20 +399,20 @@ void GameLayer::closedItem(const ItemInfo* item)
 
 void GameLayer::tapItem(const ItemInfo* item)
 {
-    answerTap(&StageLayer::tapItem, item);
+    answerTap([item](StageLayer& stage) { stage.tapItem(item); });
 }
 
 void GameLayer::tapItemItem(const ItemInfo* item)
 {
-    answerTap(&StageLayer::tapItemItem, item);
+    answerTap([item](StageLayer& stage) { stage.tapItemItem(item); });
 }
 
-void GameLayer::answerTap(void (StageLayer::*handler)(const ItemInfo*), const ItemInfo* item)
+void GameLayer::answerTap(const std::function<void(StageLayer&)>& forward)
 {
     StageLayer* stage = getStageLayer();
     if (!stage) return;
     const bool outer = answeringTap_;
     answeringTap_ = true;
-    (stage->*handler)(item);
+    forward(*stage);
     answeringTap_ = outer;
 }

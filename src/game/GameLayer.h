@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 
 #include "conversation/ConversationDelegate.h"
 #include "conversation/StageList.h"
@@ -83,7 +84,7 @@ private:
     bool givesInputBack(const StageLayer& stage, int id) const;
     void startWaitingConversation();
     // Forwards a tap of the player's on the item frame to the stage.
-    void answerTap(void (StageLayer::*handler)(const ItemInfo*), const ItemInfo* item);
+    void answerTap(const std::function<void(StageLayer&)>& forward);
     void removeConversationWindow();
     // Ends the running conversation without its end call; gives the stage back.
     StageLayer* abandonConversation();
