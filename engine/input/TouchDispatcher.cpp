@@ -6,8 +6,16 @@ namespace eng {
 
 void TouchDispatcher::addTargetedDelegate(TouchHandler* handler, int priority, bool swallowsTouches)
 {
+    addTargetedDelegate(handler, priority, swallowsTouches, nullptr);
+}
+
+void TouchDispatcher::addTargetedDelegate(TouchHandler* handler, int priority, bool swallowsTouches, uint64_t* place)
+{
     if (!handler) return;
-    Entry entry{handler, priority, nextSequence_++, swallowsTouches};
+    // Places start at 1, so that 0 can stand for none.
+    uint64_t sequence = place && *place ? *place : ++nextSequence_;
+    if (place) *place = sequence;
+    Entry entry{handler, priority, sequence, swallowsTouches};
     if (dispatching_) {
         // Applied after the removals of this dispatch, so a handler removed
         // and added again comes back as a fresh registration.

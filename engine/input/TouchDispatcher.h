@@ -1,6 +1,7 @@
 // Targeted touch dispatch. Handlers are asked in priority order, lower
 // first; among equal priorities the most recently registered is asked
-// first. A handler that claims a touch receives its moves and end; a
+// first, unless it registers again into a place it kept: a layer switched
+// off and on stays where it came on stage, behind what came after it. A handler that claims a touch receives its moves and end; a
 // claimer that swallows stops the touch for every handler after it.
 // Registrations changed while a touch is being dispatched take effect
 // after that dispatch.
@@ -25,6 +26,9 @@ namespace eng {
 class TouchDispatcher {
 public:
     void addTargetedDelegate(TouchHandler* handler, int priority, bool swallowsTouches);
+    // The same, into the place *place holds among equals; a place of 0 is
+    // the newest, and the place taken is written back.
+    void addTargetedDelegate(TouchHandler* handler, int priority, bool swallowsTouches, uint64_t* place);
     void removeDelegate(TouchHandler* handler);
     void removeAllDelegates();
     void setPriority(int priority, TouchHandler* handler);

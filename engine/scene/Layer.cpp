@@ -52,7 +52,8 @@ void Layer::setTouchPriority(int priority)
 
 void Layer::registerWithTouchDispatcher()
 {
-    Director::instance().getTouchDispatcher().addTargetedDelegate(this, touchPriority_, swallowsTouches_);
+    Director::instance().getTouchDispatcher().addTargetedDelegate(this, touchPriority_, swallowsTouches_,
+                                                                  &touchPlace_);
 }
 
 void Layer::setKeypadEnabled(bool enabled)
@@ -66,6 +67,7 @@ void Layer::setKeypadEnabled(bool enabled)
 
 void Layer::onEnter()
 {
+    touchPlace_ = 0;  // on stage anew: the newest
     if (touchEnabled_) registerWithTouchDispatcher();
     if (keypadEnabled_) Director::instance().getKeypadDispatcher().add(this);
     Node::onEnter();

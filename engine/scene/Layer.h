@@ -55,6 +55,10 @@ protected:
     bool keypadEnabled_ = false;
     bool swallowsTouches_ = true;
     int touchPriority_ = kDefaultTouchPriority;
+    // Its place among equal priorities since it came on stage: switching
+    // touch off and on keeps it, so a menu switched on again does not jump
+    // ahead of what was put over it.
+    uint64_t touchPlace_ = 0;
 };
 
 class LayerColor : public Layer {

@@ -5,6 +5,7 @@
 #include "conversation/ConversationLayer.h"
 #include "conversation/InfoTables.h"
 #include "conversation/StageList.h"
+#include "engine/base/Log.h"
 #include "engine/objects/PlistReader.h"
 #include "engine/objects/String.h"
 #include "game/HelloWorld.h"
@@ -21,6 +22,7 @@ constexpr int kFridayFinaleConversation = 6006;
 constexpr int kFridayFinaleLight = 5;
 constexpr int kSceneAfterConversation2003 = 4;
 constexpr int kConversationKeptOnScene4 = 2003;
+constexpr const char* kTag = "Conversation";
 
 int currentDay()
 {
@@ -167,7 +169,7 @@ const char* GameLayer::getItemName(ItemInfo* item)
 void GameLayer::enablePlayInput()
 {
     if (ItemLayer* items = getItemLayer(); items && items->getIconMenu()) {
-        items->getIconMenu()->setEnabled(true);
+        items->setPlayInputEnabled(true);
         // The open frame's picture takes taps exactly while the icons do;
         // refresh it so that an item changed during the conversation can
         // be tapped again without closing and reopening its frame.
@@ -176,11 +178,30 @@ void GameLayer::enablePlayInput()
     if (StageLayer* stage = getStageLayer()) stage->setSceneTouchEnable(true);
 }
 
+bool GameLayer::isConversationRunning() const
+{
+    // A number without lines shows nothing and never ends: it holds nobody up.
+    return conversationID_ != 0 && conversationData_.count() > 0;
+}
+
 void GameLayer::startConversation(int id)
 {
+    if (isConversationRunning()) {
+        // One conversation at a time, and every started one keeps its end.
+        // A line asked for by a tap answers that tap, which is stale once the
+        // running line is over: refused. One the story asks for (a delayed
+        // line, an end's next step) carries the day on: it waits its turn.
+        if (answeringTap_) {
+            ENG_LOGI(kTag, "conversation %d refused: %d runs", id, conversationID_);
+            return;
+        }
+        ENG_LOGI(kTag, "conversation %d waits: %d runs", id, conversationID_);
+        waitingConversations_.push_back(id);
+        return;
+    }
     StageLayer* stage = getStageLayer();
     if (stage && stage->isInGame()) {
-        if (ItemLayer* items = getItemLayer(); items && items->getIconMenu()) items->getIconMenu()->setEnabled(false);
+        if (ItemLayer* items = getItemLayer()) items->setPlayInputEnabled(false);
         stage->setSceneTouchEnable(false);
     }
     conversationBranchID_ = 0;
@@ -253,32 +274,64 @@ void GameLayer::callBackConversation()
     const int id = conversationID_;
     conversationID_ = 0;
     conversationBranchID_ = 0;
-    StageLayer* stage = getStageLayer();
+    eng::RefPtr<StageLayer> stage(getStageLayer());
     if (!stage) return;
-    const bool keepsInputOff = stage->getSceneIndex() == kSceneAfterConversation2003 && id == kConversationKeptOnScene4;
-    if (stage->isInGame() && id < kPlayConversationEnd && !keepsInputOff) enablePlayInput();
+    if (givesInputBack(*stage, id)) enablePlayInput();
     stage->endConversation(id);
+    startWaitingConversation();
+}
+
+bool GameLayer::givesInputBack(const StageLayer& stage, int id) const
+{
+    const bool keepsInputOff = stage.getSceneIndex() == kSceneAfterConversation2003 && id == kConversationKeptOnScene4;
+    return stage.isInGame() && id < kPlayConversationEnd && !keepsInputOff;
+}
+
+void GameLayer::startWaitingConversation()
+{
+    if (isConversationRunning() || waitingConversations_.empty()) return;
+    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
+    if (game && game->getIsGameOver()) {
+        // The day has ended: what was still to be said belongs to no play.
+        for (int waiting : waitingConversations_) ENG_LOGI(kTag, "conversation %d dropped: the day is over", waiting);
+        waitingConversations_.clear();
+        return;
+    }
+    const int id = waitingConversations_.front();
+    waitingConversations_.pop_front();
+    startConversation(id);
 }
 
 StageLayer* GameLayer::abandonConversation()
 {
+    const int id = conversationID_;
     removeConversationWindow();
     conversationID_ = 0;
     conversationBranchID_ = 0;
     StageLayer* stage = getStageLayer();
-    if (stage && stage->isInGame()) enablePlayInput();
+    // A skipped line of play gives input back where its end would have: a
+    // skipped story keeps the player out until the day ends. A skipped
+    // opening hands over to play.
+    const bool inputBack = stage && (id >= kPrologueFirst ? stage->isInGame() : givesInputBack(*stage, id));
+    if (inputBack) enablePlayInput();
     return stage;
 }
 
 void GameLayer::skipConversation()
 {
     const int id = conversationID_;
-    if (StageLayer* stage = abandonConversation()) stage->skipConversation(id);
+    if (eng::RefPtr<StageLayer> stage{abandonConversation()}) {
+        stage->skipConversation(id);
+        startWaitingConversation();
+    }
 }
 
 void GameLayer::skipConversationForPrologue()
 {
-    if (StageLayer* stage = abandonConversation()) stage->skipPrologue();
+    if (eng::RefPtr<StageLayer> stage{abandonConversation()}) {
+        stage->skipPrologue();
+        startWaitingConversation();
+    }
 }
 
 void GameLayer::setItemWindow(const char* file, float scale)
@@ -348,10 +401,20 @@ void GameLayer::closedItem(const ItemInfo* item)
 
 void GameLayer::tapItem(const ItemInfo* item)
 {
-    if (StageLayer* stage = getStageLayer()) stage->tapItem(item);
+    answerTap([item](StageLayer& stage) { stage.tapItem(item); });
 }
 
 void GameLayer::tapItemItem(const ItemInfo* item)
 {
-    if (StageLayer* stage = getStageLayer()) stage->tapItemItem(item);
+    answerTap([item](StageLayer& stage) { stage.tapItemItem(item); });
+}
+
+void GameLayer::answerTap(const std::function<void(StageLayer&)>& forward)
+{
+    StageLayer* stage = getStageLayer();
+    if (!stage) return;
+    const bool outer = answeringTap_;
+    answeringTap_ = true;
+    forward(*stage);
+    answeringTap_ = outer;
 }

@@ -3,6 +3,9 @@
 // and saves and restores the day in progress.
 #pragma once
 
+#include <deque>
+#include <functional>
+
 #include "conversation/ConversationDelegate.h"
 #include "conversation/StageList.h"
 #include "engine/base/RefPtr.h"
@@ -71,8 +74,17 @@ public:
     void tapItem(const ItemInfo* item) override;
     void tapItemItem(const ItemInfo* item) override;
 
+    // A line runs: asking for another now makes it wait or be refused.
+    bool isConversationRunning() const;
+    std::size_t waitingConversationCount() const { return waitingConversations_.size(); }
+
 private:
     void enablePlayInput();
+    // Whether the end (or skip) of conversation id gives the player input back.
+    bool givesInputBack(const StageLayer& stage, int id) const;
+    void startWaitingConversation();
+    // Forwards a tap of the player's on the item frame to the stage.
+    void answerTap(const std::function<void(StageLayer&)>& forward);
     void removeConversationWindow();
     // Ends the running conversation without its end call; gives the stage back.
     StageLayer* abandonConversation();
@@ -80,6 +92,9 @@ private:
 
     int conversationID_ = 0;
     int conversationBranchID_ = 0;
+    std::deque<int> waitingConversations_;
+    // Set while a tap of the player's on the item frame is forwarded.
+    bool answeringTap_ = false;
     eng::RefPtr<StageList::PlistRoot> plistRoot_;
     StageList::ConversationData conversationData_;
     eng::RefPtr<eng::Dictionary> charaDictionary_;

@@ -293,8 +293,7 @@ void HelloWorld::onEnterTransitionDidFinish()
         if (stage) stage->gameResume();
         return;
     }
-    if (ItemLayer* items = getGameLayer()->getItemLayer(); items && items->getIconMenu())
-        items->getIconMenu()->setEnabled(false);
+    if (ItemLayer* items = getGameLayer()->getItemLayer()) items->setPlayInputEnabled(false);
     if (stage) {
         stage->setSceneTouchEnable(false);
         stage->prologue();

@@ -501,6 +501,14 @@ void ItemLayer::tapItemItem(eng::Ref*)
     if (item && delegate_) delegate_->tapItemItem(item.get());
 }
 
+void ItemLayer::setPlayInputEnabled(bool enabled)
+{
+    playInputEnabled_ = enabled;
+    if (eng::Menu* icons = getIconMenu()) icons->setEnabled(enabled);
+    // Books can be turned over even while the bar is locked.
+    if (eng::Menu* picture = getItemMenu(); picture && !isBook(showItemId_)) picture->setEnabled(enabled);
+}
+
 void ItemLayer::tapItemFrameClose(eng::Ref*, bool animated)
 {
     const int index = showItemId_;
@@ -508,7 +516,7 @@ void ItemLayer::tapItemFrameClose(eng::Ref*, bool animated)
     if (index <= 0 || !icon) return;
     eng::RefPtr<eng::Node> keep(this);
     showItemFrame(icon, false, animated);
-    if (eng::Menu* icons = getIconMenu()) icons->setEnabled(true);
+    if (eng::Menu* icons = getIconMenu()) icons->setEnabled(playInputEnabled_);
     if (eng::Menu* menu = getItemMenu()) menu->setEnabled(true);
     ItemInfo* item = getItemInfo(index);
     if (item) {

@@ -109,6 +109,10 @@ public:
     void tapItemItem(eng::Ref* sender);
     void tapItemFrameClose(eng::Ref* sender) { tapItemFrameClose(sender, true); }
     void tapItemFrameClose(eng::Ref* sender, bool animated);
+    // The bar and the open frame's picture take taps together; a line
+    // shuts both, and closing a frame meanwhile does not open the bar.
+    void setPlayInputEnabled(bool enabled);
+    bool isPlayInputEnabled() const { return playInputEnabled_; }
 
     // Picture names of a held item for its status; "" when not held.
     std::string getItemFileName(int index) const;
@@ -144,6 +148,7 @@ private:
     eng::RefPtr<eng::Dictionary> items_;
     unsigned soundId_ = 0;
     bool surface_ = true;
+    bool playInputEnabled_ = true;
     ItemNameSource itemNameSource_;
     EventFlagSource eventFlagSource_;
 };

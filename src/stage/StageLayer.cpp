@@ -258,6 +258,9 @@ void StageLayer::moveScene(_SceneIndexs index, bool animated, float duration)
 void StageLayer::halfFinishMoveScene(eng::Node*)
 {
     eng::Layer* scene = createSceneLayer(static_cast<_SceneIndexs>(getSceneIndex()), true);
+    // A scene is built taking touches; under a curtain that is not fully
+    // open yet it must take none until the move has finished.
+    if (isMoving()) setSceneTouchEnable(false);
     // The room left behind gives its pictures back before the new room's
     // are decoded.
     if (scene) eng::TextureCache::instance().viewChanged();
@@ -272,8 +275,45 @@ void StageLayer::finishMoveScene(eng::Node*)
     setSceneTouchEnable(true);
 }
 
+eng::Node* StageLayer::getShownView() const
+{
+    if (eng::Node* closeUp = getSubScene()) return closeUp;
+    return getMainScene();
+}
+
+void StageLayer::runInView(float delay, std::function<void()> work)
+{
+    eng::Node* view = getShownView();
+    if (!view || !work) return;
+    view->runAction(eng::Sequence::create({eng::DelayTime::create(delay), eng::CallFunc::create(std::move(work))}));
+}
+
+bool StageLayer::isCurtainOpen() const
+{
+    eng::Node* blackout = getBlackOutLayer();
+    return !blackout || !blackout->isVisible();
+}
+
+bool StageLayer::holdSceneTouchForCurtain(bool enabled)
+{
+    sceneTouchWaitsForCurtain_ = enabled && !isCurtainOpen();
+    return sceneTouchWaitsForCurtain_;
+}
+
 void StageLayer::update(float)
 {
+    const bool curtainOpen = isCurtainOpen();
+    if (sceneTouchWaitsForCurtain_ && curtainOpen) {
+        sceneTouchWaitsForCurtain_ = false;
+        setSceneTouchEnable(true);
+    }
+    // The open close-up (a drag puzzle's receiver among them) takes no
+    // touch under the curtain either; a finger on it ends there, as if
+    // lifted, rather than be forgotten half way.
+    if (ModalLayer* closeUp = getSubScene(); closeUp && closeUp->isTouchEnabled() != curtainOpen) {
+        if (!curtainOpen) closeUp->touchCancelled(nullptr);
+        closeUp->setTouchEnabled(curtainOpen);
+    }
     if (!getTrigerCreatingSceneLayer()) return;
     trigerCreatingSceneLayer_ = false;
     eng::Node* blackout = getBlackOutLayer();

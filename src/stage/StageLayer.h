@@ -351,7 +351,22 @@ public:
     const char* getClassName() const override { return "StageLayer"; }
     void update(float dt) override;
 
+    // The black curtain (the blackout layer) is not up at all.
+    bool isCurtainOpen() const;
+
+    // The view the player looks at: the open close-up, else the room.
+    eng::Node* getShownView() const;
+    // Work for later that is the shown view's business (a rebuild, a
+    // close-up, a change of its pictures): it runs on that view, so leaving
+    // the view (closing the close-up, moving away from the room) drops it.
+    void runInView(float delay, std::function<void()> work);
+
 protected:
+    // For setSceneTouchEnable to ask first: scene touches switched on while
+    // the curtain is not fully open wait for it to open (the per-frame
+    // update switches them on then). True when the call must go no further.
+    bool holdSceneTouchForCurtain(bool enabled);
+
     // Obtaining and losing an item: its belonging bit in itemFlag_ (bits of
     // 0 or less mean none).
     void setItemFlagBit(int bit);
@@ -373,6 +388,7 @@ protected:
     bool moving_ = false;
     bool creatingSceneLayer_ = false;
     bool trigerCreatingSceneLayer_ = false;
+    bool sceneTouchWaitsForCurtain_ = false;
     int oldSceneIndex_ = -1;
     int oldPickupIndex_ = 0;
     eng::RefPtr<eng::Array> tabletInput_;

@@ -291,7 +291,60 @@ TEST(TouchDispatchTest, ACancelAskedForWhileATouchEndsLeavesThatTouchAlone)
     EXPECT_FALSE(dispatcher.hasTouchInProgress());
 }
 
+TEST(TouchDispatchTest, AHandlerAddedIntoAKeptPlaceStaysBehindThoseAddedAfterIt)
+{
+    eng::TouchDispatcher dispatcher;
+    Log log;
+    Recorder under("under", &log);
+    Recorder over("over", &log);
+    uint64_t underPlace = 0;
+    uint64_t overPlace = 0;
+    dispatcher.addTargetedDelegate(&under, -144, true, &underPlace);
+    dispatcher.addTargetedDelegate(&over, -144, true, &overPlace);
+    EXPECT_NE(underPlace, 0u);
+    EXPECT_NE(underPlace, overPlace);
+
+    dispatcher.removeDelegate(&under);
+    dispatcher.addTargetedDelegate(&under, -144, true, &underPlace);
+    EXPECT_EQ(dispatcher.orderedHandlers(), (std::vector<eng::TouchHandler*>{&over, &under}));
+    // A place of 0 is a fresh one: the newest.
+    dispatcher.removeDelegate(&under);
+    underPlace = 0;
+    dispatcher.addTargetedDelegate(&under, -144, true, &underPlace);
+    EXPECT_EQ(dispatcher.orderedHandlers(), (std::vector<eng::TouchHandler*>{&under, &over}));
+}
+
 class TouchLayersTest : public EngineTest {};
+
+TEST_F(TouchLayersTest, AMenuSwitchedOnAgainStaysBehindTheMenuPutOverIt)
+{
+    eng::Scene* scene = runNewScene();
+    eng::Layer* overlay = eng::Layer::create();
+    scene->addChild(overlay);
+    OneItemMenu under;  // a full-window button, say
+    under.item->setContentSize({400, 400});
+    under.menu->setTouchPriority(-144);
+    overlay->addChild(under.menu);
+    OneItemMenu over;  // a small button over it
+    over.menu->setTouchPriority(-144);
+    overlay->addChild(over.menu);
+
+    under.menu->setTouchEnabled(false);
+    under.menu->setTouchEnabled(true);
+    tap(director(), kOnItem);
+    EXPECT_EQ(over.activations, 1);
+    EXPECT_EQ(under.activations, 0);
+    tap(director(), {250, 250});
+    EXPECT_EQ(under.activations, 1);
+
+    // Taken off the stage and put back, it is the newest again.
+    eng::RefPtr<eng::Menu> keep(under.menu);
+    overlay->removeChild(under.menu, false);
+    overlay->addChild(under.menu);
+    tap(director(), kOnItem);
+    EXPECT_EQ(under.activations, 2);
+    EXPECT_EQ(over.activations, 1);
+}
 
 TEST_F(TouchLayersTest, ClaimerDestroyedByALaterHandlerOfTheSameTouchIsNotCalledAgain)
 {

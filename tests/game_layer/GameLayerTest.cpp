@@ -96,6 +96,62 @@ TEST_F(GameLayerTest, AConversationWithoutDataShowsNothingAndNeverEnds)
     EXPECT_EQ(gameLayer()->getConversationID(), 4242);
 }
 
+TEST_F(GameLayerTest, ALineAskedForDuringAnotherWaitsForItsEnd)
+{
+    startGame(false);
+    stage()->setInGame(true);
+    gameLayer()->startConversation(2002);
+    gameLayer()->startConversation(5999);
+
+    EXPECT_EQ(gameLayer()->getConversationID(), 2002);
+    EXPECT_EQ(gameLayer()->waitingConversationCount(), 1u);
+    nextLine();
+    EXPECT_EQ(stage()->endedConversations, std::vector<int>{2002});
+    EXPECT_EQ(gameLayer()->getConversationID(), 5999);
+    ASSERT_NE(window(), nullptr);
+    EXPECT_FALSE(items()->getIconMenu()->isEnabled());
+    nextLine();
+    EXPECT_EQ(stage()->endedConversations, (std::vector<int>{2002, 5999}));
+    EXPECT_EQ(gameLayer()->waitingConversationCount(), 0u);
+    EXPECT_TRUE(items()->getIconMenu()->isEnabled());
+}
+
+TEST_F(GameLayerTest, ALineAskedForByATapOnTheItemFrameDuringAnotherIsRefused)
+{
+    startGame(false);
+    stage()->setInGame(true);
+    stage()->conversationOnTap = 5999;
+    eng::RefPtr<ItemInfo> item = record(2);
+    gameLayer()->startConversation(2002);
+    gameLayer()->tapItem(item.get());
+
+    EXPECT_EQ(gameLayer()->getConversationID(), 2002);
+    EXPECT_EQ(gameLayer()->waitingConversationCount(), 0u);
+    nextLine();
+    EXPECT_EQ(stage()->endedConversations, std::vector<int>{2002});
+    EXPECT_EQ(gameLayer()->getConversationID(), 0);
+    // Between lines the same tap is answered.
+    gameLayer()->tapItem(item.get());
+    EXPECT_EQ(gameLayer()->getConversationID(), 5999);
+}
+
+TEST_F(GameLayerTest, ASkippedStoryLineKeepsInputShut)
+{
+    PrivateUserDefault::setStageClear(StageLayer::kMonday, true);
+    startGame(false);
+    stage()->setInGame(true);
+    gameLayer()->startConversation(6200);
+    eng::RefPtr<ConversationLayer> shown(window());
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(shown->hasSkipButton());
+    stage()->touchEnableCalls.clear();
+
+    shown->skipMenuTapped(nullptr);
+    EXPECT_EQ(stage()->skippedConversations, std::vector<int>{6200});
+    EXPECT_FALSE(items()->getIconMenu()->isEnabled());
+    EXPECT_TRUE(stage()->touchEnableCalls.empty());
+}
+
 enum class Skip { None, Prologue, Plain };
 
 struct SkipCase {

@@ -150,6 +150,7 @@ void GameFixture::writeDataFiles()
         {"5999", lines({line({{"FACETYPE", "0"}, {"MESSAGE", "五九九九"}})})},
         {"6000", lines({line({{"FACETYPE", "0"}, {"MESSAGE", "六千"}})})},
         {"6100", lines({line({{"FACETYPE", "0"}, {"MESSAGE", "六一零零"}})})},
+        {"6200", lines({line({{"FACETYPE", "0"}, {"MESSAGE", "故事"}, {"SKIP", "true"}})})},
         {"10001", lines({line({{"CHARA", "Hana"}, {"FACETYPE", "0"}, {"MESSAGE", "序章"}})})},
         {"10002", lines({line({{"FACETYPE", "0"}, {"MESSAGE", "序章二"}, {"SKIP", "true"}})})},
         {"20000", lines({line({{"FACETYPE", "0"}, {"MESSAGE", "两万"}})})},

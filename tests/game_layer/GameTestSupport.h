@@ -46,7 +46,11 @@ public:
 
     void removedItem(const ItemInfo* item) override { record("removedItem", item); }
     void closedItem(const ItemInfo* item) override { record("closedItem", item); }
-    void tapItem(const ItemInfo* item) override { record("tapItem", item); }
+    void tapItem(const ItemInfo* item) override
+    {
+        record("tapItem", item);
+        if (conversationOnTap && conversationDelegate_) conversationDelegate_->startConversation(conversationOnTap);
+    }
     void tapItemItem(const ItemInfo* item) override { record("tapItemItem", item); }
 
     void setInGame(bool inGame) { inGame_ = inGame; }
@@ -69,6 +73,8 @@ public:
     int prologueSkips = 0;
     std::set<int> skippable;
     std::vector<bool> touchEnableCalls;
+    // Asked for by a tap on the item frame's picture when not 0.
+    int conversationOnTap = 0;
     // "operation index/status", in order.
     std::vector<std::string> itemEvents;
 

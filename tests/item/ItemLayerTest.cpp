@@ -453,6 +453,26 @@ TEST_F(ItemLayerTest, BooksTurnOverEvenWhileTheBarIsLocked)
     EXPECT_EQ(soundsPlayed("SE_Book_Open.mp3"), 2u);
 }
 
+TEST_F(ItemLayerTest, ShutPlayInputShutsTheOpenPictureAndAClosedFrameLeavesTheBarShut)
+{
+    ASSERT_TRUE(add(12));
+    openByTouch(12);
+    ASSERT_TRUE(largePictureButton());
+
+    layer_->setPlayInputEnabled(false);
+    tap(largePictureButton());
+    EXPECT_TRUE(delegate_.events.empty());
+    tap(closeButton());
+    runFor(0.3f);
+    EXPECT_FALSE(layer_->getIconMenu()->isEnabled());
+
+    layer_->setPlayInputEnabled(true);
+    EXPECT_TRUE(layer_->getIconMenu()->isEnabled());
+    openByTouch(12);
+    tap(largePictureButton());
+    EXPECT_EQ(delegate_.events, (std::vector<std::string>{"closed 12/0", "tap 12/0"}));
+}
+
 TEST_F(ItemLayerTest, RemovingTheShownItemClosesTheFrameAtOnce)
 {
     ASSERT_TRUE(add(13));

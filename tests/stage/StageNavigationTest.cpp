@@ -172,11 +172,63 @@ TEST_F(StageNavigationTest, AnimatedMoveFadesToBlackBuildsUnderItAndFadesBack)
     EXPECT_FALSE(oldScene->getParent());
     EXPECT_TRUE(blackout->isVisible());
     EXPECT_TRUE(stage->isMoving());
+    // The new scene, built taking touches, is shut until the black has gone.
+    EXPECT_EQ(stage->touchEnableCalls, (std::vector<bool>{false, false}));
 
     play(0.3f);
     EXPECT_FALSE(blackout->isVisible());
     EXPECT_FALSE(stage->isMoving());
-    EXPECT_EQ(stage->touchEnableCalls, (std::vector<bool>{false, true}));
+    EXPECT_EQ(stage->touchEnableCalls, (std::vector<bool>{false, false, true}));
+}
+
+TEST_F(StageNavigationTest, WorkForLaterIsDroppedWithTheViewThatAskedForIt)
+{
+    struct Case {
+        const char* name;
+        bool inCloseUp;
+        std::function<void(TestStage*)> leave;  // null: the player stays
+        bool runs;
+    };
+    const Case cases[] = {
+        {"room kept", false, nullptr, true},
+        {"room left", false, [](TestStage* s) { s->moveScene(kSceneIndex2); }, false},
+        {"close-up kept", true, nullptr, true},
+        {"close-up closed", true, [](TestStage* s) { s->tapPickUpClose(nullptr); }, false},
+        {"close-up closed, another opened", true,
+         [](TestStage* s) {
+             s->tapPickUpClose(nullptr);
+             s->addPickUpLayer(15);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestStage* stage = startPlaying(StageLayer::kMonday);
+        if (c.inCloseUp) stage->addPickUpLayer(4);
+        int runs = 0;
+        stage->runInView(0.5f, [&runs] { ++runs; });
+        play(0.2f);
+        if (c.leave) c.leave(stage);
+        play(1.0f);
+        EXPECT_EQ(runs, c.runs ? 1 : 0);
+    }
+}
+
+TEST_F(StageNavigationTest, TheOpenCloseUpTakesNoTouchUnderTheCurtain)
+{
+    TestStage* stage = startPlaying(StageLayer::kMonday);
+    stage->addPickUpLayer(4);
+    ModalLayer* closeUp = stage->getSubScene();
+    ASSERT_NE(closeUp, nullptr);
+    eng::TouchDispatcher& touches = eng::Director::instance().getTouchDispatcher();
+    ASSERT_TRUE(touches.isRegistered(closeUp));
+
+    stage->getBlackOutLayer()->setVisible(true);
+    play(1.0f / 60);
+    EXPECT_FALSE(touches.isRegistered(closeUp));
+    stage->getBlackOutLayer()->setVisible(false);
+    play(1.0f / 60);
+    EXPECT_TRUE(touches.isRegistered(closeUp));
 }
 
 TEST_F(StageNavigationTest, ArrowsDoNothingBeforePlayStarts)

@@ -386,6 +386,32 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"AfterTheNurseCall", {S::kEventNurseCallSent}, "stage/main_stage_mon_4_3_1.png"}),
     sw::test::CaseName());
 
+TEST_F(MondayHotSpotTest, SceneTouchesSwitchedOnUnderTheCurtainWaitForItToOpen)
+{
+    ASSERT_TRUE(startPlaying());
+    eng::Menu* hotSpots = StageLayer::getMenu(stage()->getMainScene(), StageLayer::kSceneMenuTag);
+    eng::Node* curtain = stage()->getBlackOutLayer();
+    ASSERT_NE(hotSpots, nullptr);
+    ASSERT_NE(curtain, nullptr);
+
+    stage()->setSceneTouchEnable(false);
+    curtain->setVisible(true);
+    stage()->setSceneTouchEnable(true);
+    play(0.1f);
+    EXPECT_FALSE(hotSpots->isEnabled());
+    curtain->setVisible(false);
+    play(1.0f / 60);
+    EXPECT_TRUE(hotSpots->isEnabled());
+
+    // Shut again before the curtain opens: it stays shut.
+    curtain->setVisible(true);
+    stage()->setSceneTouchEnable(true);
+    stage()->setSceneTouchEnable(false);
+    curtain->setVisible(false);
+    play(0.1f);
+    EXPECT_FALSE(hotSpots->isEnabled());
+}
+
 TEST_F(MondayHotSpotTest, TapsDoNothingWithoutAGameScene)
 {
     eng::RefPtr<Stage1Layer> alone(Stage1Layer::create(false));

@@ -94,6 +94,7 @@ void DayStage<Base>::startConversation(eng::Ref* number)
 template <class Base>
 void DayStage<Base>::setSceneTouchEnable(bool enabled)
 {
+    if (this->holdSceneTouchForCurtain(enabled)) return;
     for (eng::Node* view : {static_cast<eng::Node*>(this->getMainScene()), static_cast<eng::Node*>(this->getSubScene())})
         for (int tag : switchedMenus())
             if (eng::Menu* menu = StageLayer::getMenu(view, tag)) menu->setEnabled(enabled);

@@ -327,10 +327,7 @@ void Stage2Layer::peelParcel(eng::Node*)
         peel(string);
     } else if (paper && paper->isVisible()) {
         // The big area goes with the paper, and the box under it takes taps.
-        closeUp->runAction(
-            eng::Sequence::create({eng::DelayTime::create(kPeelDuration), eng::CallFunc::create([this, closeUp] {
-                                       setVisibleMenuItem(closeUp, kSceneMenuTag, kParcelAreaTag, false);
-                                   })}));
+        runInView(kPeelDuration, [this, closeUp] { setVisibleMenuItem(closeUp, kSceneMenuTag, kParcelAreaTag, false); });
         peel(paper);
     }
 }
@@ -374,8 +371,7 @@ void Stage2Layer::turnBoxWheel(eng::Node*)
         setEvent(opened);
         saveStage();
     }
-    runAction(eng::Sequence::create(
-        {eng::DelayTime::create(kBoxRebuildDelay), eng::CallFunc::create(this, &Stage2Layer::scheduleAddPickUpBox)}));
+    runInView(kBoxRebuildDelay, [this] { scheduleAddPickUpBox(); });
 }
 
 void Stage2Layer::takeFromBox(eng::Node* sender)
