@@ -7,7 +7,9 @@ and prints one table of medians and ratios; the same rows go to
 build/bench.json as a list of {name, ours, peer, unit, ratio, goal}
 objects (plus met and note). A figure whose code is not there yet reads
 "n/a (not built yet)" with the reason; one that could not be measured
-(a crash, a script that fails) reads FAILED, and the run exits 1.
+(a crash, a script that fails) reads FAILED, and the run exits 1; so it
+does when a measured figure misses its goal. Each goal is listed at the
+end as met or MISSED.
 """
 
 import argparse
@@ -24,6 +26,8 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 NOT_BUILT = "n/a (not built yet)"
+# The figures of bench_files, by the mode that measures each.
+FILE_FIGURES = {"unpack": "unpack", "unpack (zipfile)": "unpack-zipfile", "download": "download"}
 
 
 class Figure:
@@ -276,6 +280,7 @@ class Bench:
         os.makedirs(self.scratch, exist_ok=True)
         self.figures = [
             Figure("unpack", "ms", "≤ 1.10", 1.10),
+            Figure("unpack (zipfile)", "ms", "≤ 1.5", 1.5),
             Figure("download", "ms", "≤ 1.00 (median of pair ratios)", 1.00, paired=True),
             Figure("save", "ms", "≤ 4", 4.0),
             Figure("frame", "ms CPU", "≤ 1.05", 1.05),
@@ -333,15 +338,15 @@ class Bench:
 
     def files(self):
         archives = os.path.join(self.assets, "server", "zipgames")
-        for name in ("unpack", "download"):
+        for name, mode in FILE_FIGURES.items():
             if not self.wanted(name):
                 continue
             log("bench: %s ..." % name)
             # The download's ratio is a median of pair ratios: at least 15 pairs, even quick.
             repeats = 15 if name == "download" else self.count(15)
-            found = records([self.program("bench_files"), name, "--archives", archives,
+            found = records([self.program("bench_files"), mode, "--archives", archives,
                              "--scratch", self.scratch, "--repeats", str(repeats)])
-            fill_from(self.figure(name), pick(found, name))
+            fill_from(self.figure(name), pick(found, mode))
 
     def engine_frame(self):
         log("bench: engine frame work ...")
@@ -503,11 +508,11 @@ class Bench:
                      lambda: [self.program("bench_engine_frame"), "--repeats", "21"], ["*Director::drawFrame*"])]
         if name in ("memory", "memory (week)"):
             return []
-        if name in ("unpack", "download"):
+        if name in FILE_FIGURES:
             archives = os.path.join(self.assets, "server", "zipgames")
             # The peer runs in child processes, which callgrind does not follow.
             return [("ours (the program around it included)",
-                     lambda: [self.program("bench_files"), name, "--archives", archives, "--scratch",
+                     lambda: [self.program("bench_files"), FILE_FIGURES[name], "--archives", archives, "--scratch",
                               os.path.join(self.scratch, "profile"), "--repeats", "1"], [])]
         return []
 
@@ -602,7 +607,15 @@ class Bench:
         with open(out_path, "w", encoding="utf-8") as out:
             json.dump(rows, out, ensure_ascii=False, indent=2)
             out.write("\n")
+        measured = [f for f in self.figures if self.wanted(f.name) and f.met() is not None]
+        print("\ngoals: %d met, %d missed" % (sum(1 for f in measured if f.met()), len(self.missed())))
+        for f in measured:
+            print("- %s %s: %s" % ("met" if f.met() else "MISSED", f.name, f.goal))
         print("\nwritten to %s" % os.path.relpath(out_path, ROOT))
+
+    def missed(self):
+        """The measured figures that miss their goal."""
+        return [f for f in self.figures if self.wanted(f.name) and f.met() is False]
 
 
 def main():
@@ -628,6 +641,8 @@ def main():
             if bench.wanted(figure.name) and figure.met() is False:
                 bench.explain(figure)
     if any(figure.failure for figure in bench.figures):
+        sys.exit(1)
+    if bench.missed():
         sys.exit(1)
 
 

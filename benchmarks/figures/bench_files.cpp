@@ -2,13 +2,18 @@
 // already trust, alternating which side goes first:
 //   unpack:   PrivateFileUtil::unzipFileToDir on the eight archives into an
 //             empty folder, against `unzip -qo` of the same files.
+//   unpack-zipfile: PrivateFileUtil::unpackFolderArchive, as the download
+//             screen calls it, on the eight archives, against Python's
+//             zipfile extracting them in one process (timed inside it, its
+//             start-up left out as ours is).
 //   download: the download worker fetching the eight archives one after
 //             another from a loopback HTTP server, against one
 //             `curl -s -o FILE URL ...` fetching the same URLs in turn.
-// Usage: bench_files unpack|download --archives DIR --scratch DIR [--repeats N]
+// Usage: bench_files unpack|unpack-zipfile|download --archives DIR --scratch DIR [--repeats N]
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -18,6 +23,7 @@
 #include "benchmarks/figures/BenchSupport.h"
 #include "download/FileDownload.h"
 #include "download/PrivateFileUtil.h"
+#include "download/ResourceDownloadLayer.h"
 #include "engine/base/Log.h"
 #include "support/HttpTestServer.h"
 
@@ -78,6 +84,88 @@ Record unpack(const std::vector<std::string>& archives, const std::string& scrat
     }
     uint64_t bytes = swbench::treeBytes(ours);
     record.note = std::to_string(archives.size()) + " archives, " + std::to_string(bytes / 1000000) + " MB unpacked";
+    swbench::removeTree(ours);
+    swbench::removeTree(peer);
+    return record;
+}
+
+// --- unpack as the download screen does, against Python's zipfile
+
+constexpr const char* kZipfilePeer = R"(import sys, time, zipfile
+destination, archives = sys.argv[1], sys.argv[2:]
+start = time.perf_counter()
+for archive in archives:
+    with zipfile.ZipFile(archive) as opened:
+        opened.extractall(destination)
+print((time.perf_counter() - start) * 1000)
+)";
+
+// The folder the download screen unpacks an archive to: its table row's.
+std::string topFolderOf(const std::string& archive)
+{
+    for (const _ZipResourceInfo& info : kZipResourceTable)
+        if (fileName(archive) == info.fileName) return info.dirName;
+    return "";
+}
+
+bool unpackFolders(const std::vector<std::string>& archives, const std::string& destination)
+{
+    for (const std::string& archive : archives) {
+        UnzipLimits limits;
+        limits.topFolder = topFolderOf(archive);
+        if (!PrivateFileUtil::unpackFolderArchive(archive.c_str(), destination.c_str(), limits)) return false;
+    }
+    return true;
+}
+
+// The peer's own clock, or a negative value when it failed.
+double unpackZipfile(const std::vector<std::string>& archives, const std::string& destination)
+{
+    std::vector<std::string> argv{"python3", "-c", kZipfilePeer, destination};
+    argv.insert(argv.end(), archives.begin(), archives.end());
+    std::string output;
+    if (!swbench::runProcessOutput(argv, output)) return -1;
+    char* end = nullptr;
+    const double elapsed = std::strtod(output.c_str(), &end);
+    return end == output.c_str() ? -1 : elapsed;
+}
+
+Record unpackAgainstZipfile(const std::vector<std::string>& archives, const std::string& scratch, int repeats)
+{
+    Record record("unpack-zipfile", "ms");
+    for (const std::string& archive : archives) {
+        if (topFolderOf(archive).empty()) {
+            record.unavailable = fileName(archive) + " is not an archive of the download table";
+            return record;
+        }
+    }
+    const std::string ours = scratch + "/unpack-folder-ours", peer = scratch + "/unpack-folder-peer";
+    for (int i = 0; i < repeats; ++i) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool oursTurn = (turn == 0) == (i % 2 == 0);
+            const std::string& folder = oursTurn ? ours : peer;
+            swbench::freshDirectory(folder);
+            sync();
+            double elapsed = -1;
+            if (oursTurn) {
+                const double start = swbench::wallMs();
+                if (unpackFolders(archives, folder)) elapsed = swbench::wallMs() - start;
+            } else {
+                elapsed = unpackZipfile(archives, folder);
+            }
+            if (elapsed < 0) {
+                record.unavailable = oursTurn ? "unpackFolderArchive failed" : "python3 -c zipfile failed";
+                return record;
+            }
+            (oursTurn ? record.ours : record.peer).push_back(elapsed);
+        }
+        if (i == 0 && swbench::treeBytes(ours) != swbench::treeBytes(peer)) {
+            record.unavailable = "the two sides unpacked different bytes";
+            return record;
+        }
+    }
+    record.note = std::to_string(archives.size()) + " archives, " + std::to_string(swbench::treeBytes(ours) / 1000000) +
+                  " MB unpacked; peer: Python's zipfile, timed in its process";
     swbench::removeTree(ours);
     swbench::removeTree(peer);
     return record;
@@ -162,8 +250,8 @@ int main(int argc, char** argv)
     const std::string archiveFolder = args.text("archives");
     const std::string scratch = args.text("scratch");
     const int repeats = args.number("repeats", 9);
-    if ((mode != "unpack" && mode != "download") || archiveFolder.empty() || scratch.empty() || repeats < 1) {
-        std::fprintf(stderr, "usage: bench_files unpack|download --archives DIR --scratch DIR [--repeats N]\n");
+    if ((mode != "unpack" && mode != "unpack-zipfile" && mode != "download") || archiveFolder.empty() || scratch.empty() || repeats < 1) {
+        std::fprintf(stderr, "usage: bench_files unpack|unpack-zipfile|download --archives DIR --scratch DIR [--repeats N]\n");
         return 2;
     }
     eng::Log::setOutputFile(scratch + "/bench_files.log");
@@ -174,7 +262,11 @@ int main(int argc, char** argv)
         swbench::emit(missing);
         return 0;
     }
-    swbench::emit(mode == "unpack" ? unpack(archives, scratch, repeats)
-                                   : download(archives, archiveFolder, scratch, repeats));
+    if (mode == "unpack")
+        swbench::emit(unpack(archives, scratch, repeats));
+    else if (mode == "unpack-zipfile")
+        swbench::emit(unpackAgainstZipfile(archives, scratch, repeats));
+    else
+        swbench::emit(download(archives, archiveFolder, scratch, repeats));
     return 0;
 }

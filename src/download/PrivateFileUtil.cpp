@@ -28,7 +28,7 @@ constexpr const char* kMacFolder = "__MACOSX";
 constexpr const char* kStagingPrefix = ".unpack-";
 // Entry names are read into a buffer of this size; longer ones are refused.
 constexpr size_t kNameBufferSize = 512;
-constexpr size_t kCopyChunkSize = 1024;
+constexpr size_t kCopyChunkSize = 64 * 1024;
 constexpr int kDirectoryMode = 0700;
 constexpr int kDirectoryOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
@@ -322,12 +322,12 @@ private:
     }
 
     // Null when the entry's data was copied to fd, else what went wrong.
-    // The reader's own CRC check runs only when the data ends exactly at the
-    // declared size, so both are checked here, whatever that size says.
+    // The reader stops at the declared size and checks the CRC when the
+    // entry is closed, but only if the data reached that size: so the size
+    // is checked here and the CRC is left to the close.
     const char* copyCurrentEntry(int fd, const unz_file_info64& info)
     {
         ZPOS64_T copied = 0;
-        uLong crc = crc32(0L, Z_NULL, 0);
         for (;;) {
             const int got = unzReadCurrentFile(archive_, chunk_.data(), static_cast<unsigned>(chunk_.size()));
             if (got == 0) break;
@@ -335,11 +335,9 @@ private:
             copied += static_cast<ZPOS64_T>(got);
             writtenBytes_ += static_cast<ZPOS64_T>(got);
             if (copied > info.uncompressed_size || writtenBytes_ > limits_.maxBytes) return "more data than declared";
-            crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk_.data()), static_cast<uInt>(got));
             if (!writeAll(fd, chunk_.data(), static_cast<size_t>(got))) return "cannot write file";
         }
         if (copied != info.uncompressed_size) return "less data than declared";
-        if (crc != info.crc) return "CRC check failed";
         return nullptr;
     }
 
