@@ -283,6 +283,7 @@ class Bench:
             Figure("unpack (zipfile)", "ms", "≤ 1.5", 1.5),
             Figure("download", "ms", "≤ 1.00 (median of pair ratios)", 1.00, paired=True),
             Figure("save", "ms", "≤ 4", 4.0),
+            Figure("save (SQLite WAL)", "ms", "≤ 1.5", 1.5),
             Figure("frame", "ms CPU", "≤ 1.05", 1.05),
             Figure("draw calls", "calls/frame", "1.00", 1.00, exact=True),
             Figure("start-up", "ms", "≤ 1.25", 1.25),
@@ -354,10 +355,13 @@ class Bench:
         fill_from(self.figure("engine frame work"), pick(found, "engine frame work"))
 
     def save(self):
-        log("bench: save ...")
-        found = records([self.program("bench_game"), "save", "--repeats", str(self.count(101))]
-                        + self.game_options("save"))
-        fill_from(self.figure("save"), pick(found, "save"))
+        for name, mode in (("save", "save"), ("save (SQLite WAL)", "save-wal")):
+            if not self.wanted(name):
+                continue
+            log("bench: %s ..." % name)
+            found = records([self.program("bench_game"), mode, "--repeats", str(self.count(101))]
+                            + self.game_options("save"))
+            fill_from(self.figure(name), pick(found, mode))
 
     def startup(self):
         log("bench: start-up ...")
@@ -497,6 +501,10 @@ class Bench:
             command = lambda: [game, "save", "--repeats", "5"] + self.game_options("profile")
             return [("ours: saveStageData() x 5", command, ["*GameLayer::saveStageData*"]),
                     ("peer: setting one key x 5", command, ["*PrivateUserDefault::setSound*"])]
+        if name == "save (SQLite WAL)":
+            command = lambda: [game, "save-wal", "--repeats", "5"] + self.game_options("profile")
+            return [("ours: saveStageData() x 6", command, ["*GameLayer::saveStageData*"]),
+                    ("peer: SQLite's transaction x 5", command, ["*WalPeer::write*"])]
         if name == "frame" and self.frame_moment:
             phase, moment = self.frame_moment
             command = lambda: ([game, "frame-measure", "--command", str(moment["command"]), "--frame",
@@ -555,12 +563,12 @@ class Bench:
         self.files()
         if self.wanted("engine frame work"):
             self.engine_frame()
-        game_rows = ("save", "start-up", "draw calls", "frame", "memory", "memory (week)")
+        game_rows = ("save", "save (SQLite WAL)", "start-up", "draw calls", "frame", "memory", "memory (week)")
         if not game_built:
             for name in game_rows:
                 self.figure(name).missing = why_not
             return
-        if self.wanted("save"):
+        if self.wanted("save") or self.wanted("save (SQLite WAL)"):
             self.save()
         if self.wanted("start-up"):
             self.startup()

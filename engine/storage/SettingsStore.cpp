@@ -28,11 +28,13 @@ int primaryCode(int rc)
 }
 
 // Errors that say nothing about the file itself: try again another time
-// rather than move a healthy store aside.
+// rather than move a healthy store aside. A write-ahead log that cannot be
+// opened beside the file is one of them.
 bool isTransient(int rc)
 {
     int code = primaryCode(rc);
-    return code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_NOMEM || code == SQLITE_INTERRUPT;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_NOMEM || code == SQLITE_INTERRUPT ||
+           code == SQLITE_CANTOPEN;
 }
 
 // Runs a statement that takes no parameters to its end; the first column
@@ -251,15 +253,24 @@ SettingsStore::OpenResult SettingsStore::openFile(const std::string& file, std::
         closeHandle();
         return OpenResult::Damaged;
     }
-    rc = runOnce(db_, "PRAGMA journal_mode=DELETE");
-    if (rc == SQLITE_OK) rc = runOnce(db_, "PRAGMA synchronous=FULL");
-    if (rc != SQLITE_OK) return failure(rc, "journal set-up");
     rc = runOnce(db_, "CREATE TABLE IF NOT EXISTS user_default(key TEXT PRIMARY KEY, value)");
     if (rc != SQLITE_OK) return failure(rc, "table user_default");
     if (!prepareStatements(reason)) {
         closeHandle();
         return OpenResult::Damaged;
     }
+    // Only a usable store is switched (a file moved aside stays as it was
+    // found). A write-ahead log makes a commit one append and one sync; a
+    // rollback journal takes four syncs. Where the log cannot live (no
+    // shared memory), the rollback journal stays.
+    std::string mode;
+    rc = runOnce(db_, "PRAGMA journal_mode=WAL", &mode);
+    if (rc == SQLITE_OK && mode != "wal" && file != kInMemory) {
+        ENG_LOGW(kTag, "%s cannot keep a write-ahead log; using a rollback journal", file.c_str());
+        rc = runOnce(db_, "PRAGMA journal_mode=DELETE");
+    }
+    if (rc == SQLITE_OK) rc = runOnce(db_, "PRAGMA synchronous=FULL");
+    if (rc != SQLITE_OK) return failure(rc, "journal set-up");
     return OpenResult::Ok;
 }
 

@@ -5,9 +5,9 @@
 //
 // Sets go into an open transaction that flush() commits; a Batch holds the
 // commit back until the outermost batch ends, so its sets land together or
-// not at all. The rollback journal (synchronous=FULL) makes a commit atomic
-// and durable: a process killed mid-batch leaves the store as it was before
-// the batch.
+// not at all. The write-ahead log (synchronous=FULL) makes a commit atomic
+// and durable with one sync: a process killed mid-batch leaves the store as
+// it was before the batch, its log beside it for the next open to replay.
 //
 // The file is opened on first use. A file that is not a usable store
 // (not a database, failing SQLite's integrity check, or with a user_default

@@ -93,6 +93,23 @@ TEST_F(SettingsStoreTest, ValuesSurviveReopenAsPlainSqliteTypes)
     EXPECT_EQ(log_.count("E/"), 0u);
 }
 
+TEST_F(SettingsStoreTest, CommitsGoToALogThatAnotherClientReadsAndACloseFoldsIn)
+{
+    SettingsStore store(dir_.path());
+    store.setInt("level", 3);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(RawDatabase(storeFile()).scalar("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(RawDatabase(storeFile()).scalar("SELECT value FROM user_default WHERE key = 'level'"), "3");
+    EXPECT_EQ(dir_.filesStartingWith("UserDefault.sqlite-").size(), 2u) << "the log and its index while open";
+
+    store.close();
+    EXPECT_TRUE(dir_.filesStartingWith("UserDefault.sqlite-").empty());
+    // The file alone, copied elsewhere, holds every commit.
+    const std::string copy = dir_.file("copy.sqlite");
+    writeBytes(copy, readBytes(storeFile()));
+    EXPECT_EQ(RawDatabase(copy).scalar("SELECT value FROM user_default WHERE key = 'level'"), "3");
+}
+
 TEST_F(SettingsStoreTest, MissingKeysAndValuesOfAnotherTypeGiveTheDefault)
 {
     {
