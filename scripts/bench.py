@@ -287,6 +287,8 @@ class Bench:
             Figure("frame", "ms CPU", "≤ 1.05", 1.05),
             Figure("draw calls", "calls/frame", "1.00", 1.00, exact=True),
             Figure("start-up", "ms", "≤ 1.25", 1.25),
+            Figure("start-up (stb_image)", "ms", "≤ 1.25", 1.25),
+            Figure("start-up (100,000 keys)", "ms", "≤ 1.05 (median of pair ratios)", 1.05, paired=True),
             Figure("memory", "MB", "≤ 100 MB and ≤ 2.0", 2.0, most=100.0),
             Figure("memory (week)", "MB", "≤ 100 MB and ≤ 2.0", 2.0, most=100.0),
             Figure("engine frame work", "ms CPU", "≤ 1 ms", 1.0),
@@ -363,27 +365,58 @@ class Bench:
                             + self.game_options("save"))
             fill_from(self.figure(name), pick(found, mode))
 
+    def keyed_store(self, folder, keys=100000):
+        """A writable folder whose store holds the given number of extra
+        keys and that the game has opened (and left) before, as a player's."""
+        options = self.game_options(folder)
+        database = sqlite3.connect(os.path.join(options[-1], "UserDefault.sqlite"))
+        with database:
+            database.execute("CREATE TABLE user_default(key TEXT PRIMARY KEY, value)")
+            database.executemany("INSERT INTO user_default(key, value) VALUES(?, ?)",
+                                 (("Bench_Extra_%06d" % n, n) for n in range(keys)))
+        database.close()
+        for _ in range(2):
+            time_to_line([self.program("bench_game"), "startup"] + options, "first-frame")
+        return options
+
     def startup(self):
         log("bench: start-up ...")
-        figure = self.figure("start-up")
-        ours_command = [self.program("bench_game"), "startup"] + self.game_options("startup")
+        names = ("start-up", "start-up (stb_image)", "start-up (100,000 keys)")
         title_sheet = os.path.join(self.assets, "app", "iphonehd", "title_gameimage.png")
-        peer_command = [self.program("bench_sdl_peer"), "640", "960", title_sheet]
-        ours, peer = [], []
+        game = [self.program("bench_game"), "startup"]
+        keyed = self.keyed_store("startup-keys") if self.wanted(names[2]) else None
+        sides = {
+            "ours": lambda: game + self.game_options("startup"),
+            "libpng": lambda: [self.program("bench_sdl_peer"), "640", "960", title_sheet, "libpng"],
+            "stb": lambda: [self.program("bench_sdl_peer"), "640", "960", title_sheet, "stb"],
+            "keys": lambda: game + keyed,
+        }
+        if keyed is None:
+            del sides["keys"]
+        times = {side: [] for side in sides}
+        order = list(sides)
         for i in range(self.count(15)):
-            for side in ((0, 1) if i % 2 == 0 else (1, 0)):
-                command = ours_command if side == 0 else peer_command
+            for side in order[i % len(order):] + order[:i % len(order)]:
+                command = sides[side]()
                 elapsed, code = time_to_line(command, "first-frame")
                 if elapsed is None:
-                    if code == 3 and side == 0:
-                        figure.missing = "the game shows no title screen"
-                    else:
-                        figure.failure = "%s exited with %s before its first frame" % (command[0], code)
+                    for name in names:
+                        figure = self.figure(name)
+                        if code == 3 and side in ("ours", "keys"):
+                            figure.missing = "the game shows no title screen"
+                        else:
+                            figure.failure = "%s exited with %s before its first frame" % (command[0], code)
                     return
-                (ours if side == 0 else peer).append(elapsed)
-        figure.fill(statistics.median(ours), statistics.median(peer), len(ours),
-                    "launch to the title's first frame, headless software renderer, SDL audio on its dummy "
-                    "driver; peer: libpng decodes the title's sheet, one frame of it")
+                times[side].append(elapsed)
+        how = "launch to the title's first frame, headless software renderer, SDL audio on its dummy driver"
+        fill_from(self.figure(names[0]), {"ours": times["ours"], "peer": times["libpng"],
+                                           "note": how + "; peer: libpng decodes the title's sheet, one frame of it"})
+        fill_from(self.figure(names[1]), {"ours": times["ours"], "peer": times["stb"],
+                                           "note": how + "; peer: stb_image decodes the title's sheet, one frame of it"})
+        if keyed is not None:
+            fill_from(self.figure(names[2]), {"ours": times["keys"], "peer": times["ours"],
+                                               "note": "the same launch on a store of 100,000 extra keys that the "
+                                                       "game opened before, against a fresh store"})
 
     def draw_calls(self):
         log("bench: draw calls ...")
@@ -494,9 +527,12 @@ class Bench:
         functions to collect) for each side that can be profiled; each
         command is made just before its run, on a fresh writable folder."""
         game = self.program("bench_game")
-        if name == "start-up":
+        if name in ("start-up", "start-up (stb_image)"):
             return [("ours: launch to the title's first frame",
                      lambda: [game, "startup"] + self.game_options("profile"), [])]
+        if name == "start-up (100,000 keys)":
+            return [("ours: launch on a store of 100,000 extra keys",
+                     lambda: [game, "startup"] + self.keyed_store("profile-keys"), [])]
         if name == "save":
             command = lambda: [game, "save", "--repeats", "5"] + self.game_options("profile")
             return [("ours: saveStageData() x 5", command, ["*GameLayer::saveStageData*"]),
@@ -563,14 +599,14 @@ class Bench:
         self.files()
         if self.wanted("engine frame work"):
             self.engine_frame()
-        game_rows = ("save", "save (SQLite WAL)", "start-up", "draw calls", "frame", "memory", "memory (week)")
+        game_rows = ("save", "save (SQLite WAL)", "start-up", "start-up (stb_image)", "start-up (100,000 keys)", "draw calls", "frame", "memory", "memory (week)")
         if not game_built:
             for name in game_rows:
                 self.figure(name).missing = why_not
             return
         if self.wanted("save") or self.wanted("save (SQLite WAL)"):
             self.save()
-        if self.wanted("start-up"):
+        if any(self.wanted(name) for name in ("start-up", "start-up (stb_image)", "start-up (100,000 keys)")):
             self.startup()
         if self.wanted("draw calls"):
             self.draw_calls()

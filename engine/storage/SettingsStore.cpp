@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <iomanip>
 #include <sstream>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
@@ -91,7 +93,50 @@ std::string moveAside(const std::string& path)
         if (pathExists(path + suffix)) std::rename((path + suffix).c_str(), (target + suffix).c_str());
     }
     ::unlink((path + "-shm").c_str());
+    ::unlink((path + SettingsStore::kCheckedSuffix).c_str());
     return target;
+}
+
+std::string readSmallFile(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return "";
+    char buffer[256];
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
+    std::fclose(file);
+    return std::string(buffer, got);
+}
+
+// What tells a file's bytes changed without reading them: device, inode,
+// size and modification time.
+struct FileIdentity {
+    std::string text;  // "" when the file is not there
+    timespec modified{};
+};
+
+FileIdentity identityOf(const std::string& path)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return {};
+    std::ostringstream text;
+    text << info.st_dev << ' ' << info.st_ino << ' ' << info.st_size << ' ' << info.st_mtim.tv_sec << '.'
+         << std::setw(9) << std::setfill('0') << info.st_mtim.tv_nsec << '\n';
+    return {text.str(), info.st_mtim};
+}
+
+bool isLater(const timespec& a, const timespec& b)
+{
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// The stamp beside a file holds the file's identity and is trusted only
+// when it was written after the file's last change, a clock tick later: a
+// write in the tick of the file's own change would leave its time as it was.
+bool stampMatches(const std::string& stampPath, const FileIdentity& file)
+{
+    struct stat stamp;
+    return !file.text.empty() && ::stat(stampPath.c_str(), &stamp) == 0 && isLater(stamp.st_mtim, file.modified) &&
+           readSmallFile(stampPath) == file.text;
 }
 
 std::string withTrailingSlash(std::string path)
@@ -172,7 +217,13 @@ void SettingsStore::close()
         if (batchDepth_ > 0) ENG_LOGW(kTag, "closing inside a batch; committing what it holds so far");
         commit();
     }
-    closeHandle();
+    const bool usable = stamps_;
+    // The last close copies the log into the file: the file as it is then
+    // is ours. A stamp needs a clock tick after the file's change: wait
+    // for it here, once, on the way out.
+    if (!closeHandle() || !usable) return;
+    for (int attempt = 0; attempt < kStampAttempts && !writeStamp(); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 std::string SettingsStore::path()
@@ -181,15 +232,42 @@ std::string SettingsStore::path()
     return path_;
 }
 
-void SettingsStore::closeHandle()
+bool SettingsStore::closeHandle()
 {
     for (sqlite3_stmt** statement : {&select_, &upsert_, &begin_, &commit_, &rollback_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
-    if (db_) sqlite3_close(db_);
+    const bool closed = !db_ || sqlite3_close(db_) == SQLITE_OK;
     db_ = nullptr;
     inTransaction_ = false;
+    stamps_ = false;
+    return closed;
+}
+
+bool SettingsStore::writeStamp()
+{
+    const FileIdentity identity = identityOf(path_);
+    const std::string stampPath = path_ + kCheckedSuffix;
+    stampDue_ = true;
+    if (identity.text.empty()) return false;
+    // Unsynced: a stamp lost or torn only costs the next open a check.
+    std::FILE* stamp = std::fopen(stampPath.c_str(), "wb");
+    if (!stamp) return false;
+    std::fwrite(identity.text.data(), 1, identity.text.size(), stamp);
+    if (std::fclose(stamp) != 0) return false;
+    stampDue_ = !stampMatches(stampPath, identity);
+    return !stampDue_;
+}
+
+int SettingsStore::afterCommit(void* self, sqlite3* db, const char* name, int frames)
+{
+    if (frames < kCheckpointFrames) return SQLITE_OK;
+    // The file changes only here while the game runs: stamp it again (or
+    // at a later commit, once the clock has moved on).
+    sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    static_cast<SettingsStore*>(self)->writeStamp();
+    return SQLITE_OK;
 }
 
 bool SettingsStore::ensureOpen()
@@ -239,10 +317,16 @@ SettingsStore::OpenResult SettingsStore::openFile(const std::string& file, std::
     if (rc != SQLITE_OK) return failure(rc, "open");
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
-    std::string verdict;
-    // The full check: the quick one misses an index out of step with its
-    // table, through which writes then go astray. The store is small.
-    rc = runOnce(db_, "PRAGMA integrity_check(1)", &verdict);
+    // The full check reads every page (23 ms for 100,000 keys), so it runs
+    // only when the file is not as this store last left it: the quick one
+    // misses an index out of step with its table, through which writes
+    // then go astray. A file whose bytes changed since (another program,
+    // a copy, a restore, a run killed while it copied its log in) changes
+    // its identity; what a killed run left in the log is SQLite's to replay.
+    const bool onDisk = file != kInMemory;
+    checkedAtOpen_ = !onDisk || !stampMatches(file + kCheckedSuffix, identityOf(file));
+    std::string verdict = "ok";
+    rc = checkedAtOpen_ ? runOnce(db_, "PRAGMA integrity_check(1)", &verdict) : SQLITE_OK;
     if (rc != SQLITE_OK) return failure(rc, "integrity check");
     if (verdict != "ok") {
         // Its report spans lines; the log line must not.
@@ -271,6 +355,13 @@ SettingsStore::OpenResult SettingsStore::openFile(const std::string& file, std::
     }
     if (rc == SQLITE_OK) rc = runOnce(db_, "PRAGMA synchronous=FULL");
     if (rc != SQLITE_OK) return failure(rc, "journal set-up");
+    if (onDisk) {
+        // Checkpoints are ours, so that each is followed by a fresh stamp.
+        sqlite3_wal_hook(db_, &SettingsStore::afterCommit, this);
+        stamps_ = true;
+        if (checkedAtOpen_) writeStamp();
+        else stampDue_ = false;
+    }
     return OpenResult::Ok;
 }
 
@@ -316,6 +407,7 @@ bool SettingsStore::commit()
     int rc = stepAndReset(commit_);
     if (rc == SQLITE_DONE) {
         inTransaction_ = false;
+        if (stampDue_ && stamps_) writeStamp();
         return true;
     }
     if (sqlite3_get_autocommit(db_)) {

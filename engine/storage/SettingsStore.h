@@ -26,6 +26,9 @@ namespace eng {
 class SettingsStore {
 public:
     static constexpr const char* kFileName = "UserDefault.sqlite";
+    // Beside the file: its identity as this store last left it (see
+    // checkedAtOpen()).
+    static constexpr const char* kCheckedSuffix = ".checked";
 
     // The game's store, in FileUtils' writable directory.
     static SettingsStore& instance();
@@ -59,6 +62,12 @@ public:
 
     bool isInBatch() const { return batchDepth_ > 0; }
 
+    // Whether the last open ran SQLite's integrity check. It is skipped when
+    // the file's identity (device, inode, size, modification time) is the
+    // one the store wrote down after its last checkpoint or close, or after
+    // the check passed: its bytes are then the ones SQLite wrote.
+    bool checkedAtOpen() const { return checkedAtOpen_; }
+
     // Sets made while a Batch lives are committed as one transaction when
     // the outermost Batch ends. Batches nest.
     class Batch {
@@ -74,10 +83,20 @@ public:
 
 private:
     enum class OpenResult { Ok, Damaged, Unavailable };
+    // SQLite's own default for a checkpoint.
+    static constexpr int kCheckpointFrames = 1000;
+    // Milliseconds a close waits at most for a clock tick to stamp the file.
+    static constexpr int kStampAttempts = 50;
 
     bool ensureOpen();
     OpenResult openFile(const std::string& file, std::string& reason);
-    void closeHandle();
+    // False when SQLite could not close the file.
+    bool closeHandle();
+    // Writes the file's identity beside it; false (and due again) while the
+    // clock has not moved on since the file's last change.
+    bool writeStamp();
+    // SQLite's call after each commit in WAL mode: checkpoints a long log.
+    static int afterCommit(void* self, sqlite3* db, const char* name, int frames);
     bool prepareStatements(std::string& reason);
     bool beginIfNeeded();
     bool commit();
@@ -98,6 +117,9 @@ private:
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
     bool inTransaction_ = false;
+    bool stamps_ = false;  // a usable store on disk: its closes and checkpoints are stamped
+    bool checkedAtOpen_ = false;
+    bool stampDue_ = false;
     int batchDepth_ = 0;
     bool batchBroken_ = false;
 };
