@@ -337,22 +337,25 @@ SettingsStore::OpenResult SettingsStore::openFile(const std::string& file, std::
         closeHandle();
         return OpenResult::Damaged;
     }
+    // A new file is made in WAL mode from the start, unsynced: it holds
+    // nothing to lose, and the first commit's sync of the log carries the
+    // table's pages too. Made with a rollback journal, synced and switched,
+    // it would cost seven syncs on the way to the first frame.
+    std::string tables;
+    rc = runOnce(db_, "SELECT count(*) FROM sqlite_schema", &tables);
+    const bool fresh = rc == SQLITE_OK && tables == "0";
+    if (fresh) rc = runOnce(db_, "PRAGMA synchronous=OFF");
+    if (rc == SQLITE_OK && fresh) rc = useWriteAheadLog(file);
+    if (rc != SQLITE_OK) return failure(rc, "journal set-up");
     rc = runOnce(db_, "CREATE TABLE IF NOT EXISTS user_default(key TEXT PRIMARY KEY, value)");
     if (rc != SQLITE_OK) return failure(rc, "table user_default");
     if (!prepareStatements(reason)) {
         closeHandle();
         return OpenResult::Damaged;
     }
-    // Only a usable store is switched (a file moved aside stays as it was
-    // found). A write-ahead log makes a commit one append and one sync; a
-    // rollback journal takes four syncs. Where the log cannot live (no
-    // shared memory), the rollback journal stays.
-    std::string mode;
-    rc = runOnce(db_, "PRAGMA journal_mode=WAL", &mode);
-    if (rc == SQLITE_OK && mode != "wal" && file != kInMemory) {
-        ENG_LOGW(kTag, "%s cannot keep a write-ahead log; using a rollback journal", file.c_str());
-        rc = runOnce(db_, "PRAGMA journal_mode=DELETE");
-    }
+    // An older file only once it is known to be a usable store (a file
+    // moved aside stays as it was found).
+    if (!fresh) rc = useWriteAheadLog(file);
     if (rc == SQLITE_OK) rc = runOnce(db_, "PRAGMA synchronous=FULL");
     if (rc != SQLITE_OK) return failure(rc, "journal set-up");
     if (onDisk) {
@@ -363,6 +366,20 @@ SettingsStore::OpenResult SettingsStore::openFile(const std::string& file, std::
         else stampDue_ = false;
     }
     return OpenResult::Ok;
+}
+
+int SettingsStore::useWriteAheadLog(const std::string& file)
+{
+    // A write-ahead log makes a commit one append and one sync; a rollback
+    // journal takes four syncs. Where the log cannot live (no shared
+    // memory), the rollback journal stays.
+    std::string mode;
+    int rc = runOnce(db_, "PRAGMA journal_mode=WAL", &mode);
+    if (rc == SQLITE_OK && mode != "wal" && file != kInMemory) {
+        ENG_LOGW(kTag, "%s cannot keep a write-ahead log; using a rollback journal", file.c_str());
+        rc = runOnce(db_, "PRAGMA journal_mode=DELETE");
+    }
+    return rc;
 }
 
 bool SettingsStore::prepareStatements(std::string& reason)

@@ -98,6 +98,8 @@ private:
     // SQLite's call after each commit in WAL mode: checkpoints a long log.
     static int afterCommit(void* self, sqlite3* db, const char* name, int frames);
     bool prepareStatements(std::string& reason);
+    // Switches to WAL mode (or, where it cannot be, a rollback journal); an SQLite result code.
+    int useWriteAheadLog(const std::string& file);
     bool beginIfNeeded();
     bool commit();
     // A write inside a batch failed: roll the batch back and refuse the
