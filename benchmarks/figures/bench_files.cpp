@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,35 +58,56 @@ bool unpackPeer(const std::vector<std::string>& archives, const std::string& des
     return true;
 }
 
-Record unpack(const std::vector<std::string>& archives, const std::string& scratch, int repeats)
+// One side unpacking the archives into a folder: the milliseconds it took,
+// negative when it failed.
+using UnpackSide = std::function<double(const std::string& folder)>;
+
+double timed(const std::function<bool()>& work)
 {
-    Record record("unpack", "ms");
-    const std::string ours = scratch + "/unpack-ours", peer = scratch + "/unpack-peer";
+    const double start = swbench::wallMs();
+    return work() ? swbench::wallMs() - start : -1;
+}
+
+// Both sides in turn, each into an empty folder of its own; the first
+// round checks that they unpacked the same bytes.
+Record unpackFigure(const std::string& name, const std::string& scratch, int repeats, const UnpackSide& ours,
+                    const UnpackSide& peer, const char* oursFailure, const char* peerFailure)
+{
+    Record record(name, "ms");
+    const std::string oursFolder = scratch + "/" + name + "-ours", peerFolder = scratch + "/" + name + "-peer";
     for (int i = 0; i < repeats; ++i) {
         for (int turn = 0; turn < 2; ++turn) {
             const bool oursTurn = (turn == 0) == (i % 2 == 0);
-            const std::string& folder = oursTurn ? ours : peer;
+            const std::string& folder = oursTurn ? oursFolder : peerFolder;
             swbench::freshDirectory(folder);
             // Earlier runs' dirty pages are written back outside the clock.
             sync();
-            const double start = swbench::wallMs();
-            const bool ok = oursTurn ? unpackOurs(archives, folder) : unpackPeer(archives, folder);
-            const double elapsed = swbench::wallMs() - start;
-            if (!ok) {
-                record.unavailable = oursTurn ? "unzipFileToDir failed" : "unzip failed (is it installed?)";
+            const double elapsed = oursTurn ? ours(folder) : peer(folder);
+            if (elapsed < 0) {
+                record.unavailable = oursTurn ? oursFailure : peerFailure;
                 return record;
             }
             (oursTurn ? record.ours : record.peer).push_back(elapsed);
         }
-        if (i == 0 && swbench::treeBytes(ours) != swbench::treeBytes(peer)) {
+        if (i == 0 && swbench::treeBytes(oursFolder) != swbench::treeBytes(peerFolder)) {
             record.unavailable = "the two sides unpacked different bytes";
             return record;
         }
     }
-    uint64_t bytes = swbench::treeBytes(ours);
-    record.note = std::to_string(archives.size()) + " archives, " + std::to_string(bytes / 1000000) + " MB unpacked";
-    swbench::removeTree(ours);
-    swbench::removeTree(peer);
+    record.note = std::to_string(swbench::treeBytes(oursFolder) / 1000000) + " MB unpacked";
+    swbench::removeTree(oursFolder);
+    swbench::removeTree(peerFolder);
+    return record;
+}
+
+Record unpack(const std::vector<std::string>& archives, const std::string& scratch, int repeats)
+{
+    Record record = unpackFigure(
+        "unpack", scratch, repeats,
+        [&](const std::string& folder) { return timed([&] { return unpackOurs(archives, folder); }); },
+        [&](const std::string& folder) { return timed([&] { return unpackPeer(archives, folder); }); },
+        "unzipFileToDir failed", "unzip failed (is it installed?)");
+    record.note = std::to_string(archives.size()) + " archives, " + record.note;
     return record;
 }
 
@@ -132,42 +154,20 @@ double unpackZipfile(const std::vector<std::string>& archives, const std::string
 
 Record unpackAgainstZipfile(const std::vector<std::string>& archives, const std::string& scratch, int repeats)
 {
-    Record record("unpack-zipfile", "ms");
     for (const std::string& archive : archives) {
         if (topFolderOf(archive).empty()) {
+            Record record("unpack-zipfile", "ms");
             record.unavailable = fileName(archive) + " is not an archive of the download table";
             return record;
         }
     }
-    const std::string ours = scratch + "/unpack-folder-ours", peer = scratch + "/unpack-folder-peer";
-    for (int i = 0; i < repeats; ++i) {
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool oursTurn = (turn == 0) == (i % 2 == 0);
-            const std::string& folder = oursTurn ? ours : peer;
-            swbench::freshDirectory(folder);
-            sync();
-            double elapsed = -1;
-            if (oursTurn) {
-                const double start = swbench::wallMs();
-                if (unpackFolders(archives, folder)) elapsed = swbench::wallMs() - start;
-            } else {
-                elapsed = unpackZipfile(archives, folder);
-            }
-            if (elapsed < 0) {
-                record.unavailable = oursTurn ? "unpackFolderArchive failed" : "python3 -c zipfile failed";
-                return record;
-            }
-            (oursTurn ? record.ours : record.peer).push_back(elapsed);
-        }
-        if (i == 0 && swbench::treeBytes(ours) != swbench::treeBytes(peer)) {
-            record.unavailable = "the two sides unpacked different bytes";
-            return record;
-        }
-    }
-    record.note = std::to_string(archives.size()) + " archives, " + std::to_string(swbench::treeBytes(ours) / 1000000) +
-                  " MB unpacked; peer: Python's zipfile, timed in its process";
-    swbench::removeTree(ours);
-    swbench::removeTree(peer);
+    Record record = unpackFigure(
+        "unpack-zipfile", scratch, repeats,
+        [&](const std::string& folder) { return timed([&] { return unpackFolders(archives, folder); }); },
+        [&](const std::string& folder) { return unpackZipfile(archives, folder); }, "unpackFolderArchive failed",
+        "python3 -c zipfile failed");
+    record.note = std::to_string(archives.size()) + " archives, " + record.note +
+                  "; peer: Python's zipfile, timed in its process";
     return record;
 }
 

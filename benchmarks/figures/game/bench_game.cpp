@@ -347,10 +347,16 @@ Record memory(const Setup& setup)
 
 // --- save
 
-// A Monday game scene holding three items, ready to save; null with the
-// reason in the record.
-GameLayer* savingGame(swbench::BenchSession& session, Record& record)
+// A launched Monday game scene holding three items, ready to save; null
+// with the reason in the record.
+GameLayer* savingGame(const Setup& setup, Run& run, Record& record)
 {
+    run = start(setup, false, setup.options);
+    if (!run.session) {
+        record.unavailable = run.why;
+        return nullptr;
+    }
+    swbench::BenchSession& session = *run.session;
     for (int i = 0; i < 10; ++i) session.tick();
     eng::Director::instance().replaceScene(HelloWorld::scene(kGameModeNormal, StageLayer::kMonday, false));
     GameLayer* game = nullptr;
@@ -402,12 +408,8 @@ void alternate(Record& record, int repeats, const std::function<void()>& ours, c
 Record save(const Setup& setup, int repeats)
 {
     Record record("save", "ms");
-    Run run = start(setup, false, setup.options);
-    if (!run.session) {
-        record.unavailable = run.why;
-        return record;
-    }
-    GameLayer* game = savingGame(*run.session, record);
+    Run run;
+    GameLayer* game = savingGame(setup, run, record);
     if (!game) return record;
     // The one key changes every time: writing a value a row already
     // holds touches no page, so SQLite would commit nothing.
@@ -498,12 +500,8 @@ std::vector<std::pair<std::string, sqlite3_int64>> savedStageRows(const std::str
 Record saveAgainstWal(const Setup& setup, int repeats)
 {
     Record record("save-wal", "ms");
-    Run run = start(setup, false, setup.options);
-    if (!run.session) {
-        record.unavailable = run.why;
-        return record;
-    }
-    GameLayer* game = savingGame(*run.session, record);
+    Run run;
+    GameLayer* game = savingGame(setup, run, record);
     if (!game) return record;
     game->saveStageData();
     const auto rows = savedStageRows(eng::SettingsStore::instance().path());
