@@ -61,7 +61,9 @@ void* boundedRealloc(void* block, std::size_t bytes)
 // GCC 12 at -O3 sees the reader's refill through a memory context, which
 // never happens (it has no callbacks), and warns of unset fields.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
