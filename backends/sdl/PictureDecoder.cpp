@@ -272,11 +272,21 @@ public:
             why = "too large";
             return false;
         }
-        std::vector<unsigned char> deflated;
+        // The image data as one run: the file's own when it is one chunk.
+        std::vector<unsigned char> joined;
+        const unsigned char* deflated = nullptr;
+        std::size_t deflatedSize = 0;
         for (std::size_t at = 8; at + 12 <= file.size(); at += 12 + std::size_t{bigEndian(&file[at])}) {
             if (std::memcmp(&file[at + 4], "IEND", 4) == 0) break;
-            if (std::memcmp(&file[at + 4], "IDAT", 4) == 0)
-                deflated.insert(deflated.end(), &file[at + 8], &file[at + 8] + bigEndian(&file[at]));
+            if (std::memcmp(&file[at + 4], "IDAT", 4) != 0) continue;
+            if (deflated && joined.empty()) joined.assign(deflated, deflated + deflatedSize);
+            if (!joined.empty()) joined.insert(joined.end(), &file[at + 8], &file[at + 8] + bigEndian(&file[at]));
+            deflated = &file[at + 8];
+            deflatedSize = bigEndian(&file[at]);
+        }
+        if (!joined.empty()) {
+            deflated = joined.data();
+            deflatedSize = joined.size();
         }
         out.width = width;
         out.height = height;
@@ -284,8 +294,8 @@ public:
         out.pixels.resize(std::max(pictureBytes, inflated));
         unsigned char* const data = out.pixels.data() + (out.pixels.size() - inflated);
         const int got = stbi_zlib_decode_buffer(reinterpret_cast<char*>(data), static_cast<int>(inflated),
-                                                reinterpret_cast<const char*>(deflated.data()),
-                                                static_cast<int>(deflated.size()));
+                                                reinterpret_cast<const char*>(deflated),
+                                                static_cast<int>(deflatedSize));
         if (got < 0 && std::strcmp(stbi_failure_reason(), "output buffer limit") == 0)
             why = "its image data is larger than its header says";
         else if (got < 0)
