@@ -395,7 +395,8 @@ class Bench:
             del sides["keys"]
         times = {side: [] for side in sides}
         order = list(sides)
-        for i in range(self.count(15)):
+        # A launch is short and the machine shared: more rounds than most.
+        for i in range(self.count(25)):
             for side in order[i % len(order):] + order[:i % len(order)]:
                 command = sides[side]()
                 elapsed, code = time_to_line(command, "first-frame")
