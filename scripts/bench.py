@@ -7,7 +7,9 @@ and prints one table of medians and ratios; the same rows go to
 build/bench.json as a list of {name, ours, peer, unit, ratio, goal}
 objects (plus met and note). A figure whose code is not there yet reads
 "n/a (not built yet)" with the reason; one that could not be measured
-(a crash, a script that fails) reads FAILED, and the run exits 1.
+(a crash, a script that fails) reads FAILED, and the run exits 1; so it
+does when a measured figure misses its goal. Each goal is listed at the
+end as met or MISSED.
 """
 
 import argparse
@@ -24,6 +26,8 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 NOT_BUILT = "n/a (not built yet)"
+# The figures of bench_files, by the mode that measures each.
+FILE_FIGURES = {"unpack": "unpack", "unpack (zipfile)": "unpack-zipfile", "download": "download"}
 
 
 class Figure:
@@ -291,11 +295,15 @@ class Bench:
         os.makedirs(self.scratch, exist_ok=True)
         self.figures = [
             Figure("unpack", "ms", "≤ 1.10", 1.10),
+            Figure("unpack (zipfile)", "ms", "≤ 1.5", 1.5),
             Figure("download", "ms", "≤ 1.00 (median of pair ratios)", 1.00, paired=True),
             Figure("save", "ms", "≤ 4", 4.0),
+            Figure("save (SQLite WAL)", "ms", "≤ 1.5", 1.5),
             Figure("frame", "ms CPU", "≤ 1.05", 1.05),
             Figure("draw calls", "calls/frame", "1.00", 1.00, exact=True),
             Figure("start-up", "ms", "≤ 1.25", 1.25),
+            Figure("start-up (stb_image)", "ms", "≤ 1.25", 1.25),
+            Figure("start-up (100,000 keys)", "ms", "≤ 1.05 (median of pair ratios)", 1.05, paired=True),
             Figure("memory", "MB", "≤ 100 MB and ≤ 2.0", 2.0, most=100.0),
             Figure("memory (week)", "MB", "≤ 100 MB and ≤ 2.0", 2.0, most=100.0),
             Figure("engine frame work", "ms CPU", "≤ 1 ms", 1.0),
@@ -348,15 +356,15 @@ class Bench:
 
     def files(self):
         archives = os.path.join(self.assets, "server", "zipgames")
-        for name in ("unpack", "download"):
+        for name, mode in FILE_FIGURES.items():
             if not self.wanted(name):
                 continue
             log("bench: %s ..." % name)
             # The download's ratio is a median of pair ratios: at least 15 pairs, even quick.
             repeats = 15 if name == "download" else self.count(15)
-            found = records([self.program("bench_files"), name, "--archives", archives,
+            found = records([self.program("bench_files"), mode, "--archives", archives,
                              "--scratch", self.scratch, "--repeats", str(repeats)])
-            fill_from(self.figure(name), pick(found, name))
+            fill_from(self.figure(name), pick(found, mode))
 
     def engine_frame(self):
         log("bench: engine frame work ...")
@@ -364,32 +372,67 @@ class Bench:
         fill_from(self.figure("engine frame work"), pick(found, "engine frame work"))
 
     def save(self):
-        log("bench: save ...")
-        found = records([self.program("bench_game"), "save", "--repeats", str(self.count(101))]
-                        + self.game_options("save"))
-        fill_from(self.figure("save"), pick(found, "save"))
+        for name, mode in (("save", "save"), ("save (SQLite WAL)", "save-wal")):
+            if not self.wanted(name):
+                continue
+            log("bench: %s ..." % name)
+            found = records([self.program("bench_game"), mode, "--repeats", str(self.count(101))]
+                            + self.game_options("save"))
+            fill_from(self.figure(name), pick(found, mode))
+
+    def keyed_store(self, folder, keys=100000):
+        """A writable folder whose store holds the given number of extra
+        keys and that the game has opened (and left) before, as a player's."""
+        options = self.game_options(folder)
+        database = sqlite3.connect(os.path.join(options[-1], "UserDefault.sqlite"))
+        with database:
+            database.execute("CREATE TABLE user_default(key TEXT PRIMARY KEY, value)")
+            database.executemany("INSERT INTO user_default(key, value) VALUES(?, ?)",
+                                 (("Bench_Extra_%06d" % n, n) for n in range(keys)))
+        database.close()
+        for _ in range(2):
+            time_to_line([self.program("bench_game"), "startup"] + options, "first-frame")
+        return options
 
     def startup(self):
         log("bench: start-up ...")
-        figure = self.figure("start-up")
-        ours_command = [self.program("bench_game"), "startup"] + self.game_options("startup")
+        names = ("start-up", "start-up (stb_image)", "start-up (100,000 keys)")
         title_sheet = os.path.join(self.assets, "app", "iphonehd", "title_gameimage.png")
-        peer_command = [self.program("bench_sdl_peer"), "640", "960", title_sheet]
-        ours, peer = [], []
-        for i in range(self.count(15)):
-            for side in ((0, 1) if i % 2 == 0 else (1, 0)):
-                command = ours_command if side == 0 else peer_command
+        game = [self.program("bench_game"), "startup"]
+        keyed = self.keyed_store("startup-keys") if self.wanted(names[2]) else None
+        sides = {
+            "ours": lambda: game + self.game_options("startup"),
+            "libpng": lambda: [self.program("bench_sdl_peer"), "640", "960", title_sheet, "libpng"],
+            "stb": lambda: [self.program("bench_sdl_peer"), "640", "960", title_sheet, "stb"],
+            "keys": lambda: game + keyed,
+        }
+        if keyed is None:
+            del sides["keys"]
+        times = {side: [] for side in sides}
+        order = list(sides)
+        # A launch is short and the machine shared: more rounds than most.
+        for i in range(self.count(25)):
+            for side in order[i % len(order):] + order[:i % len(order)]:
+                command = sides[side]()
                 elapsed, code = time_to_line(command, "first-frame")
                 if elapsed is None:
-                    if code == 3 and side == 0:
-                        figure.missing = "the game shows no title screen"
-                    else:
-                        figure.failure = "%s exited with %s before its first frame" % (command[0], code)
+                    for name in names:
+                        figure = self.figure(name)
+                        if code == 3 and side in ("ours", "keys"):
+                            figure.missing = "the game shows no title screen"
+                        else:
+                            figure.failure = "%s exited with %s before its first frame" % (command[0], code)
                     return
-                (ours if side == 0 else peer).append(elapsed)
-        figure.fill(statistics.median(ours), statistics.median(peer), len(ours),
-                    "launch to the title's first frame, headless software renderer, SDL audio on its dummy "
-                    "driver; peer: libpng decodes the title's sheet, one frame of it")
+                times[side].append(elapsed)
+        how = "launch to the title's first frame, headless software renderer, SDL audio on its dummy driver"
+        fill_from(self.figure(names[0]), {"ours": times["ours"], "peer": times["libpng"],
+                                           "note": how + "; peer: libpng decodes the title's sheet, one frame of it"})
+        fill_from(self.figure(names[1]), {"ours": times["ours"], "peer": times["stb"],
+                                           "note": how + "; peer: stb_image decodes the title's sheet, one frame of it"})
+        if keyed is not None:
+            fill_from(self.figure(names[2]), {"ours": times["keys"], "peer": times["ours"],
+                                               "note": "the same launch on a store of 100,000 extra keys that the "
+                                                       "game opened before, against a fresh store"})
 
     def draw_calls(self):
         log("bench: draw calls ...")
@@ -500,13 +543,20 @@ class Bench:
         functions to collect) for each side that can be profiled; each
         command is made just before its run, on a fresh writable folder."""
         game = self.program("bench_game")
-        if name == "start-up":
+        if name in ("start-up", "start-up (stb_image)"):
             return [("ours: launch to the title's first frame",
                      lambda: [game, "startup"] + self.game_options("profile"), [])]
+        if name == "start-up (100,000 keys)":
+            return [("ours: launch on a store of 100,000 extra keys",
+                     lambda: [game, "startup"] + self.keyed_store("profile-keys"), [])]
         if name == "save":
             command = lambda: [game, "save", "--repeats", "5"] + self.game_options("profile")
             return [("ours: saveStageData() x 5", command, ["*GameLayer::saveStageData*"]),
                     ("peer: setting one key x 5", command, ["*PrivateUserDefault::setSound*"])]
+        if name == "save (SQLite WAL)":
+            command = lambda: [game, "save-wal", "--repeats", "5"] + self.game_options("profile")
+            return [("ours: saveStageData() x 6", command, ["*GameLayer::saveStageData*"]),
+                    ("peer: SQLite's transaction x 5", command, ["*WalPeer::write*"])]
         if name == "frame" and self.frame_moment:
             phase, moment = self.frame_moment
             command = lambda: ([game, "frame-measure", "--command", str(moment["command"]), "--frame",
@@ -518,11 +568,11 @@ class Bench:
                      lambda: [self.program("bench_engine_frame"), "--repeats", "21"], ["*Director::drawFrame*"])]
         if name in ("memory", "memory (week)"):
             return []
-        if name in ("unpack", "download"):
+        if name in FILE_FIGURES:
             archives = os.path.join(self.assets, "server", "zipgames")
             # The peer runs in child processes, which callgrind does not follow.
             return [("ours (the program around it included)",
-                     lambda: [self.program("bench_files"), name, "--archives", archives, "--scratch",
+                     lambda: [self.program("bench_files"), FILE_FIGURES[name], "--archives", archives, "--scratch",
                               os.path.join(self.scratch, "profile"), "--repeats", "1"], [])]
         return []
 
@@ -565,14 +615,14 @@ class Bench:
         self.files()
         if self.wanted("engine frame work"):
             self.engine_frame()
-        game_rows = ("save", "start-up", "draw calls", "frame", "memory", "memory (week)")
+        game_rows = ("save", "save (SQLite WAL)", "start-up", "start-up (stb_image)", "start-up (100,000 keys)", "draw calls", "frame", "memory", "memory (week)")
         if not game_built:
             for name in game_rows:
                 self.figure(name).missing = why_not
             return
-        if self.wanted("save"):
+        if self.wanted("save") or self.wanted("save (SQLite WAL)"):
             self.save()
-        if self.wanted("start-up"):
+        if any(self.wanted(name) for name in ("start-up", "start-up (stb_image)", "start-up (100,000 keys)")):
             self.startup()
         if self.wanted("draw calls"):
             self.draw_calls()
@@ -617,7 +667,15 @@ class Bench:
         with open(out_path, "w", encoding="utf-8") as out:
             json.dump(rows, out, ensure_ascii=False, indent=2)
             out.write("\n")
+        measured = [f for f in self.figures if self.wanted(f.name) and f.met() is not None]
+        print("\ngoals: %d met, %d missed" % (sum(1 for f in measured if f.met()), len(self.missed())))
+        for f in measured:
+            print("- %s %s: %s" % ("met" if f.met() else "MISSED", f.name, f.goal))
         print("\nwritten to %s" % os.path.relpath(out_path, ROOT))
+
+    def missed(self):
+        """The measured figures that miss their goal."""
+        return [f for f in self.figures if self.wanted(f.name) and f.met() is False]
 
 
 def main():
@@ -644,6 +702,8 @@ def main():
             if bench.wanted(figure.name) and figure.met() is False:
                 bench.explain(figure)
     if any(figure.failure for figure in bench.figures):
+        sys.exit(1)
+    if bench.missed():
         sys.exit(1)
 
 

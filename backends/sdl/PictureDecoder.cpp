@@ -1,6 +1,7 @@
 #include "backends/sdl/PictureDecoder.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,10 @@
 #endif
 
 #include <zlib.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/base/Log.h"
 
@@ -56,7 +61,9 @@ void* boundedRealloc(void* block, std::size_t bytes)
 // GCC 12 at -O3 sees the reader's refill through a memory context, which
 // never happens (it has no callbacks), and warns of unset fields.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
@@ -182,7 +189,11 @@ public:
         std::vector<unsigned char> row(rowBytes + 1), above(rowBytes, 0);
         std::vector<uint8_t> band(static_cast<std::size_t>(width) * 4 * kBandRows);
         z_stream stream{};
-        if (inflateInit(&stream) != Z_OK) {
+        // The deflate data inflates raw, behind its two-byte zlib header:
+        // its checksum (a tenth of the work) goes unchecked, as stb_image
+        // leaves it.
+        ZlibHeader header;
+        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
             why = "no inflater";
             return false;
         }
@@ -195,6 +206,12 @@ public:
             if (std::memcmp(&file[at + 4], "IDAT", 4) == 0) {
                 stream.next_in = const_cast<unsigned char*>(&file[at + 8]);
                 stream.avail_in = static_cast<uInt>(length);
+                header.take(stream);
+                if (header.isBad()) {
+                    why = "its image data is damaged";
+                    inflateEnd(&stream);
+                    return false;
+                }
                 while (status == Z_OK && !overrun) {
                     // Past the last row, any byte more is data the header has no room for.
                     const bool done = y == height;
@@ -213,7 +230,7 @@ public:
                         if (stream.avail_in == 0) break;
                         continue;
                     }
-                    if (!unfilter(row, above, channels)) {
+                    if (!unfilter(row.data(), above, channels)) {
                         why = "a row names no filter";
                         inflateEnd(&stream);
                         return false;
@@ -237,38 +254,111 @@ public:
         return why.empty();
     }
 
+    // The whole picture at once, into `out`: the image data is inflated by
+    // stb_image's inflater (on the pack's sheets ten times as fast as
+    // zlib's, which copies long matches a byte at a time) into the
+    // picture's own buffer, behind where the rows land, and the rows are
+    // unfiltered there in turn. A row lands no further than its own data
+    // begins, so nothing is overwritten before it is read, and no more than
+    // the picture is held.
+    static bool decodeWhole(const std::vector<unsigned char>& file, eng::Image& out, std::string& why)
+    {
+        const int width = static_cast<int>(bigEndian(&file[16])), height = static_cast<int>(bigEndian(&file[20]));
+        const int channels = file[25] == 6 ? 4 : 3;
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * channels;
+        const std::size_t inflated = static_cast<std::size_t>(height) * (rowBytes + 1);
+        const std::size_t pictureBytes = static_cast<std::size_t>(width) * height * 4;
+        if (inflated > static_cast<std::size_t>(INT_MAX)) {
+            why = "too large";
+            return false;
+        }
+        // The image data as one run: the file's own when it is one chunk.
+        std::vector<unsigned char> joined;
+        const unsigned char* deflated = nullptr;
+        std::size_t deflatedSize = 0;
+        for (std::size_t at = 8; at + 12 <= file.size(); at += 12 + std::size_t{bigEndian(&file[at])}) {
+            if (std::memcmp(&file[at + 4], "IEND", 4) == 0) break;
+            if (std::memcmp(&file[at + 4], "IDAT", 4) != 0) continue;
+            if (deflated && joined.empty()) joined.assign(deflated, deflated + deflatedSize);
+            if (!joined.empty()) joined.insert(joined.end(), &file[at + 8], &file[at + 8] + bigEndian(&file[at]));
+            deflated = &file[at + 8];
+            deflatedSize = bigEndian(&file[at]);
+        }
+        if (!joined.empty()) {
+            deflated = joined.data();
+            deflatedSize = joined.size();
+        }
+        out.width = width;
+        out.height = height;
+        out.opaque = channels == 3;
+        out.pixels.resize(std::max(pictureBytes, inflated));
+        unsigned char* const data = out.pixels.data() + (out.pixels.size() - inflated);
+        const int got = stbi_zlib_decode_buffer(reinterpret_cast<char*>(data), static_cast<int>(inflated),
+                                                reinterpret_cast<const char*>(deflated),
+                                                static_cast<int>(deflatedSize));
+        if (got < 0 && std::strcmp(stbi_failure_reason(), "output buffer limit") == 0)
+            why = "its image data is larger than its header says";
+        else if (got < 0)
+            why = "its image data is damaged";
+        else if (static_cast<std::size_t>(got) < inflated)
+            why = "its image data ends early";
+        std::vector<unsigned char> above(rowBytes, 0);
+        for (int y = 0; y < height && why.empty(); ++y) {
+            if (!unfilter(data + static_cast<std::size_t>(y) * (rowBytes + 1), above, channels))
+                why = "a row names no filter";
+            else
+                expand(above.data(), out.pixels.data() + static_cast<std::size_t>(y) * width * 4, width, channels);
+        }
+        if (!why.empty()) {
+            out.pixels.clear();
+            return false;
+        }
+        out.pixels.resize(pictureBytes);
+        return true;
+    }
+
 private:
-    // Undoes the row's filter; the result replaces `above`.
-    static bool unfilter(std::vector<unsigned char>& row, std::vector<unsigned char>& above, int bpp)
+    // The zlib header before the deflate data, taken from the input as it comes.
+    struct ZlibHeader {
+        unsigned char bytes[2] = {};
+        int read = 0;
+        void take(z_stream& stream)
+        {
+            while (read < 2 && stream.avail_in > 0) {
+                bytes[read++] = *stream.next_in++;
+                --stream.avail_in;
+            }
+        }
+        // Deflate with a window of at most 32 KiB, no preset dictionary, its check bits right.
+        bool isBad() const
+        {
+            return read == 2 && ((bytes[0] & 0x0f) != Z_DEFLATED || (bytes[0] >> 4) > 7 || (bytes[1] & 0x20) != 0 ||
+                                 ((bytes[0] << 8) | bytes[1]) % 31 != 0);
+        }
+    };
+
+    // Undoes the filter of a row (its filter byte, then its n bytes); the
+    // result replaces `above`.
+    static bool unfilter(unsigned char* row, std::vector<unsigned char>& above, int bpp)
     {
         const unsigned type = row[0];
-        unsigned char* x = row.data() + 1;
+        unsigned char* x = row + 1;
         const unsigned char* b = above.data();
         const std::size_t n = above.size();
-        const std::size_t step = static_cast<std::size_t>(bpp);
         switch (type) {
         case 0:
             break;
         case 1:
-            for (std::size_t i = step; i < n; ++i) x[i] = static_cast<unsigned char>(x[i] + x[i - step]);
+            bpp == 4 ? undoSub<4>(x, n) : undoSub<3>(x, n);
             break;
         case 2:
             for (std::size_t i = 0; i < n; ++i) x[i] = static_cast<unsigned char>(x[i] + b[i]);
             break;
         case 3:
-            for (std::size_t i = 0; i < n; ++i) {
-                const unsigned left = i >= step ? x[i - step] : 0;
-                x[i] = static_cast<unsigned char>(x[i] + ((left + b[i]) >> 1));
-            }
+            bpp == 4 ? undoAverage<4>(x, b, n) : undoAverage<3>(x, b, n);
             break;
         case 4:
-            for (std::size_t i = 0; i < n; ++i) {
-                const int left = i >= step ? x[i - step] : 0, up = b[i], corner = i >= step ? b[i - step] : 0;
-                const int p = left + up - corner;
-                const int toLeft = std::abs(p - left), toUp = std::abs(p - up), toCorner = std::abs(p - corner);
-                const int predicted = toLeft <= toUp && toLeft <= toCorner ? left : toUp <= toCorner ? up : corner;
-                x[i] = static_cast<unsigned char>(x[i] + predicted);
-            }
+            bpp == 4 ? undoPaeth<4>(x, b, n) : undoPaeth<3>(x, b, n);
             break;
         default:
             return false;
@@ -276,6 +366,100 @@ private:
         std::memcpy(above.data(), x, n);
         return true;
     }
+
+#if defined(__SSE2__)
+    // Sub, average and Paeth depend on the pixel to the left: they go a
+    // pixel at a time, its 3 or 4 bytes side by side in 16-bit lanes.
+    template <int kBpp>
+    static __m128i loadPixel(const unsigned char* at)
+    {
+        uint32_t bytes = 0;
+        std::memcpy(&bytes, at, kBpp);
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bytes)), _mm_setzero_si128());
+    }
+
+    // Stores the low bytes of the lanes; returns them, as the next pixel's left.
+    template <int kBpp>
+    static __m128i storePixel(unsigned char* at, __m128i lanes)
+    {
+        lanes = _mm_and_si128(lanes, _mm_set1_epi16(0xff));
+        const uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
+        std::memcpy(at, &bytes, kBpp);
+        return lanes;
+    }
+
+    static __m128i absolute(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
+
+    static __m128i choose(__m128i mask, __m128i ifSet, __m128i otherwise)
+    {
+        return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, otherwise));
+    }
+
+    template <int kBpp>
+    static void undoSub(unsigned char* x, std::size_t n)
+    {
+        __m128i left = _mm_setzero_si128();
+        for (std::size_t i = 0; i < n; i += kBpp)
+            left = storePixel<kBpp>(x + i, _mm_add_epi16(loadPixel<kBpp>(x + i), left));
+    }
+
+    template <int kBpp>
+    static void undoAverage(unsigned char* x, const unsigned char* b, std::size_t n)
+    {
+        __m128i left = _mm_setzero_si128();
+        for (std::size_t i = 0; i < n; i += kBpp) {
+            const __m128i mean = _mm_srli_epi16(_mm_add_epi16(left, loadPixel<kBpp>(b + i)), 1);
+            left = storePixel<kBpp>(x + i, _mm_add_epi16(loadPixel<kBpp>(x + i), mean));
+        }
+    }
+
+    template <int kBpp>
+    static void undoPaeth(unsigned char* x, const unsigned char* b, std::size_t n)
+    {
+        __m128i left = _mm_setzero_si128(), corner = _mm_setzero_si128();
+        for (std::size_t i = 0; i < n; i += kBpp) {
+            const __m128i up = loadPixel<kBpp>(b + i);
+            const __m128i fromUp = _mm_sub_epi16(up, corner), fromLeft = _mm_sub_epi16(left, corner);
+            const __m128i toLeft = absolute(fromUp), toUp = absolute(fromLeft);
+            const __m128i toCorner = absolute(_mm_add_epi16(fromUp, fromLeft));
+            const __m128i notLeft = _mm_or_si128(_mm_cmpgt_epi16(toLeft, toUp), _mm_cmpgt_epi16(toLeft, toCorner));
+            const __m128i upOrCorner = choose(_mm_cmpgt_epi16(toUp, toCorner), corner, up);
+            const __m128i predicted = choose(notLeft, upOrCorner, left);
+            left = storePixel<kBpp>(x + i, _mm_add_epi16(loadPixel<kBpp>(x + i), predicted));
+            corner = up;
+        }
+    }
+#else
+    template <int kBpp>
+    static void undoSub(unsigned char* x, std::size_t n)
+    {
+        for (std::size_t i = static_cast<std::size_t>(kBpp); i < n; ++i)
+            x[i] = static_cast<unsigned char>(x[i] + x[i - static_cast<std::size_t>(kBpp)]);
+    }
+
+    template <int kBpp>
+    static void undoAverage(unsigned char* x, const unsigned char* b, std::size_t n)
+    {
+        const std::size_t step = static_cast<std::size_t>(kBpp);
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned left = i >= step ? x[i - step] : 0;
+            x[i] = static_cast<unsigned char>(x[i] + ((left + b[i]) >> 1));
+        }
+    }
+
+    template <int kBpp>
+    static void undoPaeth(unsigned char* x, const unsigned char* b, std::size_t n)
+    {
+        const std::size_t step = static_cast<std::size_t>(kBpp);
+        for (std::size_t i = 0; i < n; ++i) {
+            const int left = i >= step ? x[i - step] : 0, up = b[i], corner = i >= step ? b[i - step] : 0;
+            const int p = left + up - corner;
+            const int toLeft = std::abs(p - left), toUp = std::abs(p - up), toCorner = std::abs(p - corner);
+            const int predicted = toLeft <= toUp && toLeft <= toCorner ? left : toUp <= toCorner ? up : corner;
+            x[i] = static_cast<unsigned char>(x[i] + predicted);
+        }
+    }
+#endif
 
     static void expand(const unsigned char* from, uint8_t* to, int width, int channels)
     {
@@ -290,27 +474,6 @@ private:
             to[3] = 255;
         }
     }
-};
-
-// A whole picture, written where its rows land.
-class ImageRows : public eng::RowSink {
-public:
-    explicit ImageRows(eng::Image& out) : out_(out) {}
-    bool begin(int width, int height, bool opaque) override
-    {
-        out_.width = width;
-        out_.height = height;
-        out_.opaque = opaque;
-        out_.pixels.resize(static_cast<std::size_t>(width) * height * 4);
-        return true;
-    }
-    void rows(int y, int count, const uint8_t* pixels, std::size_t pitch) override
-    {
-        std::memcpy(out_.pixels.data() + static_cast<std::size_t>(y) * out_.width * 4, pixels, pitch * count);
-    }
-
-private:
-    eng::Image& out_;
 };
 
 bool isPngFile(const std::vector<unsigned char>& file)
@@ -353,8 +516,10 @@ bool PictureDecoder::decode(const std::string& fullPath, eng::Image& out) const
     if (isPngFile(file)) {
         const std::size_t largest = pngLargestAllocation(file);
         if (largest > 0 && PngRows::takes(file)) {
-            ImageRows rows(out);
-            return decodePngRows(fullPath, file, rows);
+            std::string why;
+            if (PngRows::decodeWhole(file, out, why)) return true;
+            ENG_LOGE("Render", "cannot read %s: %s", fullPath.c_str(), why.c_str());
+            return false;
         }
         if (largest > 0) dropEmptyImageData(file);
         return decodeWithStb(fullPath, file, largest, out);

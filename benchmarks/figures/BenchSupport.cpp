@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,22 +45,52 @@ double threadCpuMs()
     return toMs(now);
 }
 
-bool runProcess(const std::vector<std::string>& argv)
+namespace {
+// Spawns argv with stderr discarded and stdout into output (discarded
+// when null); the exit status, -1 when it could not run.
+int spawnAndWait(const std::vector<std::string>& argv, std::string* output)
 {
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
+    int pipeFds[2] = {-1, -1};
+    if (output && ::pipe(pipeFds) != 0) return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (output) {
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const int started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return false;
+    if (output) {
+        ::close(pipeFds[1]);
+        char buffer[4096];
+        ssize_t got = 0;
+        while (started == 0 && (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+            output->append(buffer, static_cast<size_t>(got));
+        ::close(pipeFds[0]);
+    }
+    if (started != 0) return -1;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+}  // namespace
+
+bool runProcess(const std::vector<std::string>& argv)
+{
+    return spawnAndWait(argv, nullptr) == 0;
+}
+
+bool runProcessOutput(const std::vector<std::string>& argv, std::string& output)
+{
+    output.clear();
+    return spawnAndWait(argv, &output) == 0;
 }
 
 bool freshDirectory(const std::string& path)

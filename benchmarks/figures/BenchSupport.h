@@ -19,6 +19,8 @@ double threadCpuMs();
 // Runs argv[0] (looked up on PATH) with its output discarded; true when it
 // exited with 0.
 bool runProcess(const std::vector<std::string>& argv);
+// The same, its standard output kept in output.
+bool runProcessOutput(const std::vector<std::string>& argv, std::string& output);
 
 // Empties (or creates) a folder and its parents.
 bool freshDirectory(const std::string& path);

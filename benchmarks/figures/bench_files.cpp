@@ -2,15 +2,21 @@
 // already trust, alternating which side goes first:
 //   unpack:   PrivateFileUtil::unzipFileToDir on the eight archives into an
 //             empty folder, against `unzip -qo` of the same files.
+//   unpack-zipfile: PrivateFileUtil::unpackFolderArchive, as the download
+//             screen calls it, on the eight archives, against Python's
+//             zipfile extracting them in one process (timed inside it, its
+//             start-up left out as ours is).
 //   download: the download worker fetching the eight archives one after
 //             another from a loopback HTTP server, against one
 //             `curl -s -o FILE URL ...` fetching the same URLs in turn.
-// Usage: bench_files unpack|download --archives DIR --scratch DIR [--repeats N]
+// Usage: bench_files unpack|unpack-zipfile|download --archives DIR --scratch DIR [--repeats N]
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +24,7 @@
 #include "benchmarks/figures/BenchSupport.h"
 #include "download/FileDownload.h"
 #include "download/PrivateFileUtil.h"
+#include "download/ResourceDownloadLayer.h"
 #include "engine/base/Log.h"
 #include "support/HttpTestServer.h"
 
@@ -51,35 +58,116 @@ bool unpackPeer(const std::vector<std::string>& archives, const std::string& des
     return true;
 }
 
-Record unpack(const std::vector<std::string>& archives, const std::string& scratch, int repeats)
+// One side unpacking the archives into a folder: the milliseconds it took,
+// negative when it failed.
+using UnpackSide = std::function<double(const std::string& folder)>;
+
+double timed(const std::function<bool()>& work)
 {
-    Record record("unpack", "ms");
-    const std::string ours = scratch + "/unpack-ours", peer = scratch + "/unpack-peer";
+    const double start = swbench::wallMs();
+    return work() ? swbench::wallMs() - start : -1;
+}
+
+// Both sides in turn, each into an empty folder of its own; the first
+// round checks that they unpacked the same bytes.
+Record unpackFigure(const std::string& name, const std::string& scratch, int repeats, const UnpackSide& ours,
+                    const UnpackSide& peer, const char* oursFailure, const char* peerFailure)
+{
+    Record record(name, "ms");
+    const std::string oursFolder = scratch + "/" + name + "-ours", peerFolder = scratch + "/" + name + "-peer";
     for (int i = 0; i < repeats; ++i) {
         for (int turn = 0; turn < 2; ++turn) {
             const bool oursTurn = (turn == 0) == (i % 2 == 0);
-            const std::string& folder = oursTurn ? ours : peer;
+            const std::string& folder = oursTurn ? oursFolder : peerFolder;
             swbench::freshDirectory(folder);
             // Earlier runs' dirty pages are written back outside the clock.
             sync();
-            const double start = swbench::wallMs();
-            const bool ok = oursTurn ? unpackOurs(archives, folder) : unpackPeer(archives, folder);
-            const double elapsed = swbench::wallMs() - start;
-            if (!ok) {
-                record.unavailable = oursTurn ? "unzipFileToDir failed" : "unzip failed (is it installed?)";
+            const double elapsed = oursTurn ? ours(folder) : peer(folder);
+            if (elapsed < 0) {
+                record.unavailable = oursTurn ? oursFailure : peerFailure;
                 return record;
             }
             (oursTurn ? record.ours : record.peer).push_back(elapsed);
         }
-        if (i == 0 && swbench::treeBytes(ours) != swbench::treeBytes(peer)) {
+        if (i == 0 && swbench::treeBytes(oursFolder) != swbench::treeBytes(peerFolder)) {
             record.unavailable = "the two sides unpacked different bytes";
             return record;
         }
     }
-    uint64_t bytes = swbench::treeBytes(ours);
-    record.note = std::to_string(archives.size()) + " archives, " + std::to_string(bytes / 1000000) + " MB unpacked";
-    swbench::removeTree(ours);
-    swbench::removeTree(peer);
+    record.note = std::to_string(swbench::treeBytes(oursFolder) / 1000000) + " MB unpacked";
+    swbench::removeTree(oursFolder);
+    swbench::removeTree(peerFolder);
+    return record;
+}
+
+Record unpack(const std::vector<std::string>& archives, const std::string& scratch, int repeats)
+{
+    Record record = unpackFigure(
+        "unpack", scratch, repeats,
+        [&](const std::string& folder) { return timed([&] { return unpackOurs(archives, folder); }); },
+        [&](const std::string& folder) { return timed([&] { return unpackPeer(archives, folder); }); },
+        "unzipFileToDir failed", "unzip failed (is it installed?)");
+    record.note = std::to_string(archives.size()) + " archives, " + record.note;
+    return record;
+}
+
+// --- unpack as the download screen does, against Python's zipfile
+
+constexpr const char* kZipfilePeer = R"(import sys, time, zipfile
+destination, archives = sys.argv[1], sys.argv[2:]
+start = time.perf_counter()
+for archive in archives:
+    with zipfile.ZipFile(archive) as opened:
+        opened.extractall(destination)
+print((time.perf_counter() - start) * 1000)
+)";
+
+// The folder the download screen unpacks an archive to: its table row's.
+std::string topFolderOf(const std::string& archive)
+{
+    for (const _ZipResourceInfo& info : kZipResourceTable)
+        if (fileName(archive) == info.fileName) return info.dirName;
+    return "";
+}
+
+bool unpackFolders(const std::vector<std::string>& archives, const std::string& destination)
+{
+    for (const std::string& archive : archives) {
+        UnzipLimits limits;
+        limits.topFolder = topFolderOf(archive);
+        if (!PrivateFileUtil::unpackFolderArchive(archive.c_str(), destination.c_str(), limits)) return false;
+    }
+    return true;
+}
+
+// The peer's own clock, or a negative value when it failed.
+double unpackZipfile(const std::vector<std::string>& archives, const std::string& destination)
+{
+    std::vector<std::string> argv{"python3", "-c", kZipfilePeer, destination};
+    argv.insert(argv.end(), archives.begin(), archives.end());
+    std::string output;
+    if (!swbench::runProcessOutput(argv, output)) return -1;
+    char* end = nullptr;
+    const double elapsed = std::strtod(output.c_str(), &end);
+    return end == output.c_str() ? -1 : elapsed;
+}
+
+Record unpackAgainstZipfile(const std::vector<std::string>& archives, const std::string& scratch, int repeats)
+{
+    for (const std::string& archive : archives) {
+        if (topFolderOf(archive).empty()) {
+            Record record("unpack-zipfile", "ms");
+            record.unavailable = fileName(archive) + " is not an archive of the download table";
+            return record;
+        }
+    }
+    Record record = unpackFigure(
+        "unpack-zipfile", scratch, repeats,
+        [&](const std::string& folder) { return timed([&] { return unpackFolders(archives, folder); }); },
+        [&](const std::string& folder) { return unpackZipfile(archives, folder); }, "unpackFolderArchive failed",
+        "python3 -c zipfile failed");
+    record.note = std::to_string(archives.size()) + " archives, " + record.note +
+                  "; peer: Python's zipfile, timed in its process";
     return record;
 }
 
@@ -162,8 +250,8 @@ int main(int argc, char** argv)
     const std::string archiveFolder = args.text("archives");
     const std::string scratch = args.text("scratch");
     const int repeats = args.number("repeats", 9);
-    if ((mode != "unpack" && mode != "download") || archiveFolder.empty() || scratch.empty() || repeats < 1) {
-        std::fprintf(stderr, "usage: bench_files unpack|download --archives DIR --scratch DIR [--repeats N]\n");
+    if ((mode != "unpack" && mode != "unpack-zipfile" && mode != "download") || archiveFolder.empty() || scratch.empty() || repeats < 1) {
+        std::fprintf(stderr, "usage: bench_files unpack|unpack-zipfile|download --archives DIR --scratch DIR [--repeats N]\n");
         return 2;
     }
     eng::Log::setOutputFile(scratch + "/bench_files.log");
@@ -174,7 +262,11 @@ int main(int argc, char** argv)
         swbench::emit(missing);
         return 0;
     }
-    swbench::emit(mode == "unpack" ? unpack(archives, scratch, repeats)
-                                   : download(archives, archiveFolder, scratch, repeats));
+    if (mode == "unpack")
+        swbench::emit(unpack(archives, scratch, repeats));
+    else if (mode == "unpack-zipfile")
+        swbench::emit(unpackAgainstZipfile(archives, scratch, repeats));
+    else
+        swbench::emit(download(archives, archiveFolder, scratch, repeats));
     return 0;
 }

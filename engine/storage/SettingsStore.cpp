@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <iomanip>
 #include <sstream>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
@@ -28,11 +30,13 @@ int primaryCode(int rc)
 }
 
 // Errors that say nothing about the file itself: try again another time
-// rather than move a healthy store aside.
+// rather than move a healthy store aside. A write-ahead log that cannot be
+// opened beside the file is one of them.
 bool isTransient(int rc)
 {
     int code = primaryCode(rc);
-    return code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_NOMEM || code == SQLITE_INTERRUPT;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_NOMEM || code == SQLITE_INTERRUPT ||
+           code == SQLITE_CANTOPEN;
 }
 
 // Runs a statement that takes no parameters to its end; the first column
@@ -89,7 +93,50 @@ std::string moveAside(const std::string& path)
         if (pathExists(path + suffix)) std::rename((path + suffix).c_str(), (target + suffix).c_str());
     }
     ::unlink((path + "-shm").c_str());
+    ::unlink((path + SettingsStore::kCheckedSuffix).c_str());
     return target;
+}
+
+std::string readSmallFile(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return "";
+    char buffer[256];
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
+    std::fclose(file);
+    return std::string(buffer, got);
+}
+
+// What tells a file's bytes changed without reading them: device, inode,
+// size and modification time.
+struct FileIdentity {
+    std::string text;  // "" when the file is not there
+    timespec modified{};
+};
+
+FileIdentity identityOf(const std::string& path)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return {};
+    std::ostringstream text;
+    text << info.st_dev << ' ' << info.st_ino << ' ' << info.st_size << ' ' << info.st_mtim.tv_sec << '.'
+         << std::setw(9) << std::setfill('0') << info.st_mtim.tv_nsec << '\n';
+    return {text.str(), info.st_mtim};
+}
+
+bool isLater(const timespec& a, const timespec& b)
+{
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// The stamp beside a file holds the file's identity and is trusted only
+// when it was written after the file's last change, a clock tick later: a
+// write in the tick of the file's own change would leave its time as it was.
+bool stampMatches(const std::string& stampPath, const FileIdentity& file)
+{
+    struct stat stamp;
+    return !file.text.empty() && ::stat(stampPath.c_str(), &stamp) == 0 && isLater(stamp.st_mtim, file.modified) &&
+           readSmallFile(stampPath) == file.text;
 }
 
 std::string withTrailingSlash(std::string path)
@@ -170,7 +217,13 @@ void SettingsStore::close()
         if (batchDepth_ > 0) ENG_LOGW(kTag, "closing inside a batch; committing what it holds so far");
         commit();
     }
-    closeHandle();
+    const bool usable = stamps_;
+    // The last close copies the log into the file: the file as it is then
+    // is ours. A stamp needs a clock tick after the file's change: wait
+    // for it here, once, on the way out.
+    if (!closeHandle() || !usable) return;
+    for (int attempt = 0; attempt < kStampAttempts && !writeStamp(); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 std::string SettingsStore::path()
@@ -179,15 +232,42 @@ std::string SettingsStore::path()
     return path_;
 }
 
-void SettingsStore::closeHandle()
+bool SettingsStore::closeHandle()
 {
     for (sqlite3_stmt** statement : {&select_, &upsert_, &begin_, &commit_, &rollback_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
-    if (db_) sqlite3_close(db_);
+    const bool closed = !db_ || sqlite3_close(db_) == SQLITE_OK;
     db_ = nullptr;
     inTransaction_ = false;
+    stamps_ = false;
+    return closed;
+}
+
+bool SettingsStore::writeStamp()
+{
+    const FileIdentity identity = identityOf(path_);
+    const std::string stampPath = path_ + kCheckedSuffix;
+    stampDue_ = true;
+    if (identity.text.empty()) return false;
+    // Unsynced: a stamp lost or torn only costs the next open a check.
+    std::FILE* stamp = std::fopen(stampPath.c_str(), "wb");
+    if (!stamp) return false;
+    std::fwrite(identity.text.data(), 1, identity.text.size(), stamp);
+    if (std::fclose(stamp) != 0) return false;
+    stampDue_ = !stampMatches(stampPath, identity);
+    return !stampDue_;
+}
+
+int SettingsStore::afterCommit(void* self, sqlite3* db, const char* name, int frames)
+{
+    if (frames < kCheckpointFrames) return SQLITE_OK;
+    // The file changes only here while the game runs: stamp it again (or
+    // at a later commit, once the clock has moved on).
+    sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    static_cast<SettingsStore*>(self)->writeStamp();
+    return SQLITE_OK;
 }
 
 bool SettingsStore::ensureOpen()
@@ -237,10 +317,16 @@ SettingsStore::OpenResult SettingsStore::openFile(const std::string& file, std::
     if (rc != SQLITE_OK) return failure(rc, "open");
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
-    std::string verdict;
-    // The full check: the quick one misses an index out of step with its
-    // table, through which writes then go astray. The store is small.
-    rc = runOnce(db_, "PRAGMA integrity_check(1)", &verdict);
+    // The full check reads every page (23 ms for 100,000 keys), so it runs
+    // only when the file is not as this store last left it: the quick one
+    // misses an index out of step with its table, through which writes
+    // then go astray. A file whose bytes changed since (another program,
+    // a copy, a restore, a run killed while it copied its log in) changes
+    // its identity; what a killed run left in the log is SQLite's to replay.
+    const bool onDisk = file != kInMemory;
+    checkedAtOpen_ = !onDisk || !stampMatches(file + kCheckedSuffix, identityOf(file));
+    std::string verdict = "ok";
+    rc = checkedAtOpen_ ? runOnce(db_, "PRAGMA integrity_check(1)", &verdict) : SQLITE_OK;
     if (rc != SQLITE_OK) return failure(rc, "integrity check");
     if (verdict != "ok") {
         // Its report spans lines; the log line must not.
@@ -251,8 +337,15 @@ SettingsStore::OpenResult SettingsStore::openFile(const std::string& file, std::
         closeHandle();
         return OpenResult::Damaged;
     }
-    rc = runOnce(db_, "PRAGMA journal_mode=DELETE");
-    if (rc == SQLITE_OK) rc = runOnce(db_, "PRAGMA synchronous=FULL");
+    // A new file is made in WAL mode from the start, unsynced: it holds
+    // nothing to lose, and the first commit's sync of the log carries the
+    // table's pages too. Made with a rollback journal, synced and switched,
+    // it would cost seven syncs on the way to the first frame.
+    std::string tables;
+    rc = runOnce(db_, "SELECT count(*) FROM sqlite_schema", &tables);
+    const bool fresh = rc == SQLITE_OK && tables == "0";
+    if (fresh) rc = runOnce(db_, "PRAGMA synchronous=OFF");
+    if (rc == SQLITE_OK && fresh) rc = useWriteAheadLog(file);
     if (rc != SQLITE_OK) return failure(rc, "journal set-up");
     rc = runOnce(db_, "CREATE TABLE IF NOT EXISTS user_default(key TEXT PRIMARY KEY, value)");
     if (rc != SQLITE_OK) return failure(rc, "table user_default");
@@ -260,7 +353,33 @@ SettingsStore::OpenResult SettingsStore::openFile(const std::string& file, std::
         closeHandle();
         return OpenResult::Damaged;
     }
+    // An older file only once it is known to be a usable store (a file
+    // moved aside stays as it was found).
+    if (!fresh) rc = useWriteAheadLog(file);
+    if (rc == SQLITE_OK) rc = runOnce(db_, "PRAGMA synchronous=FULL");
+    if (rc != SQLITE_OK) return failure(rc, "journal set-up");
+    if (onDisk) {
+        // Checkpoints are ours, so that each is followed by a fresh stamp.
+        sqlite3_wal_hook(db_, &SettingsStore::afterCommit, this);
+        stamps_ = true;
+        if (checkedAtOpen_) writeStamp();
+        else stampDue_ = false;
+    }
     return OpenResult::Ok;
+}
+
+int SettingsStore::useWriteAheadLog(const std::string& file)
+{
+    // A write-ahead log makes a commit one append and one sync; a rollback
+    // journal takes four syncs. Where the log cannot live (no shared
+    // memory), the rollback journal stays.
+    std::string mode;
+    int rc = runOnce(db_, "PRAGMA journal_mode=WAL", &mode);
+    if (rc == SQLITE_OK && mode != "wal" && file != kInMemory) {
+        ENG_LOGW(kTag, "%s cannot keep a write-ahead log; using a rollback journal", file.c_str());
+        rc = runOnce(db_, "PRAGMA journal_mode=DELETE");
+    }
+    return rc;
 }
 
 bool SettingsStore::prepareStatements(std::string& reason)
@@ -305,6 +424,7 @@ bool SettingsStore::commit()
     int rc = stepAndReset(commit_);
     if (rc == SQLITE_DONE) {
         inTransaction_ = false;
+        if (stampDue_ && stamps_) writeStamp();
         return true;
     }
     if (sqlite3_get_autocommit(db_)) {

@@ -5,9 +5,9 @@
 //
 // Sets go into an open transaction that flush() commits; a Batch holds the
 // commit back until the outermost batch ends, so its sets land together or
-// not at all. The rollback journal (synchronous=FULL) makes a commit atomic
-// and durable: a process killed mid-batch leaves the store as it was before
-// the batch.
+// not at all. The write-ahead log (synchronous=FULL) makes a commit atomic
+// and durable with one sync: a process killed mid-batch leaves the store as
+// it was before the batch, its log beside it for the next open to replay.
 //
 // The file is opened on first use. A file that is not a usable store
 // (not a database, failing SQLite's integrity check, or with a user_default
@@ -26,6 +26,9 @@ namespace eng {
 class SettingsStore {
 public:
     static constexpr const char* kFileName = "UserDefault.sqlite";
+    // Beside the file: its identity as this store last left it (see
+    // checkedAtOpen()).
+    static constexpr const char* kCheckedSuffix = ".checked";
 
     // The game's store, in FileUtils' writable directory.
     static SettingsStore& instance();
@@ -59,6 +62,12 @@ public:
 
     bool isInBatch() const { return batchDepth_ > 0; }
 
+    // Whether the last open ran SQLite's integrity check. It is skipped when
+    // the file's identity (device, inode, size, modification time) is the
+    // one the store wrote down after its last checkpoint or close, or after
+    // the check passed: its bytes are then the ones SQLite wrote.
+    bool checkedAtOpen() const { return checkedAtOpen_; }
+
     // Sets made while a Batch lives are committed as one transaction when
     // the outermost Batch ends. Batches nest.
     class Batch {
@@ -74,11 +83,23 @@ public:
 
 private:
     enum class OpenResult { Ok, Damaged, Unavailable };
+    // SQLite's own default for a checkpoint.
+    static constexpr int kCheckpointFrames = 1000;
+    // Milliseconds a close waits at most for a clock tick to stamp the file.
+    static constexpr int kStampAttempts = 50;
 
     bool ensureOpen();
     OpenResult openFile(const std::string& file, std::string& reason);
-    void closeHandle();
+    // False when SQLite could not close the file.
+    bool closeHandle();
+    // Writes the file's identity beside it; false (and due again) while the
+    // clock has not moved on since the file's last change.
+    bool writeStamp();
+    // SQLite's call after each commit in WAL mode: checkpoints a long log.
+    static int afterCommit(void* self, sqlite3* db, const char* name, int frames);
     bool prepareStatements(std::string& reason);
+    // Switches to WAL mode (or, where it cannot be, a rollback journal); an SQLite result code.
+    int useWriteAheadLog(const std::string& file);
     bool beginIfNeeded();
     bool commit();
     // A write inside a batch failed: roll the batch back and refuse the
@@ -98,6 +119,9 @@ private:
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
     bool inTransaction_ = false;
+    bool stamps_ = false;  // a usable store on disk: its closes and checkpoints are stamped
+    bool checkedAtOpen_ = false;
+    bool stampDue_ = false;
     int batchDepth_ = 0;
     bool batchBroken_ = false;
 };

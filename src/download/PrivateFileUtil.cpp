@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,7 +29,7 @@ constexpr const char* kMacFolder = "__MACOSX";
 constexpr const char* kStagingPrefix = ".unpack-";
 // Entry names are read into a buffer of this size; longer ones are refused.
 constexpr size_t kNameBufferSize = 512;
-constexpr size_t kCopyChunkSize = 1024;
+constexpr size_t kCopyChunkSize = 64 * 1024;
 constexpr int kDirectoryMode = 0700;
 constexpr int kDirectoryOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
@@ -322,12 +323,12 @@ private:
     }
 
     // Null when the entry's data was copied to fd, else what went wrong.
-    // The reader's own CRC check runs only when the data ends exactly at the
-    // declared size, so both are checked here, whatever that size says.
+    // The reader stops at the declared size and checks the CRC when the
+    // entry is closed, but only if the data reached that size: so the size
+    // is checked here and the CRC is left to the close.
     const char* copyCurrentEntry(int fd, const unz_file_info64& info)
     {
         ZPOS64_T copied = 0;
-        uLong crc = crc32(0L, Z_NULL, 0);
         for (;;) {
             const int got = unzReadCurrentFile(archive_, chunk_.data(), static_cast<unsigned>(chunk_.size()));
             if (got == 0) break;
@@ -335,11 +336,9 @@ private:
             copied += static_cast<ZPOS64_T>(got);
             writtenBytes_ += static_cast<ZPOS64_T>(got);
             if (copied > info.uncompressed_size || writtenBytes_ > limits_.maxBytes) return "more data than declared";
-            crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk_.data()), static_cast<uInt>(got));
             if (!writeAll(fd, chunk_.data(), static_cast<size_t>(got))) return "cannot write file";
         }
         if (copied != info.uncompressed_size) return "less data than declared";
-        if (crc != info.crc) return "CRC check failed";
         return nullptr;
     }
 
@@ -361,6 +360,83 @@ private:
     ZPOS64_T writtenBytes_ = 0;
 };
 
+// The archive as the zip reader sees it: mapped whole, so that its seeks
+// and small reads (headers a kilobyte at a time, 64 KiB walked back from
+// the end in search of a zip64 record, data 16 KiB at a time) are memory
+// copies instead of three times the reads Python's zipfile makes.
+struct MappedArchive {
+    const unsigned char* data = nullptr;
+    ZPOS64_T size = 0;
+    ZPOS64_T at = 0;
+};
+
+voidpf ZCALLBACK openMapped(voidpf, const void* path, int)
+{
+    UniqueFd fd(::open(static_cast<const char*>(path), O_RDONLY | O_CLOEXEC));
+    struct stat status;
+    if (!fd.valid() || ::fstat(fd.get(), &status) != 0 || status.st_size <= 0) return nullptr;
+    const auto size = static_cast<size_t>(status.st_size);
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
+    if (data == MAP_FAILED) return nullptr;
+    return new MappedArchive{static_cast<const unsigned char*>(data), size, 0};
+}
+
+uLong ZCALLBACK readMapped(voidpf, voidpf stream, void* buffer, uLong size)
+{
+    auto* archive = static_cast<MappedArchive*>(stream);
+    const uLong count = static_cast<uLong>(std::min<ZPOS64_T>(size, archive->size - archive->at));
+    std::memcpy(buffer, archive->data + archive->at, count);
+    archive->at += count;
+    return count;
+}
+
+uLong ZCALLBACK writeMapped(voidpf, voidpf, const void*, uLong)
+{
+    return 0;
+}
+
+ZPOS64_T ZCALLBACK tellMapped(voidpf, voidpf stream)
+{
+    return static_cast<MappedArchive*>(stream)->at;
+}
+
+long ZCALLBACK seekMapped(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto* archive = static_cast<MappedArchive*>(stream);
+    const ZPOS64_T base = origin == ZLIB_FILEFUNC_SEEK_CUR ? archive->at
+                          : origin == ZLIB_FILEFUNC_SEEK_END ? archive->size
+                                                             : 0;
+    if (offset > archive->size || base > archive->size - offset) return -1;
+    archive->at = base + offset;
+    return 0;
+}
+
+int ZCALLBACK closeMapped(voidpf, voidpf stream)
+{
+    auto* archive = static_cast<MappedArchive*>(stream);
+    ::munmap(const_cast<unsigned char*>(archive->data), static_cast<size_t>(archive->size));
+    delete archive;
+    return 0;
+}
+
+int ZCALLBACK errorMapped(voidpf, voidpf)
+{
+    return 0;
+}
+
+zlib_filefunc64_def mappedFileFunctions()
+{
+    zlib_filefunc64_def functions{};
+    functions.zopen64_file = openMapped;
+    functions.zread_file = readMapped;
+    functions.zwrite_file = writeMapped;
+    functions.ztell64_file = tellMapped;
+    functions.zseek64_file = seekMapped;
+    functions.zclose_file = closeMapped;
+    functions.zerror_file = errorMapped;
+    return functions;
+}
+
 // Unpacks into destDir (created if missing), which must be a folder path
 // ending in "/".
 bool extractArchive(const char* zipPath, const std::string& folder, const UnzipLimits& limits)
@@ -369,7 +445,8 @@ bool extractArchive(const char* zipPath, const std::string& folder, const UnzipL
         ENG_LOGW(kTag, "cannot create %s: %s", folder.c_str(), errnoText().c_str());
         return false;
     }
-    unzFile archive = hasCompleteEndRecord(zipPath) ? unzOpen64(zipPath) : nullptr;
+    zlib_filefunc64_def files = mappedFileFunctions();
+    unzFile archive = hasCompleteEndRecord(zipPath) ? unzOpen2_64(zipPath, &files) : nullptr;
     if (!archive) {
         ENG_LOGW(kTag, "%s is not a readable zip archive", zipPath);
         return false;

@@ -3,19 +3,18 @@
 // progress cannot be saved, and the next save that lands stores the day.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "GameTestSupport.h"
 #include "common/AlertLayer.h"
 #include "common/SaveFailureAlert.h"
 #include "engine/storage/SettingsStore.h"
 #include "storage/RawDatabase.h"
+#include "support/FullDisk.h"
 
 using game_test::GameSceneTest;
 
 namespace {
 
-namespace fs = std::filesystem;
 
 class RefusedSaveTest : public GameSceneTest {
 protected:
@@ -24,8 +23,8 @@ protected:
         GameSceneTest::SetUp();
         for (const char* name : {"backboard.png", "header.png", "footer_1.png"}) screen_test::addPicture(name, 270, 40);
         SaveFailureAlert::install();
-        PrivateUserDefault::setSound(true);  // the store's file is there
-        journal_ = eng::SettingsStore::instance().path() + "-journal";
+        eng::SettingsStore::instance().close();  // opened again on the disk that fills
+        PrivateUserDefault::setSound(true);      // the store's file is there
     }
     void TearDown() override
     {
@@ -33,9 +32,8 @@ protected:
         GameSceneTest::TearDown();
     }
 
-    // SQLite cannot write its journal where a folder stands: every commit fails.
-    void refuseSaves() { ASSERT_TRUE(fs::create_directory(journal_)); }
-    void acceptSaves() { ASSERT_TRUE(fs::remove(journal_)); }
+    void refuseSaves() { disk_.refuse(); }
+    void acceptSaves() { disk_.accept(); }
 
     static int alertsShown()
     {
@@ -46,7 +44,7 @@ protected:
         return alerts;
     }
 
-    std::string journal_;
+    swtest::FullDisk disk_;
 };
 
 TEST_F(RefusedSaveTest, EarnedStarsShowTheAlertComesOnceAndTheNextSaveStoresTheDay)

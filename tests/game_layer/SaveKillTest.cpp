@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -85,7 +87,8 @@ protected:
     }
 
     // The child's life: A saved, "ready" on the pipe, then B, A, B, ...
-    [[noreturn]] void saveUntilKilled(int readyFd)
+    // `saving` (shared with the parent) is set while a save runs.
+    [[noreturn]] void saveUntilKilled(int readyFd, std::atomic<int>& saving)
     {
         enter(kStateA);
         gameLayer()->saveStageData();
@@ -93,7 +96,9 @@ protected:
         if (::write(readyFd, &ready, 1) != 1) ::_exit(3);
         for (int n = 1; n < kChildSaveLimit; ++n) {
             enter(n % 2 ? kStateB : kStateA);
+            saving = 1;
             gameLayer()->saveStageData();
+            saving = 0;
             eng::AutoreleasePool::current().drain();
         }
         ::_exit(4);
@@ -117,13 +122,6 @@ protected:
         return scratchPath() + "/" + eng::SettingsStore::kFileName + suffix;
     }
 
-    // A journal left behind: the kill came inside a transaction.
-    bool hotJournalLeft() const
-    {
-        std::error_code error;
-        return fs::exists(storeFile("-journal"), error) && fs::file_size(storeFile("-journal"), error) > 0;
-    }
-
     bool storeMovedAside() const
     {
         for (const auto& entry : fs::directory_iterator(scratchPath()))
@@ -144,6 +142,10 @@ TEST_F(SaveKillTest, AKilledSaveLeavesThePreviousOrTheNewStage)
     const int maxDelay = std::clamp(kCyclesSpanned * cycle, 300, 50000);
     std::mt19937 random(kSeed);
     std::uniform_int_distribution<int> delay(0, maxDelay);
+    // Tells the parent whether the kill came inside a save.
+    void* shared = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    auto* saving = new (shared) std::atomic<int>(0);
     int foundA = 0, foundB = 0, midWrite = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill) + " (seed " + std::to_string(kSeed) + ")");
@@ -155,7 +157,7 @@ TEST_F(SaveKillTest, AKilledSaveLeavesThePreviousOrTheNewStage)
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(ready[0]);
-            saveUntilKilled(ready[1]);
+            saveUntilKilled(ready[1], *saving);
         }
         ::close(ready[1]);
         char byte = 0;
@@ -168,7 +170,7 @@ TEST_F(SaveKillTest, AKilledSaveLeavesThePreviousOrTheNewStage)
         ASSERT_TRUE(childReady) << "the child died before its first save";
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself: " << status;
 
-        if (hotJournalLeft()) ++midWrite;
+        if (saving->exchange(0)) ++midWrite;
         const SavedStage found = SavedStage::read();
         if (found == savedA) {
             ++foundA;
@@ -184,8 +186,9 @@ TEST_F(SaveKillTest, AKilledSaveLeavesThePreviousOrTheNewStage)
     EXPECT_GT(foundA, 0);
     EXPECT_GT(foundB, 0);
     EXPECT_GE(midWrite, kKills / 5) << "found A " << foundA << ", B " << foundB;
-    std::printf("kills %d (0..%d us, save cycle %d us): inside a transaction %d, stage A %d, stage B %d\n", kKills,
-                maxDelay, cycle, midWrite, foundA, foundB);
+    std::printf("kills %d (0..%d us, save cycle %d us): inside a save %d, stage A %d, stage B %d\n", kKills, maxDelay,
+                cycle, midWrite, foundA, foundB);
+    ::munmap(shared, sizeof(std::atomic<int>));
 }
 
 }  // namespace

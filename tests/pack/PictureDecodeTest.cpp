@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "PackFixture.h"
@@ -86,8 +88,8 @@ struct PngShape {
     bool emptyChunkFirst = false;
 };
 
-// A PNG around the given image data chunk (checksums left zero: the
-// decoder does not read them).
+// A PNG around the given image data chunk, its chunks' checksums right
+// (the decoder does not read them; libpng, the reference, does).
 std::vector<unsigned char> pngAround(const std::vector<unsigned char>& data, const PngShape& shape = {})
 {
     std::vector<unsigned char> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -95,7 +97,9 @@ std::vector<unsigned char> pngAround(const std::vector<unsigned char>& data, con
         for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<unsigned char>(length >> shift));
         file.insert(file.end(), type, type + 4);
         file.insert(file.end(), body.begin(), body.end());
-        file.insert(file.end(), 4, 0);
+        uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+        crc = crc32(crc, body.data(), static_cast<uInt>(body.size()));
+        for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<unsigned char>(crc >> shift));
     };
     std::vector<unsigned char> header;
     for (int field = 0; field < 2; ++field)
@@ -158,6 +162,41 @@ TEST(PictureDecodeTest, ImageDataLargerThanItsHeaderAllowsIsRefused)
         EXPECT_EQ(decoder.decode(path, image), c.decodes);
         if (c.decodes) {
             EXPECT_EQ(image.pixels.size(), 2u * 2 * 4);
+        }
+    }
+}
+
+// Every row filter, on pictures with and without alpha, unfilters as
+// libpng does, whole and band by band: random filtered bytes, so every
+// predictor's every choice comes up.
+TEST(PictureDecodeTest, EveryRowFilterUndoesAsLibpngDoes)
+{
+    constexpr uint32_t kSide = 33;
+    const swtest::ScratchDirectory scratch("sw-filter-");
+    const sw::backends::PictureDecoder decoder;
+    std::mt19937 random(11);
+    for (unsigned char colourType : {2, 6}) {
+        const std::size_t rowBytes = kSide * (colourType == 6 ? 4 : 3);
+        for (int filter = 0; filter <= 5; ++filter) {
+            SCOPED_TRACE("colour type " + std::to_string(colourType) +
+                         (filter < 5 ? ", filter " + std::to_string(filter) : ", a filter a row in turn"));
+            std::vector<unsigned char> raw;
+            for (uint32_t y = 0; y < kSide; ++y) {
+                raw.push_back(static_cast<unsigned char>(filter < 5 ? filter : y % 5));
+                for (std::size_t i = 0; i < rowBytes; ++i) raw.push_back(static_cast<unsigned char>(random()));
+            }
+            const std::vector<unsigned char> file = pngAround(deflated(raw), {.side = kSide, .colourType = colourType});
+            const std::string path = scratch.path() + "/filtered.png";
+            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                        static_cast<std::streamsize>(file.size()));
+            eng::Image ours;
+            ASSERT_TRUE(decoder.decode(path, ours));
+            const eng::Image reference = swtest::readWithSdlImage(path);
+            ASSERT_EQ(reference.pixels.size(), std::size_t{kSide} * kSide * 4);
+            EXPECT_TRUE(ours.pixels == reference.pixels);
+            BandRecorder bands;
+            ASSERT_TRUE(decoder.decodeRows(path, bands));
+            EXPECT_TRUE(bands.image.pixels == reference.pixels);
         }
     }
 }

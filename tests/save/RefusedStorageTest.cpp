@@ -1,23 +1,21 @@
 // A storage that refuses writes (full, read-only): the run keeps reading
 // what it set, the listener hears of it once, and the next commit that
-// lands stores everything the run set meanwhile. A folder where SQLite
-// wants its journal makes every commit fail, as a full disk does, even
-// for root.
+// lands stores everything the run set meanwhile. A full disk
+// (swtest::FullDisk) makes every commit fail.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "engine/storage/SettingsStore.h"
 #include "objects/LogCapture.h"
 #include "save/PrivateUserDefault.h"
 #include "storage/RawDatabase.h"
+#include "support/FullDisk.h"
 #include "support/ScratchDirectory.h"
 
 namespace {
 
 using eng::SettingsStore;
 using PUD = PrivateUserDefault;
-namespace fs = std::filesystem;
 
 class RefusedStorageTest : public ::testing::Test {
 protected:
@@ -33,9 +31,8 @@ protected:
         SettingsStore::instance().setDirectory("");
     }
 
-    void refuseWrites() { ASSERT_TRUE(fs::create_directory(journal())); }
-    void acceptWrites() { ASSERT_TRUE(fs::remove(journal())); }
-    std::string journal() const { return dir_.file(std::string(SettingsStore::kFileName) + "-journal"); }
+    void refuseWrites() { disk_.refuse(); }
+    void acceptWrites() { disk_.accept(); }
 
     // The rows another client finds in the file.
     std::vector<RawDatabase::Row> stored() const
@@ -53,6 +50,7 @@ protected:
         PUD::setZipResourceFileName(4, "mirelund_stage1_20141016.zip");
     }
 
+    swtest::FullDisk disk_;  // before SetUp opens the store
     swtest::ScratchDirectory dir_{"sw-refused-"};
     LogCapture log_;
     int failuresTold_ = 0;

@@ -17,8 +17,9 @@ namespace {
 
 using eng::SettingsStore;
 
-// Large enough that SQLite spills the uncommitted pages into the database
-// file before the commit, so the kill leaves a hot journal to roll back.
+// Large enough that SQLite spills uncommitted pages into its write-ahead
+// log before the commit: the log the kill leaves holds frames of a
+// transaction that never committed, which the next open must ignore.
 constexpr int kBatchKeys = 5000;
 const std::string kBatchValue(1000, 'p');
 
@@ -74,15 +75,14 @@ struct KillCase {
     const char* name;
     KillPoint point;
     bool batchKept;
-    bool hotJournal;
 };
 
 TEST(SettingsStoreKillTest, SigkillMidBatchLeavesAllOrNothing)
 {
     const KillCase cases[] = {
-        {"inside the batch", KillPoint::InsideBatch, false, true},
-        {"after the inner batch, inside the outer", KillPoint::AfterInnerBatch, false, true},
-        {"after the outermost batch", KillPoint::AfterOuterBatch, true, false},
+        {"inside the batch", KillPoint::InsideBatch, false},
+        {"after the inner batch, inside the outer", KillPoint::AfterInnerBatch, false},
+        {"after the outermost batch", KillPoint::AfterOuterBatch, true},
     };
     for (const KillCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,7 +112,10 @@ TEST(SettingsStoreKillTest, SigkillMidBatchLeavesAllOrNothing)
         EXPECT_EQ(WTERMSIG(status), SIGKILL);
 
         std::string file = dir.file(SettingsStore::kFileName);
-        EXPECT_EQ(std::filesystem::exists(file + "-journal"), c.hotJournal);
+        // The killed run leaves its log, holding the batch's pages, for the
+        // next open to replay or ignore.
+        std::error_code error;
+        EXPECT_GT(std::filesystem::file_size(file + "-wal", error), kBatchValue.size() * kBatchKeys / 2) << error.message();
 
         LogCapture log;
         SettingsStore after(dir.path());
@@ -122,7 +125,8 @@ TEST(SettingsStoreKillTest, SigkillMidBatchLeavesAllOrNothing)
         EXPECT_EQ(log.count("E/"), 0u);
         after.close();
 
-        EXPECT_FALSE(std::filesystem::exists(file + "-journal"));
+        // A clean close folds the log into the file and removes it.
+        EXPECT_TRUE(dir.filesStartingWith("UserDefault.sqlite-").empty());
         EXPECT_TRUE(dir.filesStartingWith("UserDefault.sqlite.damaged").empty());
         RawDatabase raw(file);
         EXPECT_EQ(raw.scalar("PRAGMA integrity_check"), "ok");

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -91,6 +96,23 @@ TEST_F(SettingsStoreTest, ValuesSurviveReopenAsPlainSqliteTypes)
     EXPECT_EQ(raw.scalar("SELECT count(*) FROM user_default"), std::to_string(std::size(cases)));
     EXPECT_TRUE(dir_.filesStartingWith("UserDefault.sqlite.damaged").empty());
     EXPECT_EQ(log_.count("E/"), 0u);
+}
+
+TEST_F(SettingsStoreTest, CommitsGoToALogThatAnotherClientReadsAndACloseFoldsIn)
+{
+    SettingsStore store(dir_.path());
+    store.setInt("level", 3);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(RawDatabase(storeFile()).scalar("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(RawDatabase(storeFile()).scalar("SELECT value FROM user_default WHERE key = 'level'"), "3");
+    EXPECT_EQ(dir_.filesStartingWith("UserDefault.sqlite-").size(), 2u) << "the log and its index while open";
+
+    store.close();
+    EXPECT_TRUE(dir_.filesStartingWith("UserDefault.sqlite-").empty());
+    // The file alone, copied elsewhere, holds every commit.
+    const std::string copy = dir_.file("copy.sqlite");
+    writeBytes(copy, readBytes(storeFile()));
+    EXPECT_EQ(RawDatabase(copy).scalar("SELECT value FROM user_default WHERE key = 'level'"), "3");
 }
 
 TEST_F(SettingsStoreTest, MissingKeysAndValuesOfAnotherTypeGiveTheDefault)
@@ -279,6 +301,78 @@ TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideAndDefaultsServed)
         EXPECT_EQ(log_.count("E/"), 0u);
         EXPECT_EQ(RawDatabase(dir.file("UserDefault.sqlite")).scalar("PRAGMA quick_check"), "ok");
     }
+}
+
+struct ReopenCase {
+    const char* name;
+    std::function<void(const std::string& file)> change;
+    bool checked;
+    bool damaged;
+};
+
+TEST_F(SettingsStoreTest, TheFullCheckRunsWhenTheFileIsNotAsTheStoreLeftIt)
+{
+    const ReopenCase cases[] = {
+        {"closed by the store, untouched", [](const std::string&) {}, false, false},
+        {"written by another client",
+         [](const std::string& file) { ASSERT_TRUE(RawDatabase(file).exec("UPDATE user_default SET value = 5 WHERE key = 'k1'")); },
+         true, false},
+        {"its stamp gone", [](const std::string& file) { std::filesystem::remove(file + SettingsStore::kCheckedSuffix); },
+         true, false},
+        {"a page damaged in place", [](const std::string& file) {
+             std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+             out.seekp(4096);
+             out << std::string(4096, '\xa5');
+         }, true, true},
+        {"replaced by a copy of itself", [](const std::string& file) {
+             writeBytes(file + ".copy", readBytes(file));
+             std::filesystem::rename(file + ".copy", file);
+         }, true, false},
+    };
+    for (const ReopenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        const std::string file = dir.file(SettingsStore::kFileName);
+        {
+            SettingsStore first(dir.path());
+            for (int i = 0; i < 400; ++i) first.setString("k" + std::to_string(i), std::string(300, 'v'));
+            ASSERT_TRUE(first.flush());
+            EXPECT_TRUE(first.getBool("fresh", true));
+            EXPECT_TRUE(first.checkedAtOpen());
+        }
+        c.change(file);
+        log_.clear();
+        SettingsStore again(dir.path());
+        EXPECT_EQ(again.getString("k399", ""), c.damaged ? "" : std::string(300, 'v'));
+        EXPECT_EQ(again.checkedAtOpen(), c.checked);
+        EXPECT_EQ(dir.filesStartingWith("UserDefault.sqlite.damaged-").size(), c.damaged ? 1u : 0u);
+        EXPECT_EQ(log_.count("E/"), c.damaged ? 1u : 0u);
+    }
+}
+
+TEST_F(SettingsStoreTest, AKilledRunCostsNoCheckAndItsCommitsAreThere)
+{
+    {
+        SettingsStore before(dir_.path());
+        before.setInt("level", 1);
+        ASSERT_TRUE(before.flush());
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SettingsStore store(dir_.path());
+        store.setInt("level", 2);
+        ::_exit(store.flush() && !store.checkedAtOpen() ? 0 : 1);  // no close: the log stays
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(std::filesystem::exists(storeFile() + "-wal"));
+
+    SettingsStore after(dir_.path());
+    EXPECT_EQ(after.getInt("level", 0), 2);
+    EXPECT_FALSE(after.checkedAtOpen());
+    EXPECT_EQ(log_.count("E/"), 0u);
 }
 
 TEST_F(SettingsStoreTest, UnusablePlaceFallsBackToThisRunOnly)

@@ -19,10 +19,15 @@
 //                  the most decoded bytes of textures one frame drew
 //   save           a Monday game holding three items: saveStageData()
 //                  against setting one key, alternating
+//   save-wal       the same saveStageData() against SQLite itself writing
+//                  the rows that save holds (one transaction) into a
+//                  database of its own beside the store, in WAL mode with
+//                  synchronous=FULL
 // Common options: --assets DIR (build/assets/app) --server DIR (the
 // archives' folder) --writable DIR (prepared by the caller: empty, or with
 // the save data a walkthrough starts from) [--seed N] [--weekday N]
 // [--frame WxH] [--resource-url URL]
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -41,6 +46,7 @@
 #include "game/HelloWorld.h"
 #include "item/ItemInfo.h"
 #include "item/ItemLayer.h"
+#include "engine/storage/SettingsStore.h"
 #include "save/PrivateUserDefault.h"
 
 namespace {
@@ -341,13 +347,14 @@ Record memory(const Setup& setup)
 
 // --- save
 
-Record save(const Setup& setup, int repeats)
+// A launched Monday game scene holding three items, ready to save; null
+// with the reason in the record.
+GameLayer* savingGame(const Setup& setup, Run& run, Record& record)
 {
-    Record record("save", "ms");
-    Run run = start(setup, false, setup.options);
+    run = start(setup, false, setup.options);
     if (!run.session) {
         record.unavailable = run.why;
-        return record;
+        return nullptr;
     }
     swbench::BenchSession& session = *run.session;
     for (int i = 0; i < 10; ++i) session.tick();
@@ -360,35 +367,161 @@ Record save(const Setup& setup, int repeats)
     }
     if (!game) {
         record.absent = "no Monday game scene with a stage and an inventory";
-        return record;
+        return nullptr;
     }
     for (int i = 0; i < 60; ++i) session.tick();
     for (int index = 1; index <= 3; ++index) game->prepareItem(ItemInfo::create(index));
     const std::size_t held = game->getItemLayer()->getItems()->count();
     if (held != 3) {
         record.unavailable = "the inventory holds " + std::to_string(held) + " items, not 3";
-        return record;
+        return nullptr;
     }
+    return game;
+}
+
+// The saved stage in progress reads back as the bench left it.
+bool savedStageReadsBack(Record& record)
+{
+    if (PrivateUserDefault::getCurrentItemCount() == 3 && PrivateUserDefault::getCurrentStageIndex() == 0) return true;
+    record.unavailable = "the saved stage in progress does not read back";
+    record.ours.clear();
+    record.peer.clear();
+    return false;
+}
+
+// Times ours and the peer, alternating which goes first.
+void alternate(Record& record, int repeats, const std::function<void()>& ours, const std::function<void(int)>& peer)
+{
     for (int i = 0; i < repeats; ++i) {
         for (int turn = 0; turn < 2; ++turn) {
             const bool oursTurn = (turn == 0) == (i % 2 == 0);
             const double start = swbench::wallMs();
-            // The one key changes every time: writing a value a row already
-            // holds touches no page, so SQLite would commit nothing.
             if (oursTurn)
-                game->saveStageData();
+                ours();
             else
-                PrivateUserDefault::setSound(i % 2 == 0);
+                peer(i);
             (oursTurn ? record.ours : record.peer).push_back(swbench::wallMs() - start);
         }
     }
+}
+
+Record save(const Setup& setup, int repeats)
+{
+    Record record("save", "ms");
+    Run run;
+    GameLayer* game = savingGame(setup, run, record);
+    if (!game) return record;
+    // The one key changes every time: writing a value a row already
+    // holds touches no page, so SQLite would commit nothing.
+    alternate(
+        record, repeats, [game] { game->saveStageData(); }, [](int i) { PrivateUserDefault::setSound(i % 2 == 0); });
     PrivateUserDefault::setSound(true);
-    if (PrivateUserDefault::getCurrentItemCount() != 3 || PrivateUserDefault::getCurrentStageIndex() != 0) {
-        record.unavailable = "the saved stage in progress does not read back";
-        record.ours.clear();
-        record.peer.clear();
+    if (savedStageReadsBack(record)) record.note = "the settings store on disk, every commit synced";
+    return record;
+}
+
+// SQLite alone, in WAL mode with every commit synced: one transaction of
+// the rows a stage save holds.
+class WalPeer {
+public:
+    WalPeer(const std::string& file, std::vector<std::pair<std::string, sqlite3_int64>> rows) : rows_(std::move(rows))
+    {
+        for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((file + suffix).c_str());
+        if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) return;
+        ok_ = exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=FULL") &&
+              exec("CREATE TABLE user_default(key TEXT PRIMARY KEY, value)") &&
+              sqlite3_prepare_v2(db_,
+                                 "INSERT INTO user_default(key, value) VALUES(?1, ?2) "
+                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                 -1, &upsert_, nullptr) == SQLITE_OK;
     }
-    record.note = "the settings store on disk, every commit synced";
+    ~WalPeer()
+    {
+        sqlite3_finalize(upsert_);
+        sqlite3_close(db_);
+    }
+    WalPeer(const WalPeer&) = delete;
+    WalPeer& operator=(const WalPeer&) = delete;
+
+    bool ok() const { return ok_; }
+    std::string mode() { return text("PRAGMA journal_mode"); }
+
+    // Every other write stores each value plus one: rows that hold what
+    // they are given touch no page, and SQLite would commit nothing (the
+    // save touches its pages on the way, clearing the stage first).
+    [[gnu::noinline]] void write(int round)
+    {
+        ok_ = ok_ && exec("BEGIN IMMEDIATE");
+        for (const auto& [key, value] : rows_) {
+            sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(upsert_, 2, value + round % 2);
+            ok_ = ok_ && sqlite3_step(upsert_) == SQLITE_DONE;
+            sqlite3_reset(upsert_);
+        }
+        ok_ = ok_ && exec("COMMIT");
+    }
+
+private:
+    bool exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    std::string text(const char* sql)
+    {
+        sqlite3_stmt* statement = nullptr;
+        std::string result;
+        if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+            result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+        return result;
+    }
+
+    std::vector<std::pair<std::string, sqlite3_int64>> rows_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    bool ok_ = false;
+};
+
+// The rows of the stage in progress, as the store's file holds them.
+std::vector<std::pair<std::string, sqlite3_int64>> savedStageRows(const std::string& storeFile)
+{
+    std::vector<std::pair<std::string, sqlite3_int64>> rows;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_open_v2(storeFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT key, value FROM user_default WHERE key LIKE 'Mirelund_Current%' ORDER BY key", -1,
+                           &select, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(select) == SQLITE_ROW)
+            rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
+                              sqlite3_column_int64(select, 1));
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    return rows;
+}
+
+Record saveAgainstWal(const Setup& setup, int repeats)
+{
+    Record record("save-wal", "ms");
+    Run run;
+    GameLayer* game = savingGame(setup, run, record);
+    if (!game) return record;
+    game->saveStageData();
+    const auto rows = savedStageRows(eng::SettingsStore::instance().path());
+    if (rows.empty()) {
+        record.unavailable = "the store's file holds no saved stage after a save";
+        return record;
+    }
+    WalPeer peer(setup.options.writableDir + "peer-wal.sqlite", rows);
+    if (!peer.ok() || peer.mode() != "wal") {
+        record.unavailable = "SQLite would not write in WAL mode here";
+        return record;
+    }
+    alternate(record, repeats, [game] { game->saveStageData(); }, [&peer](int i) { peer.write(i); });
+    if (!peer.ok()) {
+        record.unavailable = "the WAL peer's transaction failed";
+        return record;
+    }
+    if (savedStageReadsBack(record))
+        record.note = "saveStageData() against " + std::to_string(rows.size()) +
+                      " rows in one transaction, SQLite in WAL mode, synchronous=FULL, on the same disk";
     return record;
 }
 
@@ -405,8 +538,9 @@ int main(int argc, char** argv)
     else if (mode == "frame-measure") swbench::emit(frameMeasure(setup, args));
     else if (mode == "memory") swbench::emit(memory(setup));
     else if (mode == "save") swbench::emit(save(setup, args.number("repeats", 101)));
+    else if (mode == "save-wal") swbench::emit(saveAgainstWal(setup, args.number("repeats", 101)));
     else {
-        std::fprintf(stderr, "usage: bench_game startup|screens|frame-scan|frame-measure|memory|save [options]\n");
+        std::fprintf(stderr, "usage: bench_game startup|screens|frame-scan|frame-measure|memory|save|save-wal [options]\n");
         return 2;
     }
     // The figures are out; the game's teardown is not measured.
