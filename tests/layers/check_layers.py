@@ -33,7 +33,8 @@ def is_build_tree(path):
 def code_files(repo):
     for folder, subfolders, files in os.walk(repo):
         subfolders[:] = sorted(d for d in subfolders
-                               if not d.startswith(".") and not is_build_tree(os.path.join(folder, d)))
+                               if not d.startswith(".") and d != "node_modules"
+                               and not is_build_tree(os.path.join(folder, d)))
         for name in sorted(files):
             if name.endswith(CODE_SUFFIXES):
                 yield os.path.relpath(os.path.join(folder, name), repo)
