@@ -26,6 +26,8 @@ std::string withSlash(const std::string& folder)
 // the save file and its journal will.
 std::string checkWritable(const std::string& folder)
 {
+    // A program whose application named no data folder has no default.
+    if (folder.empty()) return "no writable directory: the program names no folder of its own; pass --writable-dir DIR";
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return "cannot create the writable directory " + folder + ": " + ec.message();

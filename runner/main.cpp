@@ -1,4 +1,5 @@
 // The game binary: the runner with the game's application.
+#include "app/GameApplication.h"
 #include "runner/ApplicationFactory.h"
 #include "runner/GameInvariants.h"
 #include "runner/Launcher.h"
@@ -6,6 +7,7 @@
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
+    GameApplication::nameDataFolder();
     registerGameInvariants();
     return sw::runner::runCommandLine(args, createGameApplication);
 }

@@ -39,6 +39,12 @@ void makeDirectories(const std::string& path)
         if (i == path.size() || path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0755);
     }
 }
+
+std::string& dataFolderName()
+{
+    static std::string name;
+    return name;
+}
 }  // namespace
 
 FileUtils& FileUtils::instance()
@@ -69,13 +75,20 @@ void FileUtils::setWritablePath(const std::string& path)
     writablePath_ = withTrailingSlash(absolute(path));
 }
 
+void FileUtils::setDataFolderName(const std::string& name)
+{
+    dataFolderName() = name;
+}
+
 std::string FileUtils::defaultWritablePath()
 {
+    const std::string& name = dataFolderName();
+    if (name.empty()) return "";
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
-    if (dataHome && *dataHome) return withTrailingSlash(dataHome) + "sablewick/";
-    if (home && *home) return withTrailingSlash(home) + ".local/share/sablewick/";
-    return "/tmp/sablewick/";
+    if (dataHome && *dataHome) return withTrailingSlash(dataHome) + name + "/";
+    if (home && *home) return withTrailingSlash(home) + ".local/share/" + name + "/";
+    return "/tmp/" + name + "/";
 }
 
 std::string FileUtils::getWritablePath() const

@@ -23,7 +23,12 @@ public:
     // Always ends with a separator; created on first use.
     void setWritablePath(const std::string& path);
     std::string getWritablePath() const;
-    // The user's data directory, where the writable path is unless set.
+    // The application's folder under the user's data directory, a bare name.
+    // The application names it (the engine knows none), before anything
+    // reads the default below.
+    static void setDataFolderName(const std::string& name);
+    // That folder in the user's data directory, where the writable path is
+    // unless set; "" while no application has named its folder.
     static std::string defaultWritablePath();
 
     // The full path of the first search-path hit, or "" when there is none.

@@ -102,6 +102,11 @@ std::vector<std::string> GameApplication::launchSearchPaths(const std::string& w
     return paths;
 }
 
+void GameApplication::nameDataFolder()
+{
+    eng::FileUtils::setDataFolderName(kDataFolder);
+}
+
 bool GameApplication::applicationDidFinishLaunching()
 {
     eng::Director& director = eng::Director::instance();

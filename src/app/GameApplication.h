@@ -26,6 +26,13 @@ public:
     // trailing separator): packaged folders first, then W's resource folders.
     static std::vector<std::string> launchSearchPaths(const std::string& writablePath);
 
+    // The game's folder under the user's data directory, where its save
+    // lives unless a writable directory is given.
+    static constexpr const char* kDataFolder = "sablewick";
+    // Names it to the engine; a game binary does so before anything reads
+    // the default writable path (its launcher does, before the game starts).
+    static void nameDataFolder();
+
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;

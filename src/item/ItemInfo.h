@@ -7,6 +7,10 @@
 #include "engine/base/RefPtr.h"
 #include "engine/objects/Array.h"
 
+// How many items the player holds at most: the inventory bar's slots. Here,
+// beside the record, so the save can check a count without the bar.
+inline constexpr int kHeldItemSlots = 5;
+
 class ItemInfo : public eng::Ref {
 public:
     static ItemInfo* create(int index, int status);

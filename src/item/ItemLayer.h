@@ -31,7 +31,7 @@ class ItemLayer : public eng::Layer {
 public:
     static constexpr int kTouchPriority = -140;
     static constexpr int kFrameButtonPriority = -141;
-    static constexpr int kIconSlots = 5;
+    static constexpr int kIconSlots = kHeldItemSlots;
     static constexpr float kIconSpacing = 10;
     static constexpr float kFrameDuration = 0.25f;
 

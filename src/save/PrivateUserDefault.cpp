@@ -6,7 +6,6 @@
 
 #include "engine/base/Log.h"
 #include "item/ItemInfo.h"
-#include "item/ItemLayer.h"
 #include "native/NativeInterface.h"
 #include "save/SaveKeys.h"
 #include "save/UnsavedSettings.h"
@@ -196,13 +195,13 @@ int PrivateUserDefault::getCurrentItemCount() { return read<SaveKey::CurrentItem
 int PrivateUserDefault::getCurrentItemSlotCount()
 {
     const int count = getCurrentItemCount();
-    if (count >= 0 && count <= ItemLayer::kIconSlots) return count;
+    if (count >= 0 && count <= kHeldItemSlots) return count;
     // A damaged value: read as the default, like a value of the wrong type.
     static bool logged = false;
     if (!logged) {
         logged = true;
         ENG_LOGW("Save", "saved item count %d is outside 0..%d; the save is damaged, reading it as %d", count,
-                 ItemLayer::kIconSlots, defaultOf<SaveKey::CurrentItemCount>());
+                 kHeldItemSlots, defaultOf<SaveKey::CurrentItemCount>());
     }
     return defaultOf<SaveKey::CurrentItemCount>();
 }

@@ -1,6 +1,8 @@
 // The real binary (the runner with the test game) as a process: exit
-// codes, messages, the log file, and the headless demo.
+// codes, messages, the log file, and the headless demo; the game binary
+// itself for its default data folder.
 #include <fcntl.h>
+#include <stdlib.h>
 #include <signal.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -134,6 +136,37 @@ TEST_F(ProcessTest, WithoutAFolderOfItsOwnTheDemoPlaysInAFreshOneAndSaysWhere)
     EXPECT_FALSE(std::filesystem::exists(data + "/sablewick"));
     std::error_code ignored;
     if (folder.find("sablewick-demo-") != std::string::npos) std::filesystem::remove_all(folder, ignored);
+}
+
+TEST_F(ProcessTest, TheGameKeepsItsSavesInItsOwnFolderOfTheUsersDataDirectory)
+{
+    const std::string data = game_.dir().file("data"), home = game_.dir().file("home");
+    const char* savedHome = std::getenv("HOME");
+    const std::string oldHome = savedHome ? savedHome : "";
+    const struct {
+        const char* dataHome;
+        std::string expected;
+    } cases[] = {
+        {data.c_str(), data + "/sablewick/"},
+        {nullptr, home + "/.local/share/sablewick/"},
+    };
+    for (const auto& c : cases) {
+        if (c.dataHome) ::setenv("XDG_DATA_HOME", c.dataHome, 1);
+        else ::unsetenv("XDG_DATA_HOME");
+        ::setenv("HOME", home.c_str(), 1);
+        RunResult help = spawn({"--help"}, game_.dir().path(), SW_GAME_BINARY);
+        EXPECT_EQ(help.code, 0) << help.err;
+        EXPECT_NE(help.out.find("(default " + c.expected + ")"), std::string::npos) << help.out;
+    }
+    ::unsetenv("XDG_DATA_HOME");
+    if (savedHome) ::setenv("HOME", oldHome.c_str(), 1);
+
+    // The test game names no folder: without --writable-dir it has none.
+    const std::string script = game_.dir().write("s.script", "tap 31\n");
+    RunResult run = spawn({"--headless", "--assets", game_.dir().path(), "--script", script}, game_.dir().path());
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err,
+              "sablewick: no writable directory: the program names no folder of its own; pass --writable-dir DIR\n");
 }
 
 TEST_F(ProcessTest, StartedFromAnotherFolderFindsThePackBesideTheBinaryAndHelpNamesIt)
