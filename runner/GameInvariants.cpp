@@ -9,6 +9,7 @@
 #include "engine/scene/Node.h"
 #include "game/GameLayer.h"
 #include "game/HelloWorld.h"
+#include "engine/ui/MenuItem.h"
 #include "runner/DebugOverlay.h"
 #include "runner/Invariants.h"
 #include "runner/GameInvariants.h"
@@ -124,6 +125,17 @@ constexpr PlacedItem kPlacedItems[] = {
     {.day = StageLayer::kFriday, .item = 22, .eventBit = 8},  // the watch in the drawer
 };
 
+// The buttons that leave an overlay for the screen below, topmost overlay
+// first: a button of that picture inside a node of that class.
+struct WayOut {
+    const char* className;
+    const char* picture;
+};
+constexpr WayOut kWaysOut[] = {
+    {.className = "HelpGameLayer", .picture = "main_item_putou.png"},  // the help pages over the pause screen
+    {.className = "PauseLayer", .picture = "main_btn_backgame.png"},
+};
+
 // Seconds of game time with no way forward before the game counts as stuck.
 constexpr double kStuckSeconds = 30;
 
@@ -176,6 +188,24 @@ std::string point(eng::Vec2 at)
 void registerGameInvariants()
 {
     sw::runner::setScreenNamer(currentScreen);
+    sw::runner::setScreenExit([]() -> const eng::Node* {
+        for (const WayOut& way : kWaysOut) {
+            const eng::Node* found = nullptr;
+            countRunning([&way, &found](const eng::Node* node) {
+                if (!found && isA(node, way.className)) {
+                    countNodes(node, [&way, &found](const eng::Node* item) {
+                        if (!found && dynamic_cast<const eng::MenuItem*>(item) && item->isVisibleInTree() &&
+                            item->getPictureName() == way.picture)
+                            found = item;
+                        return false;
+                    });
+                }
+                return false;
+            });
+            if (found) return found;
+        }
+        return nullptr;
+    });
     using sw::runner::registerInvariant;
     registerInvariant("one close-up", [] {
         // A close-up lives in the stage's close-up slot.

@@ -50,6 +50,12 @@ ScreenNamer& screenNamer()
     static ScreenNamer namer;
     return namer;
 }
+
+ScreenExit& screenExit()
+{
+    static ScreenExit exit;
+    return exit;
+}
 }  // namespace
 
 void setScreenNamer(ScreenNamer namer)
@@ -61,6 +67,16 @@ std::string currentScreenName()
 {
     std::string name = screenNamer() ? screenNamer()() : std::string();
     return name.empty() ? "unnamed" : name;
+}
+
+void setScreenExit(ScreenExit exit)
+{
+    screenExit() = std::move(exit);
+}
+
+const eng::Node* currentScreenExit()
+{
+    return screenExit() ? screenExit()() : nullptr;
 }
 
 void registerInvariant(const std::string& name, InvariantCheck check)

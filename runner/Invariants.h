@@ -11,6 +11,10 @@
 
 #include "engine/base/Geometry.h"
 
+namespace eng {
+class Node;
+}
+
 namespace sw::runner {
 
 // Empty when the invariant holds, otherwise what is wrong.
@@ -43,5 +47,13 @@ using ScreenNamer = std::function<std::string()>;
 void setScreenNamer(ScreenNamer namer);
 // "unnamed" without a namer or for an empty name.
 std::string currentScreenName();
+
+// The game may say what a player taps to leave the screen on top for the
+// one below (the pause screen's resume button); null where it knows none.
+// The monkey taps it when it has stayed too long on a screen it did not
+// start on.
+using ScreenExit = std::function<const eng::Node*()>;
+void setScreenExit(ScreenExit exit);
+const eng::Node* currentScreenExit();
 
 }  // namespace sw::runner

@@ -55,7 +55,7 @@ CONTINUE_LINES = ["waitfor 10/17 30", "tap 10/17", "waitfor 33/5 5", "tap 33/5",
 KINDS = ["tap", "tap", "tap", "back key", "menu key", "background", "second finger", "kill"]
 COMMAND = re.compile(r"^\s*([a-z]+)\b")
 DAY_END = re.compile(r"reportFlurryWithEvent\((MONDAY|TUESDAY|WEDNESDAY|THURSDAY|FRIDAY)_(CLEAR|BAD_END)\)")
-LINE_START = re.compile(r"/Conversation: start #(\d+)")
+SANITIZER = re.compile(r"ERROR: (Address|Leak|Thread)Sanitizer|runtime error: ")
 
 
 def day_walkthroughs(day):
@@ -205,9 +205,16 @@ def play(options, server, run):
         run.broken += log_breaks(text)
         if outcome == "timeout":
             run.broken.append(("ends in time", f"still running after {RUN_TIMEOUT} s"))
-        elif outcome not in (0, 1, EXIT_INVARIANT):
+        elif outcome not in (0, EXIT_INVARIANT):
+            # Under --explore a failing command does not end the run: any
+            # other exit is a crash, a sanitizer's abort or a failed start.
             run.broken.append(("no crash", f"the game exited {outcome}: "
                                + walkthrough.read_text(logs[-1] + ".out")[-400:].strip()))
+        for log in logs:
+            output = walkthrough.read_text(log + ".out")
+            report = SANITIZER.search(output)
+            if report:
+                run.broken.append(("no sanitizer report", output[report.start():report.start() + 400].strip()))
         ended = day_ended(text, run.day)
         if ended and not (run.day == "friday" and ended == "CLEAR") and os.path.exists(database):
             index = walkthrough.sqlite(database, "SELECT value FROM user_default "
@@ -279,6 +286,11 @@ def main():
     shutil.rmtree(options.out, ignore_errors=True)
     os.makedirs(options.out)
 
+    # A copy of the binary: a rebuild while the explorer runs must not
+    # pull it from under the runs.
+    binary_dir = tempfile.mkdtemp(prefix="sw-explore-binary-")
+    shutil.copy2(options.binary, binary_dir)
+    options.binary = os.path.join(binary_dir, os.path.basename(options.binary))
     walkthroughs = {day: day_walkthroughs(day) for day in days}
     deadline = time.monotonic() + options.seconds if options.seconds else None
     lock = threading.Lock()
@@ -321,6 +333,7 @@ def main():
             jobs = [pool.submit(worker) for _ in range(options.jobs)]
             for job in jobs:
                 job.result()
+    shutil.rmtree(binary_dir, ignore_errors=True)
     elapsed = time.monotonic() - started
     print(f"explored {sum(counts.values())} runs in {elapsed:.0f} s: "
           + ", ".join(f"{day} {counts[day]}" for day in days))
