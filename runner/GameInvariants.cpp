@@ -1,6 +1,9 @@
 // The game's invariants for the monkey (runner/Invariants.h): checked
 // after every monkey event in a headless run of the game binary.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <vector>
 #include <cstring>
 #include <string>
 
@@ -16,6 +19,8 @@
 #include "save/PrivateUserDefault.h"
 #include "stage/DialLockStageLayer.h"
 #include "stage/StageLayer.h"
+#include "stage/days/ShoeRack.h"
+#include "stage/days/Stage4Layer.h"
 
 namespace {
 
@@ -183,6 +188,50 @@ std::string point(eng::Vec2 at)
     return text;
 }
 
+// Thursday's shoes at rest: each on a place of the rack or where one of
+// them lay when the rack was opened (a swap sends a shoe to where the other
+// started); a shoe elsewhere was dropped by a drag that never ended, and
+// may no longer be picked up.
+class ShoesAtRest {
+public:
+    std::string check()
+    {
+        auto* stage = dynamic_cast<Stage4Layer*>(runningStage());
+        const eng::Node* closeUp = stage ? stage->getSubScene() : nullptr;
+        // The shoes come a little after their close-up: where they first show.
+        if (closeUp != closeUp_ || opened_.empty()) {
+            closeUp_ = closeUp;
+            opened_.clear();
+            for (int tag : ShoeRack::kShoeTags)
+                if (const eng::Node* shoe = closeUp ? closeUp->getChildByTag(tag) : nullptr)
+                    opened_.push_back(shoe->getPosition());
+        }
+        if (!closeUp || opened_.empty() || stage->isDragging()) return std::string();
+        eng::Platform* platform = eng::Director::instance().getPlatform();
+        const ShoeRack rack(eng::Director::instance().getWinSize(),
+                            platform && platform->targetPlatform() == eng::TargetPlatform::IPad);
+        std::vector<eng::Point> rest = opened_;
+        for (int place = 0; place < ShoeRack::kPlaces; ++place) rest.push_back(rack.point(place));
+        for (int tag : ShoeRack::kShoeTags) {
+            const eng::Node* shoe = closeUp->getChildByTag(tag);
+            if (!shoe) continue;
+            const eng::Point at = shoe->getPosition();
+            const bool placed = std::any_of(rest.begin(), rest.end(), [&at](eng::Point spot) {
+                return std::abs(spot.x - at.x) < 0.5f && std::abs(spot.y - at.y) < 0.5f;
+            });
+            if (!placed)
+                return "shoe " + std::to_string(tag) + " rests at " + point(at) +
+                       ", neither on a place nor where a shoe lay";
+        }
+        return std::string();
+    }
+
+private:
+    const eng::Node* closeUp_ = nullptr;
+    std::vector<eng::Point> opened_;
+};
+
+
 }  // namespace
 
 void registerGameInvariants()
@@ -268,13 +317,16 @@ void registerGameInvariants()
         if (!curtain) return std::string();
         for (const sw::runner::TouchTarget& target :
              sw::runner::touchTargets(eng::Director::instance().getRunningScene())) {
-            if (!target.box.containsPoint(at) || !isBelow(target.node, stage)) continue;
+            // A close-up's own layer swallows a touch and does nothing with it.
+            if (!target.menuItem || !target.box.containsPoint(at) || !isBelow(target.node, stage)) continue;
             return "a tap at " + point(at) + " reaches the stage's target tag " + std::to_string(target.tag) +
                    " while its curtain (tag " + std::to_string(curtain->getTag()) + ") is at opacity " +
                    std::to_string(curtain->getOpacity());
         }
         return std::string();
     });
+    sw::runner::registerFrameCheck("shoes at rest in their places",
+                                   [shoes = ShoesAtRest()](double) mutable { return shoes.check(); });
     sw::runner::registerFrameCheck("a way forward", [stuck = 0.0](double seconds) mutable {
         stuck = hasWayForward() ? 0.0 : stuck + seconds;
         if (stuck < kStuckSeconds) return std::string();

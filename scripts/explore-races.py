@@ -95,7 +95,11 @@ def extra_input(kind, rng):
     if kind == "tap":
         return [f"tapany {rng.randrange(1000)}"]
     if kind == "second finger":
-        return [f"tapany {rng.randrange(1000)} finger 1"]
+        if rng.random() < 0.5:
+            return [f"tapany {rng.randrange(1000)} finger 1"]
+        # Anywhere in the 320 x 480 points of the default frame, a frame long.
+        x, y = rng.randrange(320), rng.randrange(480)
+        return [f"down {x} {y} finger 1", "wait 0.0167", f"up {x} {y} finger 1"]
     if kind == "back key":
         return ["key back"]
     if kind == "menu key":
