@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 
@@ -40,6 +41,10 @@ void registerTouchCheck(const std::string& name, TouchCheck check);
 // The invariants, then the frame checks; false on the first that fails.
 bool checkFrame(double seconds, std::string& failure);
 bool checkTouch(eng::Vec2 point, std::string& failure);
+// Every one that fails, "NAME: what is wrong" each: one that keeps failing
+// must not hide the others.
+std::vector<std::string> frameFailures(double seconds);
+std::vector<std::string> touchFailures(eng::Vec2 point);
 
 // The game names the screen a player sees ("title", "dial panel", ...);
 // the monkey counts its events by that name. Empty: no namer.

@@ -79,13 +79,9 @@ bool ScriptDriver::run(const Script& script, std::string& failure)
         std::string why;
         if (!execute(command, why)) {
             failure = "line " + std::to_string(command.line) + ": " + command.text + ": " + why;
-            if (!broken_) return false;
+            if (!exploring_) return false;
             ENG_LOGW("Script", "%s (playing on)", failure.c_str());
             failure.clear();
-        }
-        if (broken_ && !broken_->empty()) {
-            failure = "line " + std::to_string(command.line) + ": " + command.text + ": invariant broken: " + *broken_;
-            return false;
         }
         if (quitCommanded_) return true;
     }
