@@ -191,7 +191,7 @@ std::string point(eng::Vec2 at)
 // Thursday's shoes at rest: each on a place of the rack or where one of
 // them lay when the rack was opened (a swap sends a shoe to where the other
 // started); a shoe elsewhere was dropped by a drag that never ended, and
-// may no longer be picked up.
+// may no longer be picked up. A rack that counts as sorted shows it.
 class ShoesAtRest {
 public:
     std::string check()
@@ -222,6 +222,17 @@ public:
             if (!placed)
                 return "shoe " + std::to_string(tag) + " rests at " + point(at) +
                        ", neither on a place nor where a shoe lay";
+        }
+        // Once the rack counts as sorted, every shoe stands on its own place.
+        if (StageLayer::isBitSet(stage->getEventFlag(), Stage4Layer::kEventShoesSorted)) {
+            for (int place = 0; place < ShoeRack::kPlaces; ++place) {
+                const eng::Node* shoe = closeUp->getChildByTag(ShoeRack::solutionShoe(place));
+                if (!shoe) continue;
+                const eng::Point at = shoe->getPosition(), spot = rack.point(place);
+                if (std::abs(spot.x - at.x) >= 0.5f || std::abs(spot.y - at.y) >= 0.5f)
+                    return "the rack counts as sorted while shoe " + std::to_string(shoe->getTag()) + " rests at " +
+                           point(at) + ", off its place " + point(spot);
+            }
         }
         return std::string();
     }

@@ -17,7 +17,8 @@ by the walkthrough's expects (the extra input may rightly change the day):
   progress afterwards (Friday's clear keeps its progress until its finale);
 - the game exits by itself, in time, without a crash.
 
-Deterministic by --seed; bounded by --runs per day or --seconds of wall
+Each day's walkthroughs are first played once as written. Deterministic by
+--seed; bounded by --runs per day or --seconds of wall
 time; the days run in parallel workers (--jobs); --inputs 2 or more adds
 further inputs within a few commands after the first (a race of two
 taps needs two). Each breaking case is
@@ -161,7 +162,7 @@ class Run:
         self.broken = []  # (invariant, detail)
 
     def describe(self):
-        return ", ".join(f"{kind} at {at + 1}" for kind, at in zip(self.kinds, self.ats))
+        return ", ".join(f"{kind} at {at + 1}" for kind, at in zip(self.kinds, self.ats)) or "as written"
 
 
 def run_game(options, server, work, lines, args, log, kill_marker=None):
@@ -267,8 +268,8 @@ def write_replay(out, run, number):
     header = [f"# Found by scripts/explore-races.py: {name}.",
               f"#   {detail}",
               f"# {os.path.basename(run.phase.path)} with "
-              + "; ".join(f"'{' / '.join(lines)}' ({kind}) at line {at + 1}"
-                          for kind, at, lines in zip(run.kinds, run.ats, run.inserted)) + ",",
+              + ("; ".join(f"'{' / '.join(lines)}' ({kind}) at line {at + 1}"
+                           for kind, at, lines in zip(run.kinds, run.ats, run.inserted)) or "nothing inserted") + ",",
               f"# seed {run.seed}. Replay: tests/walkthrough/walkthrough.py --script THIS",
               "#! args " + " ".join(run.phase.args + ["--seed", str(run.seed), "--explore"])]
     header += [f"#! save {key} {value}" for key, value in run.phase.saves]
@@ -338,6 +339,10 @@ def main():
                 return None
             counts[day] += 1
         rng = random.Random(f"{options.seed}/{day}/{index}")
+        # First each walkthrough as written: what it breaks by itself is no race.
+        if index < len(walkthroughs[day]):
+            return Run(day, index, rng.randrange(1, 2**31), walkthroughs[day][index], [], [], [],
+                       list(walkthroughs[day][index].lines))
         phase = rng.choice(walkthroughs[day])
         return Run(day, index, rng.randrange(1, 2**31), phase, *plan(phase, rng, options.inputs))
 

@@ -59,6 +59,19 @@ TEST_F(ThursdayInvariantTest, AShoeLeftOffTheRackIsCaughtOnceNoDragRuns)
                               "where a shoe lay");
 }
 
+TEST_F(ThursdayInvariantTest, ARackThatCountsAsSortedShowsEveryShoeOnItsPlace)
+{
+    ASSERT_TRUE(openRack({S::kEventCoverOpened, S::kEventShoesSorted}));
+    EXPECT_EQ(frameFailure(), "");
+    // Two shoes swapped: each on a place, neither on its own.
+    const eng::Point first = shoe(136)->getPosition(), second = shoe(141)->getPosition();
+    shoe(136)->setPosition(second);
+    shoe(141)->setPosition(first);
+    EXPECT_NE(frameFailure().find("shoes at rest in their places: the rack counts as sorted while shoe 136 rests at"),
+              std::string::npos)
+        << frameFailure();
+}
+
 TEST_F(ThursdayInvariantTest, TheSavedDayMayNotHoldAPlacedItemInTheItemBox)
 {
     ASSERT_TRUE(openRack({S::kEventCoverOpened}));
