@@ -273,14 +273,15 @@ def write_replay(out, run, number):
               f"# seed {run.seed}. Replay: tests/walkthrough/walkthrough.py --script THIS",
               "#! args " + " ".join(run.phase.args + ["--seed", str(run.seed), "--explore"])]
     header += [f"#! save {key} {value}" for key, value in run.phase.saves]
-    # The log-read invariants become log expectations; the game's own end the run with exit 3.
-    header += ["#! expect-log 0 /Conversation: replaced", "#! expect-log 0 /Conversation: dropped"]
+    # Every break shows in the log (a killed run cannot exit 3).
+    expectations = ["#! expect-log 0 E/Invariant:", "#! expect-log 0 /Conversation: replaced",
+                    "#! expect-log 0 /Conversation: dropped"]
+    header += expectations
     second = None
     if run.killed:
         header += [f"#! kill-when {KILL_MARKER}", f"#! then {base}_2.script"]
         second = ["# The relaunch after the kill: continue, then wait.",
-                  "#! args " + " ".join(run.phase.args + ["--seed", str(run.seed), "--explore"]),
-                  "#! expect-log 0 /Conversation: replaced", "#! expect-log 0 /Conversation: dropped"]
+                  "#! args " + " ".join(run.phase.args + ["--seed", str(run.seed), "--explore"])] + expectations
         second += CONTINUE_LINES
     path = os.path.join(out, base + ".script")
     with open(path, "w", encoding="utf-8") as handle:
