@@ -134,7 +134,7 @@ std::string usage(const DefaultPaths& defaults)
            "  --log-tags TAG,...   write only the log lines of these tags (e.g. NativeInterface,DesktopHost)\n"
            "  --record FILE        write what the player does as a script that --script replays\n"
            "  --explore            a failing script command is logged and play goes on; the invariants are\n"
-           "                       checked after every frame and touch-down, the first broken ends the run (exit 3)\n"
+           "                       checked after every frame and touch-down, each break logged (exit 3 at the end)\n"
            "  --help, -h           this list, with the defaults as resolved here\n"
            "In a window: F1 frame statistics and the renderer, F2 the touch targets that take a touch now,\n"
            "F12 a screenshot into <writable dir>/screenshots/, Escape the back key.\n";

@@ -25,8 +25,8 @@ struct Options {
     std::vector<std::string> logTags;  // only lines of these tags are written; empty for all
     std::string recordPath;
     // Race exploration: a failing command is logged and play goes on; the
-    // invariants are checked after every frame and touch-down, the first
-    // broken one logged, and the run ends with kExitInvariant.
+    // invariants are checked after every frame and touch-down, each one's
+    // first break logged, and a run with a break ends with kExitInvariant.
     bool explore = false;
 };
 

@@ -1,6 +1,9 @@
 // The game's invariants for the monkey (runner/Invariants.h): checked
 // after every monkey event in a headless run of the game binary.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <vector>
 #include <cstring>
 #include <string>
 
@@ -9,12 +12,15 @@
 #include "engine/scene/Node.h"
 #include "game/GameLayer.h"
 #include "game/HelloWorld.h"
+#include "engine/ui/MenuItem.h"
 #include "runner/DebugOverlay.h"
 #include "runner/Invariants.h"
 #include "runner/GameInvariants.h"
 #include "save/PrivateUserDefault.h"
 #include "stage/DialLockStageLayer.h"
 #include "stage/StageLayer.h"
+#include "stage/days/ShoeRack.h"
+#include "stage/days/Stage4Layer.h"
 
 namespace {
 
@@ -124,6 +130,17 @@ constexpr PlacedItem kPlacedItems[] = {
     {.day = StageLayer::kFriday, .item = 22, .eventBit = 8},  // the watch in the drawer
 };
 
+// The buttons that leave an overlay for the screen below, topmost overlay
+// first: a button of that picture inside a node of that class.
+struct WayOut {
+    const char* className;
+    const char* picture;
+};
+constexpr WayOut kWaysOut[] = {
+    {.className = "HelpGameLayer", .picture = "main_item_putou.png"},  // the help pages over the pause screen
+    {.className = "PauseLayer", .picture = "main_btn_backgame.png"},
+};
+
 // Seconds of game time with no way forward before the game counts as stuck.
 constexpr double kStuckSeconds = 30;
 
@@ -171,11 +188,84 @@ std::string point(eng::Vec2 at)
     return text;
 }
 
+// Thursday's shoes at rest: each on a place of the rack or where one of
+// them lay when the rack was opened (a swap sends a shoe to where the other
+// started); a shoe elsewhere was dropped by a drag that never ended, and
+// may no longer be picked up. A rack that counts as sorted shows it.
+class ShoesAtRest {
+public:
+    std::string check()
+    {
+        auto* stage = dynamic_cast<Stage4Layer*>(runningStage());
+        const eng::Node* closeUp = stage ? stage->getSubScene() : nullptr;
+        // The shoes come a little after their close-up: where they first show.
+        if (closeUp != closeUp_ || opened_.empty()) {
+            closeUp_ = closeUp;
+            opened_.clear();
+            for (int tag : ShoeRack::kShoeTags)
+                if (const eng::Node* shoe = closeUp ? closeUp->getChildByTag(tag) : nullptr)
+                    opened_.push_back(shoe->getPosition());
+        }
+        if (!closeUp || opened_.empty() || stage->isDragging()) return std::string();
+        eng::Platform* platform = eng::Director::instance().getPlatform();
+        const ShoeRack rack(eng::Director::instance().getWinSize(),
+                            platform && platform->targetPlatform() == eng::TargetPlatform::IPad);
+        std::vector<eng::Point> rest = opened_;
+        for (int place = 0; place < ShoeRack::kPlaces; ++place) rest.push_back(rack.point(place));
+        for (int tag : ShoeRack::kShoeTags) {
+            const eng::Node* shoe = closeUp->getChildByTag(tag);
+            if (!shoe) continue;
+            const eng::Point at = shoe->getPosition();
+            const bool placed = std::any_of(rest.begin(), rest.end(), [&at](eng::Point spot) {
+                return std::abs(spot.x - at.x) < 0.5f && std::abs(spot.y - at.y) < 0.5f;
+            });
+            if (!placed)
+                return "shoe " + std::to_string(tag) + " rests at " + point(at) +
+                       ", neither on a place nor where a shoe lay";
+        }
+        // Once the rack counts as sorted, every shoe stands on its own place.
+        if (StageLayer::isBitSet(stage->getEventFlag(), Stage4Layer::kEventShoesSorted)) {
+            for (int place = 0; place < ShoeRack::kPlaces; ++place) {
+                const eng::Node* shoe = closeUp->getChildByTag(ShoeRack::solutionShoe(place));
+                if (!shoe) continue;
+                const eng::Point at = shoe->getPosition(), spot = rack.point(place);
+                if (std::abs(spot.x - at.x) >= 0.5f || std::abs(spot.y - at.y) >= 0.5f)
+                    return "the rack counts as sorted while shoe " + std::to_string(shoe->getTag()) + " rests at " +
+                           point(at) + ", off its place " + point(spot);
+            }
+        }
+        return std::string();
+    }
+
+private:
+    const eng::Node* closeUp_ = nullptr;
+    std::vector<eng::Point> opened_;
+};
+
+
 }  // namespace
 
 void registerGameInvariants()
 {
     sw::runner::setScreenNamer(currentScreen);
+    sw::runner::setScreenExit([]() -> const eng::Node* {
+        for (const WayOut& way : kWaysOut) {
+            const eng::Node* found = nullptr;
+            countRunning([&way, &found](const eng::Node* node) {
+                if (!found && isA(node, way.className)) {
+                    countNodes(node, [&way, &found](const eng::Node* item) {
+                        if (!found && dynamic_cast<const eng::MenuItem*>(item) && item->isVisibleInTree() &&
+                            item->getPictureName() == way.picture)
+                            found = item;
+                        return false;
+                    });
+                }
+                return false;
+            });
+            if (found) return found;
+        }
+        return nullptr;
+    });
     using sw::runner::registerInvariant;
     registerInvariant("one close-up", [] {
         // A close-up lives in the stage's close-up slot.
@@ -238,13 +328,16 @@ void registerGameInvariants()
         if (!curtain) return std::string();
         for (const sw::runner::TouchTarget& target :
              sw::runner::touchTargets(eng::Director::instance().getRunningScene())) {
-            if (!target.box.containsPoint(at) || !isBelow(target.node, stage)) continue;
+            // A close-up's own layer swallows a touch and does nothing with it.
+            if (!target.menuItem || !target.box.containsPoint(at) || !isBelow(target.node, stage)) continue;
             return "a tap at " + point(at) + " reaches the stage's target tag " + std::to_string(target.tag) +
                    " while its curtain (tag " + std::to_string(curtain->getTag()) + ") is at opacity " +
                    std::to_string(curtain->getOpacity());
         }
         return std::string();
     });
+    sw::runner::registerFrameCheck("shoes at rest in their places",
+                                   [shoes = ShoesAtRest()](double) mutable { return shoes.check(); });
     sw::runner::registerFrameCheck("a way forward", [stuck = 0.0](double seconds) mutable {
         stuck = hasWayForward() ? 0.0 : stuck + seconds;
         if (stuck < kStuckSeconds) return std::string();

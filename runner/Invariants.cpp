@@ -31,24 +31,34 @@ void addNamed(const std::string& name, Check check)
     checksOf<Check>().push_back({name, std::move(check)});
 }
 
-template <class Check, class Arg>
-bool runNamed(Arg arg, std::string& failure)
+// Runs every check of the kind, each with `args`, into `failures`.
+template <class Check, class... Args>
+void collectFailures(std::vector<std::string>& failures, Args... args)
 {
     for (const Named<Check>& known : checksOf<Check>()) {
         if (!known.check) continue;
-        std::string why = known.check(arg);
-        if (!why.empty()) {
-            failure = known.name + ": " + why;
-            return false;
-        }
+        std::string why = known.check(args...);
+        if (!why.empty()) failures.push_back(known.name + ": " + why);
     }
-    return true;
+}
+
+bool firstOf(const std::vector<std::string>& failures, std::string& failure)
+{
+    if (failures.empty()) return true;
+    failure = failures.front();
+    return false;
 }
 
 ScreenNamer& screenNamer()
 {
     static ScreenNamer namer;
     return namer;
+}
+
+ScreenExit& screenExit()
+{
+    static ScreenExit exit;
+    return exit;
 }
 }  // namespace
 
@@ -61,6 +71,16 @@ std::string currentScreenName()
 {
     std::string name = screenNamer() ? screenNamer()() : std::string();
     return name.empty() ? "unnamed" : name;
+}
+
+void setScreenExit(ScreenExit exit)
+{
+    screenExit() = std::move(exit);
+}
+
+const eng::Node* currentScreenExit()
+{
+    return screenExit() ? screenExit()() : nullptr;
 }
 
 void registerInvariant(const std::string& name, InvariantCheck check)
@@ -82,15 +102,9 @@ std::size_t invariantCount()
 
 bool checkInvariants(std::string& failure)
 {
-    for (const Named<InvariantCheck>& known : checksOf<InvariantCheck>()) {
-        if (!known.check) continue;
-        std::string why = known.check();
-        if (!why.empty()) {
-            failure = known.name + ": " + why;
-            return false;
-        }
-    }
-    return true;
+    std::vector<std::string> failures;
+    collectFailures<InvariantCheck>(failures);
+    return firstOf(failures, failure);
 }
 
 void registerFrameCheck(const std::string& name, FrameCheck check)
@@ -103,14 +117,29 @@ void registerTouchCheck(const std::string& name, TouchCheck check)
     addNamed(name, std::move(check));
 }
 
+std::vector<std::string> frameFailures(double seconds)
+{
+    std::vector<std::string> failures;
+    collectFailures<InvariantCheck>(failures);
+    collectFailures<FrameCheck>(failures, seconds);
+    return failures;
+}
+
+std::vector<std::string> touchFailures(eng::Vec2 point)
+{
+    std::vector<std::string> failures;
+    collectFailures<TouchCheck>(failures, point);
+    return failures;
+}
+
 bool checkFrame(double seconds, std::string& failure)
 {
-    return checkInvariants(failure) && runNamed<FrameCheck>(seconds, failure);
+    return firstOf(frameFailures(seconds), failure);
 }
 
 bool checkTouch(eng::Vec2 point, std::string& failure)
 {
-    return runNamed<TouchCheck>(point, failure);
+    return firstOf(touchFailures(point), failure);
 }
 
 }  // namespace sw::runner

@@ -8,8 +8,13 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
+
+namespace eng {
+class Node;
+}
 
 namespace sw::runner {
 
@@ -36,6 +41,10 @@ void registerTouchCheck(const std::string& name, TouchCheck check);
 // The invariants, then the frame checks; false on the first that fails.
 bool checkFrame(double seconds, std::string& failure);
 bool checkTouch(eng::Vec2 point, std::string& failure);
+// Every one that fails, "NAME: what is wrong" each: one that keeps failing
+// must not hide the others.
+std::vector<std::string> frameFailures(double seconds);
+std::vector<std::string> touchFailures(eng::Vec2 point);
 
 // The game names the screen a player sees ("title", "dial panel", ...);
 // the monkey counts its events by that name. Empty: no namer.
@@ -43,5 +52,13 @@ using ScreenNamer = std::function<std::string()>;
 void setScreenNamer(ScreenNamer namer);
 // "unnamed" without a namer or for an empty name.
 std::string currentScreenName();
+
+// The game may say what a player taps to leave the screen on top for the
+// one below (the pause screen's resume button); null where it knows none.
+// The monkey taps it when it has stayed too long on a screen it did not
+// start on.
+using ScreenExit = std::function<const eng::Node*()>;
+void setScreenExit(ScreenExit exit);
+const eng::Node* currentScreenExit();
 
 }  // namespace sw::runner

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <set>
 
 #include "app/LaunchSettings.h"
 #include "engine/base/Log.h"
@@ -181,12 +182,13 @@ public:
 
     // The first invariant that broke under --explore, "" while none has.
     const std::string& brokenInvariant() const { return broken_; }
+    std::size_t brokenCount() const { return brokenNames_.size(); }
 
     // False when a command failed; `failure` says which.
     bool play(const Script& script, const std::string& outputDir, std::string& failure)
     {
         ScriptDriver driver(loop_, input_, random_, outputDir);
-        if (exploring_) driver.explore(&broken_);
+        if (exploring_) driver.explore();
         const bool ok = driver.run(script, failure);
         quitCommanded_ = driver.quitCommanded();
         screenshots_ = driver.screenshots();
@@ -219,23 +221,22 @@ private:
         }
     }
 
-    // Every frame and touch-down is checked; the first break is kept.
+    // Every frame and touch-down is checked; each invariant's first break
+    // is logged and play goes on (one break often hides another), the
+    // first of all kept.
     void watchInvariants()
     {
         exploring_ = true;
-        auto note = [this](bool holds, const std::string& why) {
-            if (holds || !broken_.empty()) return;
-            broken_ = why;
-            ENG_LOGE("Invariant", "%s (frame %llu)", why.c_str(), static_cast<unsigned long long>(loop_.frames()));
+        auto note = [this](const std::vector<std::string>& failures) {
+            for (const std::string& why : failures) {
+                if (!brokenNames_.insert(why.substr(0, why.find(':'))).second) continue;
+                if (broken_.empty()) broken_ = why;
+                ENG_LOGE("Invariant", "%s (frame %llu)", why.c_str(),
+                         static_cast<unsigned long long>(loop_.frames()));
+            }
         };
-        loop_.setAfterFrame([this, note](double seconds) {
-            std::string why;
-            note(!broken_.empty() || checkFrame(seconds, why), why);
-        });
-        input_.setTouchDownObserver([this, note](eng::Vec2 point) {
-            std::string why;
-            note(!broken_.empty() || checkTouch(point, why), why);
-        });
+        loop_.setAfterFrame([note](double seconds) { note(frameFailures(seconds)); });
+        input_.setTouchDownObserver([note](eng::Vec2 point) { note(touchFailures(point)); });
     }
 
     // Into <writable dir>/screenshots/, said in the log and on screen.
@@ -261,6 +262,7 @@ private:
     InputRouter input_;
     bool exploring_ = false;
     std::string broken_;
+    std::set<std::string> brokenNames_;
     FrameLoop loop_;
     std::mt19937_64 random_;
     std::unique_ptr<Recorder> recorder_;
@@ -361,9 +363,10 @@ int runGame(const Options& givenOptions, const ApplicationMaker& makeApplication
             std::string failure;
             if (script && !session.play(*script, demoDir, failure)) {
                 err << failure << "\n";
-                code = session.brokenInvariant().empty() ? kExitFailed : kExitInvariant;
+                code = kExitFailed;
             } else if (!session.brokenInvariant().empty()) {
-                err << "invariant broken: " << session.brokenInvariant() << "\n";
+                err << session.brokenCount() << " invariant(s) broken, the first: " << session.brokenInvariant()
+                    << "\n";
                 code = kExitInvariant;
             } else {
                 session.playInWindow();

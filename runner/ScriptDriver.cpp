@@ -79,13 +79,9 @@ bool ScriptDriver::run(const Script& script, std::string& failure)
         std::string why;
         if (!execute(command, why)) {
             failure = "line " + std::to_string(command.line) + ": " + command.text + ": " + why;
-            if (!broken_) return false;
+            if (!exploring_) return false;
             ENG_LOGW("Script", "%s (playing on)", failure.c_str());
             failure.clear();
-        }
-        if (broken_ && !broken_->empty()) {
-            failure = "line " + std::to_string(command.line) + ": " + command.text + ": invariant broken: " + *broken_;
-            return false;
         }
         if (quitCommanded_) return true;
     }
@@ -248,7 +244,7 @@ bool ScriptDriver::tapAny(const ScriptCommand& command, std::string& why)
 
 namespace {
 // What the monkey sends, and how often (weights out of their sum).
-enum class MonkeyEvent { Tap, Drag, TwoFingers, KeyBack, KeyMenu, BackgroundAndForeground };
+enum class MonkeyEvent { Tap, TapTarget, Drag, TwoFingers, KeyBack, KeyMenu, BackgroundAndForeground };
 struct WeightedEvent {
     MonkeyEvent event;
     int weight;
@@ -263,6 +259,13 @@ constexpr WeightedEvent kMonkeyEvents[] = {
     {.event = MonkeyEvent::BackgroundAndForeground, .weight = 2, .name = "background and foreground"},
 };
 constexpr int kDragSteps = 4;
+// Random points seldom hit the few buttons of an overlay, so the monkey used
+// to stay on whatever screen it opened (most of all the pause screen, which
+// the back key and the background open): after this many events in a row
+// on one screen other than the one it started on, it taps the way out the
+// game names for it (Invariants.h), else one of the screen's live targets.
+constexpr int kEventsBeforeLeaving = 5;
+constexpr WeightedEvent kLeaveEvent = {.event = MonkeyEvent::TapTarget, .weight = 0, .name = "tap on a target"};
 
 // "name count, name count, ..." by falling count.
 std::string countsText(const std::map<std::string, int>& counts)
@@ -302,16 +305,40 @@ bool ScriptDriver::monkey(int count, std::string& why)
     };
 
     std::map<std::string, int> perScreen, perKind;
+    const std::string startScreen = currentScreenName();
+    std::string lastScreen;
+    int inARow = 0;
     int sent = 0;
     for (; sent < count && !loop_.quitRequested(); ++sent) {
-        ++perScreen[currentScreenName()];
-        const WeightedEvent& row = kMonkeyEvents[pick(random_)];
+        const std::string screen = currentScreenName();
+        inARow = screen == lastScreen ? inARow + 1 : 1;
+        lastScreen = screen;
+        ++perScreen[screen];
+        const WeightedEvent& drawn = kMonkeyEvents[pick(random_)];
+        const bool leave = inARow > kEventsBeforeLeaving && screen != startScreen;
+        if (leave) inARow = 0;
+        const WeightedEvent& row = leave ? kLeaveEvent : drawn;
         ++perKind[row.name];
         // Each draw is its own statement: the order of the random numbers is fixed.
         switch (row.event) {
             case MonkeyEvent::Tap: {
                 const eng::Vec2 at = point();
                 tap(at);
+                break;
+            }
+            case MonkeyEvent::TapTarget: {
+                const std::vector<TouchTarget> targets = touchTargets(runningScene());
+                const eng::Vec2 at = point();  // drawn either way: the order of the numbers stays fixed
+                if (const eng::Node* exit = currentScreenExit(); exit && exit->isVisibleInTree()) {
+                    tap(worldCentre(*exit));
+                    break;
+                }
+                if (targets.empty()) {
+                    tap(at);
+                    break;
+                }
+                const std::size_t which = std::uniform_int_distribution<std::size_t>(0, targets.size() - 1)(random_);
+                tap({targets[which].box.midX(), targets[which].box.midY()});
                 break;
             }
             case MonkeyEvent::Drag: {

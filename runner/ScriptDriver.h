@@ -26,10 +26,8 @@ public:
     // "line N: COMMAND: why".
     bool run(const Script& script, std::string& failure);
 
-    // Exploring: a failing command is logged and play goes on, and the run
-    // stops after the command during which `broken` (an invariant that
-    // broke, "" while none has) was filled.
-    void explore(const std::string* broken) { broken_ = broken; }
+    // Exploring: a failing command is logged and play goes on.
+    void explore() { exploring_ = true; }
 
     bool quitCommanded() const { return quitCommanded_; }
     const std::vector<std::string>& screenshots() const { return screenshots_; }
@@ -56,7 +54,7 @@ private:
     std::mt19937_64& random_;
     std::string outputDir_;
     bool quitCommanded_ = false;
-    const std::string* broken_ = nullptr;
+    bool exploring_ = false;
     std::vector<std::string> screenshots_;
 };
 

@@ -17,8 +17,11 @@ by the walkthrough's expects (the extra input may rightly change the day):
   progress afterwards (Friday's clear keeps its progress until its finale);
 - the game exits by itself, in time, without a crash.
 
-Deterministic by --seed; bounded by --runs per day or --seconds of wall
-time; the days run in parallel workers (--jobs). Each breaking case is
+Each day's walkthroughs are first played once as written. Deterministic by
+--seed; bounded by --runs per day or --seconds of wall
+time; the days run in parallel workers (--jobs); --inputs 2 or more adds
+further inputs within a few commands after the first (a race of two
+taps needs two). Each breaking case is
 written to --out as a walkthrough that replays it (tests/walkthrough/
 walkthrough.py plays it; it fails while the fault is there) with the
 invariant it broke in its header, and listed at the end.
@@ -55,7 +58,7 @@ CONTINUE_LINES = ["waitfor 10/17 30", "tap 10/17", "waitfor 33/5 5", "tap 33/5",
 KINDS = ["tap", "tap", "tap", "back key", "menu key", "background", "second finger", "kill"]
 COMMAND = re.compile(r"^\s*([a-z]+)\b")
 DAY_END = re.compile(r"reportFlurryWithEvent\((MONDAY|TUESDAY|WEDNESDAY|THURSDAY|FRIDAY)_(CLEAR|BAD_END)\)")
-LINE_START = re.compile(r"/Conversation: start #(\d+)")
+SANITIZER = re.compile(r"ERROR: (Address|Leak|Thread)Sanitizer|runtime error: ")
 
 
 def day_walkthroughs(day):
@@ -95,7 +98,11 @@ def extra_input(kind, rng):
     if kind == "tap":
         return [f"tapany {rng.randrange(1000)}"]
     if kind == "second finger":
-        return [f"tapany {rng.randrange(1000)} finger 1"]
+        if rng.random() < 0.5:
+            return [f"tapany {rng.randrange(1000)} finger 1"]
+        # Anywhere in the 320 x 480 points of the default frame, a frame long.
+        x, y = rng.randrange(320), rng.randrange(480)
+        return [f"down {x} {y} finger 1", "wait 0.0167", f"up {x} {y} finger 1"]
     if kind == "back key":
         return ["key back"]
     if kind == "menu key":
@@ -105,21 +112,23 @@ def extra_input(kind, rng):
     return [f"dump @WORK@/{KILL_MARKER}", "wait 10"]
 
 
-def plan(phase, rng):
-    """One run: the walkthrough's lines with one extra input inserted. Half
-    the moments are anywhere (inside a wait too); half fall within 1.5 s
-    after a tap, where the timed work a tap starts (a fade, a delayed line)
-    races the player."""
-    lines = list(phase.lines)
-    kind = rng.choice(KINDS)
+def insert(lines, rng, kind, near=None):
+    """Inserts one extra input of this kind into lines (in place); returns
+    the index it went to and the lines inserted. Half the moments are
+    anywhere (inside a wait too), half within 1.5 s after a tap, where the
+    timed work a tap starts (a fade, a delayed line) races the player;
+    `near`: within the five commands after that index instead."""
     inserted = extra_input(kind, rng)
-    taps = [i for i in command_indexes(lines) if lines[i].split()[0] in ("tap", "tapwhile", "up")]
-    places = held_indexes(lines) if kind == "second finger" else []
+    commands = command_indexes(lines)
+    if near is not None:
+        commands = [i for i in commands if near < i <= near + 8][:5] or commands
+    taps = [i for i in commands if lines[i].split()[0] in ("tap", "tapwhile", "up")]
+    places = [i for i in held_indexes(lines) if near is None or i in commands] if kind == "second finger" else []
     if not places and taps and rng.random() < 0.5:
         at = rng.choice(taps) + 1
         lines[at:at] = [f"wait {rng.randrange(0, 91) / 60:.4f}"] + inserted
-        return kind, at, inserted, lines
-    at = rng.choice(places or command_indexes(lines))
+        return at, inserted
+    at = rng.choice(places or commands)
     words = lines[at].split()
     # Inside a wait: split it, so the moment can be any frame.
     if words and words[0] == "wait" and len(words) == 2:
@@ -128,14 +137,32 @@ def plan(phase, rng):
         lines[at:at + 1] = [f"wait {first:.4f}"] + inserted + [f"wait {max(total - first, 0):.4f}"]
     else:
         lines[at:at] = inserted
-    return kind, at, inserted, lines
+    return at, inserted
+
+
+def plan(phase, rng, inputs):
+    """One run: the walkthrough's lines with `inputs` extra inputs, the
+    first anywhere, the others close after it (a kill only as the last)."""
+    lines = list(phase.lines)
+    kinds, ats, inserted = [], [], []
+    for number in range(inputs):
+        kind = rng.choice(KINDS if number == inputs - 1 else [k for k in KINDS if k != "kill"])
+        at, lines_in = insert(lines, rng, kind, ats[-1] + len(inserted[-1]) if ats else None)
+        kinds.append(kind)
+        ats.append(at)
+        inserted.append(lines_in)
+    return kinds, ats, inserted, lines
 
 
 class Run:
-    def __init__(self, day, index, seed, phase, kind, at, inserted, lines):
+    def __init__(self, day, index, seed, phase, kinds, ats, inserted, lines):
         self.day, self.index, self.seed, self.phase = day, index, seed, phase
-        self.kind, self.at, self.inserted, self.lines = kind, at, inserted, lines
+        self.kinds, self.ats, self.inserted, self.lines = kinds, ats, inserted, lines
+        self.killed = "kill" in kinds
         self.broken = []  # (invariant, detail)
+
+    def describe(self):
+        return ", ".join(f"{kind} at {at + 1}" for kind, at in zip(self.kinds, self.ats)) or "as written"
 
 
 def run_game(options, server, work, lines, args, log, kill_marker=None):
@@ -193,7 +220,7 @@ def play(options, server, run):
                                          f"INSERT OR REPLACE INTO user_default(key, value) VALUES('{key}', {value});")
         args = run.phase.args + ["--seed", str(run.seed)]
         logs = [os.path.join(work, "run-1.log")]
-        marker = os.path.join(work, KILL_MARKER) if run.kind == "kill" else None
+        marker = os.path.join(work, KILL_MARKER) if run.killed else None
         outcome = run_game(options, server, work, run.lines, args, logs[0], marker)
         if outcome == "killed":
             logs.append(os.path.join(work, "run-2.log"))
@@ -205,9 +232,16 @@ def play(options, server, run):
         run.broken += log_breaks(text)
         if outcome == "timeout":
             run.broken.append(("ends in time", f"still running after {RUN_TIMEOUT} s"))
-        elif outcome not in (0, 1, EXIT_INVARIANT):
+        elif outcome not in (0, EXIT_INVARIANT):
+            # Under --explore a failing command does not end the run: any
+            # other exit is a crash, a sanitizer's abort or a failed start.
             run.broken.append(("no crash", f"the game exited {outcome}: "
                                + walkthrough.read_text(logs[-1] + ".out")[-400:].strip()))
+        for log in logs:
+            output = walkthrough.read_text(log + ".out")
+            report = SANITIZER.search(output)
+            if report:
+                run.broken.append(("no sanitizer report", output[report.start():report.start() + 400].strip()))
         ended = day_ended(text, run.day)
         if ended and not (run.day == "friday" and ended == "CLEAR") and os.path.exists(database):
             index = walkthrough.sqlite(database, "SELECT value FROM user_default "
@@ -233,18 +267,21 @@ def write_replay(out, run, number):
     base = f"{run.day}-{slug(name)}-{number}"
     header = [f"# Found by scripts/explore-races.py: {name}.",
               f"#   {detail}",
-              f"# {os.path.basename(run.phase.path)} with '{' / '.join(run.inserted)}' ({run.kind}) before its",
-              f"# command {run.at + 1}, seed {run.seed}. Replay: tests/walkthrough/walkthrough.py --script THIS",
+              f"# {os.path.basename(run.phase.path)} with "
+              + ("; ".join(f"'{' / '.join(lines)}' ({kind}) at line {at + 1}"
+                           for kind, at, lines in zip(run.kinds, run.ats, run.inserted)) or "nothing inserted") + ",",
+              f"# seed {run.seed}. Replay: tests/walkthrough/walkthrough.py --script THIS",
               "#! args " + " ".join(run.phase.args + ["--seed", str(run.seed), "--explore"])]
     header += [f"#! save {key} {value}" for key, value in run.phase.saves]
-    # The log-read invariants become log expectations; the game's own end the run with exit 3.
-    header += ["#! expect-log 0 /Conversation: replaced", "#! expect-log 0 /Conversation: dropped"]
+    # Every break shows in the log (a killed run cannot exit 3).
+    expectations = ["#! expect-log 0 E/Invariant:", "#! expect-log 0 /Conversation: replaced",
+                    "#! expect-log 0 /Conversation: dropped"]
+    header += expectations
     second = None
-    if run.kind == "kill":
+    if run.killed:
         header += [f"#! kill-when {KILL_MARKER}", f"#! then {base}_2.script"]
         second = ["# The relaunch after the kill: continue, then wait.",
-                  "#! args " + " ".join(run.phase.args + ["--seed", str(run.seed), "--explore"]),
-                  "#! expect-log 0 /Conversation: replaced", "#! expect-log 0 /Conversation: dropped"]
+                  "#! args " + " ".join(run.phase.args + ["--seed", str(run.seed), "--explore"])] + expectations
         second += CONTINUE_LINES
     path = os.path.join(out, base + ".script")
     with open(path, "w", encoding="utf-8") as handle:
@@ -263,6 +300,8 @@ def main():
     parser.add_argument("--seed", type=int, default=1, help="the explorer's seed (default 1)")
     parser.add_argument("--runs", type=int, default=0, help="runs per day (0: until --seconds)")
     parser.add_argument("--seconds", type=float, default=0, help="wall-clock budget (0: until --runs)")
+    parser.add_argument("--inputs", type=int, default=1,
+                        help="extra inputs per run, the others within a few commands after the first (default 1)")
     parser.add_argument("--jobs", type=int, default=2, help="games at once (default 2)")
     parser.add_argument("--out", default="build/races", help="folder for the replays of breaking runs")
     parser.add_argument("--keep", action="store_true", help="keep each run's writable directory (and say where)")
@@ -279,6 +318,11 @@ def main():
     shutil.rmtree(options.out, ignore_errors=True)
     os.makedirs(options.out)
 
+    # A copy of the binary: a rebuild while the explorer runs must not
+    # pull it from under the runs.
+    binary_dir = tempfile.mkdtemp(prefix="sw-explore-binary-")
+    shutil.copy2(options.binary, binary_dir)
+    options.binary = os.path.join(binary_dir, os.path.basename(options.binary))
     walkthroughs = {day: day_walkthroughs(day) for day in days}
     deadline = time.monotonic() + options.seconds if options.seconds else None
     lock = threading.Lock()
@@ -296,8 +340,12 @@ def main():
                 return None
             counts[day] += 1
         rng = random.Random(f"{options.seed}/{day}/{index}")
+        # First each walkthrough as written: what it breaks by itself is no race.
+        if index < len(walkthroughs[day]):
+            return Run(day, index, rng.randrange(1, 2**31), walkthroughs[day][index], [], [], [],
+                       list(walkthroughs[day][index].lines))
         phase = rng.choice(walkthroughs[day])
-        return Run(day, index, rng.randrange(1, 2**31), phase, *plan(phase, rng))
+        return Run(day, index, rng.randrange(1, 2**31), phase, *plan(phase, rng, options.inputs))
 
     def worker():
         while True:
@@ -306,7 +354,7 @@ def main():
                 return
             play(options, server, run)
             with lock:
-                print(f"{run.day} #{run.index}: {os.path.basename(run.phase.path)} + {run.kind} at {run.at + 1}: "
+                print(f"{run.day} #{run.index}: {os.path.basename(run.phase.path)} + {run.describe()}: "
                       + ("; ".join(f"{name}: {detail}" for name, detail in run.broken) or "ok")
                       + (f" ({run.work})" if options.keep else ""), flush=True)
                 if run.broken:
@@ -321,6 +369,7 @@ def main():
             jobs = [pool.submit(worker) for _ in range(options.jobs)]
             for job in jobs:
                 job.result()
+    shutil.rmtree(binary_dir, ignore_errors=True)
     elapsed = time.monotonic() - started
     print(f"explored {sum(counts.values())} runs in {elapsed:.0f} s: "
           + ", ".join(f"{day} {counts[day]}" for day in days))

@@ -260,26 +260,27 @@ TEST_F(RunnerTest, MonkeyFollowsTheSeed)
     EXPECT_EQ(run("18446744073709551615"), wide);
 }
 
-TEST_F(RunnerTest, ExploringPlaysOnPastFailuresAndStopsAtABrokenInvariant)
+TEST_F(RunnerTest, ExploringPlaysOnPastFailuresAndBrokenInvariantsAndEndsWithExitThree)
 {
     // A failing command is logged and play goes on.
     RunResult result = game_.script("waitfor 95 0.5\ntap 22\n", {"--explore"});
     EXPECT_EQ(result.code, 0) << result.err;
     EXPECT_EQ(TestGame::events(), Events{"item22"});
 
-    // A touch check hears the touch before the game; the run stops after
-    // the command in which it broke, with exit 3.
+    // A touch check hears the touch before the game; play goes on, and the
+    // run ends with exit 3 naming the first break.
     sw::runner::registerTouchCheck("no tap at 100 100", [](eng::Vec2 at) {
         return at.x == 100 && at.y == 100 ? std::string("tapped") : std::string();
     });
     result = game_.script("tap 22\ntap 100 100\ntap 22\n", {"--explore"});
     EXPECT_EQ(result.code, sw::runner::kExitInvariant);
-    EXPECT_EQ(result.err, "line 2: tap 100 100: invariant broken: no tap at 100 100: tapped\n");
-    EXPECT_EQ(TestGame::events(), (Events{"item22", "item31"}));
+    EXPECT_EQ(result.err, "1 invariant(s) broken, the first: no tap at 100 100: tapped\n");
+    EXPECT_EQ(TestGame::events(), (Events{"item22", "item31", "item22"}));
     // Without --explore nothing is checked.
     EXPECT_EQ(game_.script("tap 100 100\n").code, 0);
 
-    // A frame check counts game time: 30 frames of 1/60 s.
+    // A frame check counts game time: 30 frames of 1/60 s. Each broken
+    // invariant is logged once, however long it stays broken.
     sw::runner::clearInvariants();
     sw::runner::registerFrameCheck("half a second", [total = 0.0](double seconds) mutable {
         total += seconds;
@@ -287,8 +288,8 @@ TEST_F(RunnerTest, ExploringPlaysOnPastFailuresAndStopsAtABrokenInvariant)
     });
     result = game_.script("wait 0.4\nwait 0.2\ntap 22\n", {"--explore"});
     EXPECT_EQ(result.code, sw::runner::kExitInvariant);
-    EXPECT_EQ(result.err, "line 2: wait 0.2: invariant broken: half a second: over\n");
-    EXPECT_TRUE(TestGame::events().empty());
+    EXPECT_EQ(result.err, "1 invariant(s) broken, the first: half a second: over\n");
+    EXPECT_EQ(TestGame::events(), Events{"item22"});
     sw::runner::clearInvariants();
 }
 
