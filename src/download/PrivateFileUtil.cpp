@@ -1,5 +1,6 @@
 #include "download/PrivateFileUtil.h"
 
+#include "download/PngStructure.h"
 #include "engine/base/Log.h"
 
 #include <minizip/unzip.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -145,6 +147,15 @@ int countFilesIn(UniqueFd directory)
 }
 
 // ---- unpacking --------------------------------------------------------
+
+bool isPictureName(const std::string& name)
+{
+    constexpr size_t kSuffix = 4;
+    if (name.size() < kSuffix) return false;
+    std::string suffix = name.substr(name.size() - kSuffix);
+    std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](unsigned char c) { return std::tolower(c); });
+    return suffix == ".png";
+}
 
 bool hasControlCharacter(const std::string& name)
 {
@@ -310,21 +321,24 @@ private:
             unzCloseCurrentFile(archive_);
             return fail(name, reason);
         }
-        const char* problem = copyCurrentEntry(output.get(), info);
+        PngStructureCheck picture;
+        const bool checkPicture = limits_.checkPictures && isPictureName(name);
+        const char* problem = copyCurrentEntry(output.get(), info, checkPicture ? &picture : nullptr);
         if (!output.close() && !problem) problem = "cannot finish writing";
         const int closeResult = unzCloseCurrentFile(archive_);
         if (!problem && closeResult == UNZ_CRCERROR) problem = "CRC check failed";
         else if (!problem && closeResult != UNZ_OK) problem = "cannot close entry";
-        if (!problem) return true;
+        std::string pictureProblem = problem || !checkPicture ? std::string() : picture.finish();
+        if (!problem && pictureProblem.empty()) return true;
         // A damaged file must not pass for an unpacked one.
         ::unlinkat(parentFd, leaf, 0);
-        return fail(name, problem);
+        return fail(name, problem ? problem : "a damaged picture: " + pictureProblem);
     }
 
     // Null when the entry's data was copied to fd, else what went wrong.
     // The reader's own CRC check runs only when the data ends exactly at the
     // declared size, so both are checked here, whatever that size says.
-    const char* copyCurrentEntry(int fd, const unz_file_info64& info)
+    const char* copyCurrentEntry(int fd, const unz_file_info64& info, PngStructureCheck* picture)
     {
         ZPOS64_T copied = 0;
         uLong crc = crc32(0L, Z_NULL, 0);
@@ -336,6 +350,7 @@ private:
             writtenBytes_ += static_cast<ZPOS64_T>(got);
             if (copied > info.uncompressed_size || writtenBytes_ > limits_.maxBytes) return "more data than declared";
             crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk_.data()), static_cast<uInt>(got));
+            if (picture) picture->feed(reinterpret_cast<const unsigned char*>(chunk_.data()), static_cast<size_t>(got));
             if (!writeAll(fd, chunk_.data(), static_cast<size_t>(got))) return "cannot write file";
         }
         if (copied != info.uncompressed_size) return "less data than declared";
@@ -489,6 +504,14 @@ bool PrivateFileUtil::unpackFolderArchive(const char* zipPath, const char* destD
     if (ok && !(::lstat(unpacked.c_str(), &status) == 0 && S_ISDIR(status.st_mode))) {
         ENG_LOGW(kTag, "%s holds no folder %s", zipPath, limits.topFolder.c_str());
         ok = false;
+    }
+    if (ok) {
+        const int files = countFile(unpacked.c_str());
+        if (files < limits.minFiles) {
+            ENG_LOGW(kTag, "%s holds %d files in %s, fewer than the %d it should", zipPath, files,
+                     limits.topFolder.c_str(), limits.minFiles);
+            ok = false;
+        }
     }
     if (ok) {
         clearFolderPlace(target.c_str());

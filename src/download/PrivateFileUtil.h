@@ -19,6 +19,12 @@ struct UnzipLimits {
     std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max();
     // Entries of the archive, folders included.
     std::uint64_t maxEntries = std::numeric_limits<std::uint64_t>::max();
+    // Files topFolder must hold at least, counted as countFile counts them:
+    // an archive that unpacks cleanly may still be short of its pictures.
+    int minFiles = 0;
+    // Every ".png" entry must pass PngStructureCheck (signature, chunk
+    // lengths and CRCs), so a damaged picture fails the unpack.
+    bool checkPictures = false;
 };
 
 class PrivateFileUtil {
