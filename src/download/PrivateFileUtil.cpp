@@ -409,10 +409,9 @@ std::string withTrailingSlash(const char* path)
     return folder;
 }
 
-// Unpack folders of this top folder that a killed run left in destDir.
-void removeStaleStaging(const std::string& destDir, const std::string& topFolder)
+// Unpack folders whose names begin with prefix that a killed run left in destDir.
+void removeStaleStaging(const std::string& destDir, const std::string& prefix)
 {
-    const std::string prefix = kStagingPrefix + topFolder + "-";
     std::vector<std::string> stale;
     forEachEntry(openDirectoryNoFollow(destDir.c_str()), [&](int, const char* name, const struct stat&) {
         if (std::strncmp(name, prefix.c_str(), prefix.size()) == 0) stale.push_back(destDir + name);
@@ -490,7 +489,7 @@ bool PrivateFileUtil::unpackFolderArchive(const char* zipPath, const char* destD
         ENG_LOGW(kTag, "cannot create %s: %s", folder.c_str(), errnoText().c_str());
         return false;
     }
-    removeStaleStaging(folder, limits.topFolder);
+    removeStaleStaging(folder, kStagingPrefix + limits.topFolder + "-");
     std::string pattern = folder + kStagingPrefix + limits.topFolder + "-XXXXXX";
     if (!::mkdtemp(pattern.data())) {
         ENG_LOGW(kTag, "cannot create an unpack folder in %s: %s", folder.c_str(), errnoText().c_str());
@@ -520,6 +519,11 @@ bool PrivateFileUtil::unpackFolderArchive(const char* zipPath, const char* destD
     }
     removeDir(staging.c_str());
     return ok;
+}
+
+void PrivateFileUtil::removeUnpackLeftovers(const char* destDir)
+{
+    if (destDir) removeStaleStaging(withTrailingSlash(destDir), kStagingPrefix);
 }
 
 int PrivateFileUtil::count_file(const char* path)

@@ -70,6 +70,9 @@ public:
     // A failure changes nothing in destDir; unpack folders a killed run
     // left are removed first.
     static bool unpackFolderArchive(const char* zipPath, const char* destDir, const UnzipLimits& limits);
+    // Removes every unpack folder (of any archive) that a killed run left in
+    // destDir; run at launch, before anything unpacks there.
+    static void removeUnpackLeftovers(const char* destDir);
 
     // Files in the tree below path (symbolic links count as files, ".DS_Store"
     // does not); 0 when path is not a directory.
