@@ -15,10 +15,13 @@ packages=(
 )
 
 # Only the tests need these: a private X server for the window tests and
-# Mesa's OpenGL and OpenGL ES in software (llvmpipe) behind SDL's GPU renderers.
+# Mesa's OpenGL and OpenGL ES in software (llvmpipe) behind SDL's GPU renderers;
+# Go's sources for their test files nobody here wrote (zip archives, the PNG
+# suite), read by the picture decoder's tests and the fuzzers' seeds.
 test_only_packages=(
   xvfb xauth
   libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgles2
+  golang-src
 )
 packages+=("${test_only_packages[@]}")
 

@@ -86,16 +86,17 @@ struct PngShape {
     bool emptyChunkFirst = false;
 };
 
-// A PNG around the given image data chunk (checksums left zero: the
-// decoder does not read them).
+// A PNG around the given image data chunk, every chunk with its CRC.
 std::vector<unsigned char> pngAround(const std::vector<unsigned char>& data, const PngShape& shape = {})
 {
     std::vector<unsigned char> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     auto chunk = [&file](const char* type, const std::vector<unsigned char>& body, uint32_t length) {
         for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<unsigned char>(length >> shift));
+        const std::size_t typeAt = file.size();
         file.insert(file.end(), type, type + 4);
         file.insert(file.end(), body.begin(), body.end());
-        file.insert(file.end(), 4, 0);
+        const uLong crc = crc32(0L, file.data() + typeAt, static_cast<uInt>(file.size() - typeAt));
+        for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<unsigned char>(crc >> shift));
     };
     std::vector<unsigned char> header;
     for (int field = 0; field < 2; ++field)

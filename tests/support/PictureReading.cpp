@@ -1,8 +1,11 @@
 #include "support/PictureReading.h"
 
 #include <SDL_image.h>
+#include <png.h>
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace swtest {
 
@@ -22,6 +25,41 @@ eng::Image readWithSdlImage(const std::string& path)
                     static_cast<const uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
                     static_cast<std::size_t>(rgba->w) * 4);
     SDL_FreeSurface(rgba);
+    return image;
+}
+
+eng::Image readWithLibpng(const std::string& path)
+{
+    eng::Image image;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return image;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<png_bytep> rows;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(file);
+        return eng::Image{};
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    // As SDL_image asks for them: 16-bit channels cut to their high byte,
+    // palettes, small greys and transparent colours expanded, then RGBA.
+    png_set_strip_16(png);
+    png_set_expand(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    image.width = static_cast<int>(png_get_image_width(png, info));
+    image.height = static_cast<int>(png_get_image_height(png, info));
+    image.pixels.resize(static_cast<std::size_t>(image.width) * image.height * 4);
+    for (int y = 0; y < image.height; ++y)
+        rows.push_back(image.pixels.data() + static_cast<std::size_t>(y) * image.width * 4);
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
     return image;
 }
 
