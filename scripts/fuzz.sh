@@ -56,7 +56,7 @@ outside_corpora() {
   [ -n "$go" ] || return 0
   case "$1" in
     unzip) echo "$go/archive/zip/testdata" ;;
-    png) echo "$go/image/png/testdata" "$go/image/png/testdata/pngsuite" ;;
+    png) echo "$go/image/png/testdata" ;;  # the suite is below it: folders are read whole
   esac
 }
 
