@@ -57,24 +57,6 @@ bool hasGreyTransparentColour(const std::string& path)
     return grey && bytes.find("tRNS") != std::string::npos;
 }
 
-class BandImage : public eng::RowSink {
-public:
-    bool begin(int width, int height, bool) override
-    {
-        image.width = width;
-        image.height = height;
-        image.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
-        return true;
-    }
-    void rows(int y, int count, const uint8_t* pixels, std::size_t pitch) override
-    {
-        for (int row = 0; row < count; ++row)
-            std::memcpy(image.pixels.data() + static_cast<std::size_t>(y + row) * image.width * 4, pixels + row * pitch,
-                        static_cast<std::size_t>(image.width) * 4);
-    }
-    eng::Image image;
-};
-
 class PngSuiteTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -98,18 +80,8 @@ TEST_F(PngSuiteTest, EverySuitePictureDecodesAsLibpngDecodesIt)
         if (!hasGreyTransparentColour(path)) {
             EXPECT_TRUE(swtest::readWithSdlImage(path).pixels == reference.pixels);
         }
-        eng::Image ours;
-        ASSERT_TRUE(decoder_.decode(path, ours));
-        EXPECT_EQ(ours.width, reference.width);
-        EXPECT_EQ(ours.height, reference.height);
-        EXPECT_TRUE(ours.pixels == reference.pixels);
-        int width = 0, height = 0;
-        EXPECT_TRUE(decoder_.readSize(path, width, height));
-        EXPECT_EQ(width, reference.width);
-        EXPECT_EQ(height, reference.height);
-        BandImage bands;
-        ASSERT_TRUE(decoder_.decodeRows(path, bands));
-        EXPECT_TRUE(bands.image.pixels == reference.pixels);
+        // Only the pack's kind of picture is decoded in bands of a few rows.
+        swtest::expectDecodesAs(decoder_, path, reference, false);
     }
 }
 
@@ -135,7 +107,7 @@ TEST_F(PngSuiteTest, EveryDamagedPictureIsRefusedWithItsLine)
         LogCapture log;
         eng::Image whole;
         EXPECT_FALSE(decoder_.decode(path, whole));
-        BandImage bands;
+        swtest::BandRecorder bands;
         EXPECT_FALSE(decoder_.decodeRows(path, bands));
         EXPECT_EQ(log.count("E/Render: cannot read " + path + ": "), 2u);
     }

@@ -50,6 +50,16 @@ protected:
         return zip;
     }
 
+    // A resource folder holding an old kTop; the whole tree as it then is.
+    TreePicture withOldFolder()
+    {
+        PrivateFileUtil::removeDir(resource().c_str());
+        EXPECT_TRUE(PrivateFileUtil::createDirectory(resource().c_str()));
+        EXPECT_TRUE(PrivateFileUtil::createDirectory((resource() + kTop).c_str()));
+        EXPECT_TRUE(swtest::writeFile(resource() + kTop + "/old.png", "old"));
+        return everything();
+    }
+
     bool unpack(const ZipBuilder& zip, const UnzipLimits& limits)
     {
         EXPECT_TRUE(zip.writeTo(archive()));
@@ -93,11 +103,8 @@ TEST_F(FolderArchiveTest, HostileArchivesChangeNothingAndTheGoodOneThenUnpacks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PrivateFileUtil::removeDir(resource().c_str());
-        ASSERT_TRUE(PrivateFileUtil::createDirectory(resource().c_str()));
-        ASSERT_TRUE(PrivateFileUtil::createDirectory((resource() + kTop).c_str()));
-        ASSERT_TRUE(swtest::writeFile(resource() + kTop + "/old.png", "old"));
-        const TreePicture before = everything();
+        TreePicture before;
+        ASSERT_NO_FATAL_FAILURE(before = withOldFolder());
 
         ZipBuilder hostile;
         hostile.folder(kTop).file(top + "a.png", "new a");
@@ -141,11 +148,8 @@ TEST_F(FolderArchiveTest, ArchivesWrongInsideChangeNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PrivateFileUtil::removeDir(resource().c_str());
-        ASSERT_TRUE(PrivateFileUtil::createDirectory(resource().c_str()));
-        ASSERT_TRUE(PrivateFileUtil::createDirectory((resource() + kTop).c_str()));
-        ASSERT_TRUE(swtest::writeFile(resource() + kTop + "/old.png", "old"));
-        const TreePicture before = everything();
+        TreePicture before;
+        ASSERT_NO_FATAL_FAILURE(before = withOldFolder());
         EXPECT_FALSE(unpack(c.zip, checked));
         EXPECT_EQ(everything(), before);
     }

@@ -17,32 +17,6 @@
 
 namespace {
 
-// Assembles the bands of a decode, noting the largest.
-class BandRecorder : public eng::RowSink {
-public:
-    bool begin(int width, int height, bool opaque) override
-    {
-        image.width = width;
-        image.height = height;
-        image.opaque = opaque;
-        image.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
-        return true;
-    }
-    void rows(int y, int count, const uint8_t* pixels, std::size_t pitch) override
-    {
-        inOrder = inOrder && y == nextRow;
-        nextRow = y + count;
-        largestBand = std::max(largestBand, count);
-        for (int row = 0; row < count; ++row)
-            std::memcpy(image.pixels.data() + static_cast<std::size_t>(y + row) * image.width * 4, pixels + row * pitch,
-                        static_cast<std::size_t>(image.width) * 4);
-    }
-    eng::Image image;
-    bool inOrder = true;
-    int nextRow = 0;
-    int largestBand = 0;
-};
-
 // Every picture also decodes band by band, a few rows at a time, to the
 // same pixels.
 TEST(PictureDecodeTest, EveryPackagedPictureDecodesAsSdlImageDecodesIt)
@@ -53,23 +27,7 @@ TEST(PictureDecodeTest, EveryPackagedPictureDecodesAsSdlImageDecodesIt)
         if (entry.path().extension() != ".png") continue;
         const std::string path = entry.path().string();
         SCOPED_TRACE(path);
-        eng::Image ours;
-        ASSERT_TRUE(decoder.decode(path, ours));
-        const eng::Image reference = swtest::readWithSdlImage(path);
-        ASSERT_EQ(ours.width, reference.width);
-        ASSERT_EQ(ours.height, reference.height);
-        EXPECT_TRUE(ours.pixels == reference.pixels);
-        int width = 0, height = 0;
-        ASSERT_TRUE(decoder.readSize(path, width, height));
-        EXPECT_EQ(width, reference.width);
-        EXPECT_EQ(height, reference.height);
-        BandRecorder bands;
-        ASSERT_TRUE(decoder.decodeRows(path, bands));
-        EXPECT_TRUE(bands.inOrder);
-        EXPECT_EQ(bands.nextRow, reference.height);
-        EXPECT_LE(bands.largestBand, 16) << "a band holds much of the picture";
-        EXPECT_EQ(bands.image.opaque, ours.opaque);
-        EXPECT_TRUE(bands.image.pixels == reference.pixels);
+        swtest::expectDecodesAs(decoder, path, swtest::readWithSdlImage(path), true);
         ++pictures;
     }
     EXPECT_GT(pictures, 10);

@@ -1,9 +1,11 @@
 #include "support/PictureReading.h"
 
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -61,6 +63,48 @@ eng::Image readWithLibpng(const std::string& path)
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(file);
     return image;
+}
+
+bool BandRecorder::begin(int width, int height, bool opaque)
+{
+    image.width = width;
+    image.height = height;
+    image.opaque = opaque;
+    image.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    return true;
+}
+
+void BandRecorder::rows(int y, int count, const uint8_t* pixels, std::size_t pitch)
+{
+    inOrder = inOrder && y == nextRow;
+    nextRow = y + count;
+    largestBand = std::max(largestBand, count);
+    for (int row = 0; row < count; ++row)
+        std::memcpy(image.pixels.data() + static_cast<std::size_t>(y + row) * image.width * 4, pixels + row * pitch,
+                    static_cast<std::size_t>(image.width) * 4);
+}
+
+void expectDecodesAs(const eng::ImageDecoder& decoder, const std::string& path, const eng::Image& reference,
+                     bool fewRowsABand)
+{
+    eng::Image ours;
+    ASSERT_TRUE(decoder.decode(path, ours));
+    ASSERT_EQ(ours.width, reference.width);
+    ASSERT_EQ(ours.height, reference.height);
+    EXPECT_TRUE(ours.pixels == reference.pixels);
+    int width = 0, height = 0;
+    ASSERT_TRUE(decoder.readSize(path, width, height));
+    EXPECT_EQ(width, reference.width);
+    EXPECT_EQ(height, reference.height);
+    BandRecorder bands;
+    ASSERT_TRUE(decoder.decodeRows(path, bands));
+    EXPECT_TRUE(bands.inOrder);
+    EXPECT_EQ(bands.nextRow, reference.height);
+    if (fewRowsABand) {
+        EXPECT_LE(bands.largestBand, 16) << "a band holds much of the picture";
+    }
+    EXPECT_EQ(bands.image.opaque, ours.opaque);
+    EXPECT_TRUE(bands.image.pixels == reference.pixels);
 }
 
 }  // namespace swtest
