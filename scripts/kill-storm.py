@@ -2,8 +2,9 @@
 """The kill storm: the week (tests/walkthrough/week.script, without its
 screenshots) played by the real game binary in parallel workers, each run
 killed with SIGKILL at a random moment drawn over the whole run's length,
-then relaunched. Each worker's first run plays the week whole; their mean
-length is the run's length the moments are drawn over.
+then relaunched. The moments are drawn over the mean length of the latest
+whole weeks: two rounds of them (all workers at once) before the kills,
+and one a worker every 100 kills, as the machine's load changes.
 
 At the moment of the kill the game is stopped (SIGSTOP) and its save read,
 so the state it had committed is known. After the kill, checked with the
@@ -52,6 +53,7 @@ CONTINUE_QUESTION = "33"
 CONTINUE_YES = "33/5"
 PAUSE_MENU = "11"  # the game scene's pause button: a day is playing
 RUN_TIMEOUT = 300
+RECALIBRATE_EVERY = 100  # kills between whole weeks that measure the length again
 # The archives' table indexes (ZipResourceFileName_n) by their file names.
 ARCHIVE_INDEX = {"chara": 1, "back": 2, "base": 3}
 FIGURES = ("damaged", "inconsistent", "lost", "leftovers", "missing pictures", "continue faults")
@@ -174,6 +176,7 @@ class Storm:
         self.figures = {name: 0 for name in FIGURES}
         self.failures = []
         self.length = None
+        self.lengths = []
         self.states = {}  # days cleared at the kill -> kills
         self.started = 0  # runs under way
 
@@ -292,6 +295,11 @@ class Storm:
                 print(f"   {done} runs, {self.kills} killed, failing: {len(self.failures)}", flush=True)
         shutil.rmtree(work, ignore_errors=True)
 
+    def note_length(self, length):
+        with self.lock:
+            self.lengths = (self.lengths + [length])[-2 * self.options.jobs:]
+            self.length = sum(self.lengths) / len(self.lengths)
+
     def kills_left(self):
         with self.lock:
             if self.kills + self.started >= self.options.kills:
@@ -334,7 +342,8 @@ class Storm:
             # the files warm, gives the length.
             with ThreadPoolExecutor(self.options.jobs) as pool:
                 lengths = list(pool.map(lambda _: self.play_whole(server), range(2 * self.options.jobs)))
-            self.length = sum(lengths[self.options.jobs:]) / self.options.jobs
+            self.lengths = lengths[self.options.jobs:]
+            self.length = sum(self.lengths) / len(self.lengths)
             print(f"== the whole week plays in {self.length:.1f} s ({self.options.jobs} at once); "
                   f"{self.options.kills} kills drawn over it, seed {self.options.seed}", flush=True)
             started = time.monotonic()
@@ -344,13 +353,18 @@ class Storm:
                 def worker(first):
                     number_ = first
                     while self.kills_left():
+                        # The load changes: now and then a whole week again,
+                        # its length kept among the latest.
+                        if number_ % RECALIBRATE_EVERY < self.options.jobs:
+                            self.note_length(self.play_whole(server))
                         self.one_kill(number_, server)
                         number_ += self.options.jobs
                 for future in [pool.submit(worker, n) for n in range(self.options.jobs)]:
                     future.result()
             elapsed = time.monotonic() - started
         figures = ", ".join(f"{name} {count}" for name, count in self.figures.items())
-        print(f"== {self.kills} kills ({self.ended_first} runs ended before their moment) in {elapsed:.0f} s: "
+        print(f"== {self.kills} kills ({self.ended_first} runs ended before their moment; the week last "
+              f"played in {self.length:.1f} s) in {elapsed:.0f} s: "
               f"{figures}", flush=True)
         spread = ", ".join(f"{self.states[d]} with {d}" for d in sorted(self.states))
         print(f"   days cleared at the kill: {spread}", flush=True)
