@@ -78,6 +78,7 @@ void PngStructureCheck::feed(const unsigned char* data, std::size_t size)
             heldSize_ = 0;
             if (phase_ == Phase::Signature) {
                 if (std::memcmp(held_, kSignature, sizeof kSignature) != 0) return failWith("no PNG signature");
+                fileCrc_ = crc32(crc32(0L, Z_NULL, 0), held_, sizeof kSignature);
                 phase_ = Phase::Header;
             } else if (phase_ == Phase::Header) {
                 takeHeader();
@@ -94,7 +95,7 @@ void PngStructureCheck::feed(const unsigned char* data, std::size_t size)
             remaining_ -= static_cast<std::uint32_t>(take);
             data += take;
             size -= take;
-            if (remaining_ == 0) phase_ = Phase::Crc;
+            if (remaining_ == 0) enterCrc();
             break;
         }
         }
@@ -112,14 +113,23 @@ void PngStructureCheck::takeHeader()
     if (header && length_ != kIhdrSize) return failWith("IHDR of " + std::to_string(length_) + " bytes");
     if (isType(type_, "IEND") && length_ != 0) return failWith("IEND of " + std::to_string(length_) + " bytes");
     ++chunks_;
+    afterLength_ = crc32(fileCrc_, held_, 4);
     crc_ = crc32(crc32(0L, Z_NULL, 0), type_, 4);
     remaining_ = length_;
-    phase_ = length_ == 0 ? Phase::Crc : Phase::Data;
+    phase_ = Phase::Data;
+    if (length_ == 0) enterCrc();
+}
+
+void PngStructureCheck::enterCrc()
+{
+    fileCrc_ = crc32_combine(afterLength_, crc_, static_cast<z_off_t>(length_) + 4);
+    phase_ = Phase::Crc;
 }
 
 void PngStructureCheck::takeCrc()
 {
     if (bigEndian(held_) != (crc_ & 0xffffffffu)) return failWith(chunkName() + " fails its CRC");
+    fileCrc_ = crc32(fileCrc_, held_, kCrcSize);
     if (isType(type_, "IHDR")) {
         std::string problem = ihdrProblem(ihdr_);
         if (!problem.empty()) return failWith(std::move(problem));

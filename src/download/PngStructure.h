@@ -16,6 +16,11 @@ public:
     // and IEND last with nothing after it. Otherwise what is wrong.
     std::string finish() const;
 
+    // Once finish() is empty, the zip CRC-32 of every byte fed, made from
+    // the chunks' own CRCs: the unpack need not run a second CRC over a
+    // picture.
+    std::uint32_t fileCrc() const { return static_cast<std::uint32_t>(fileCrc_); }
+
     // The whole check on one file's bytes.
     static std::string check(const unsigned char* data, std::size_t size);
 
@@ -24,6 +29,7 @@ private:
 
     void takeHeader();
     void takeCrc();
+    void enterCrc();
     void failWith(std::string problem);
     std::string chunkName() const;
 
@@ -34,7 +40,9 @@ private:
     std::uint32_t remaining_ = 0;  // of the current chunk's data
     std::uint32_t length_ = 0;
     unsigned char type_[4] = {};
-    unsigned long crc_ = 0;
+    unsigned long crc_ = 0;       // of the chunk's type and data
+    unsigned long fileCrc_ = 0;   // of the file up to the current chunk
+    unsigned long afterLength_ = 0;  // of the file up to the current chunk's type
     unsigned chunks_ = 0;
     bool sawData_ = false;
     std::string problem_;

@@ -349,12 +349,17 @@ private:
             copied += static_cast<ZPOS64_T>(got);
             writtenBytes_ += static_cast<ZPOS64_T>(got);
             if (copied > info.uncompressed_size || writtenBytes_ > limits_.maxBytes) return "more data than declared";
-            crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk_.data()), static_cast<uInt>(got));
-            if (picture) picture->feed(reinterpret_cast<const unsigned char*>(chunk_.data()), static_cast<size_t>(got));
+            // A picture's check gives its CRC as well.
+            if (picture)
+                picture->feed(reinterpret_cast<const unsigned char*>(chunk_.data()), static_cast<size_t>(got));
+            else
+                crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk_.data()), static_cast<uInt>(got));
             if (!writeAll(fd, chunk_.data(), static_cast<size_t>(got))) return "cannot write file";
         }
         if (copied != info.uncompressed_size) return "less data than declared";
-        if (crc != info.crc) return "CRC check failed";
+        // A picture its check refuses is refused for that; its CRC is not known.
+        if (picture && !picture->finish().empty()) return nullptr;
+        if ((picture ? picture->fileCrc() : crc) != info.crc) return "CRC check failed";
         return nullptr;
     }
 

@@ -145,6 +145,9 @@ TEST_F(FolderArchiveTest, ArchivesWrongInsideChangeNothing)
         {"a picture cut short",
          ZipBuilder().folder(kTop).file(top + "a.png", picture).file(top + "b.PNG", picture.substr(0, 40))},
         {"a picture that is text", ZipBuilder().folder(kTop).file(top + "a.png", picture).file(top + "b.png", "b")},
+        // The picture's own check gives the entry's CRC: still compared.
+        {"a whole picture whose entry CRC is wrong",
+         ZipBuilder().folder(kTop).file(top + "a.png", picture).fileWithBadCrc(top + "b.png", picture)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

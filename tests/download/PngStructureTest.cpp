@@ -1,10 +1,12 @@
-// PngStructureCheck: a whole picture passes however its bytes are split;
-// every kind of damage is named, a cut anywhere is refused.
+// PngStructureCheck: a whole picture passes however its bytes are split,
+// and gives the CRC of the whole file; every kind of damage is named, a cut
+// anywhere is refused.
 #include "download/PngStructure.h"
 
 #include "support/PngBytes.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <string>
@@ -34,12 +36,14 @@ TEST(PngStructureTest, AWholePicturePassesInPiecesOfAnySize)
 {
     const std::string bytes = pngBytes(3, 2, pngChunk("tEXt", "Title\0x") + pngChunk("swPd", std::string(300, 'p')));
     EXPECT_EQ(checked(bytes), "");
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const uLong wholeCrc = crc32(0L, data, static_cast<uInt>(bytes.size()));
     for (std::size_t split = 0; split <= bytes.size(); ++split) {
         PngStructureCheck check;
-        const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
         check.feed(data, split);
         check.feed(data + split, bytes.size() - split);
         ASSERT_EQ(check.finish(), "") << "split at " << split;
+        ASSERT_EQ(check.fileCrc(), wholeCrc) << "split at " << split;
     }
     PngStructureCheck byteByByte;
     for (char c : bytes) byteByByte.feed(reinterpret_cast<const unsigned char*>(&c), 1);
