@@ -4,7 +4,8 @@
 // are refused before decoding, as the game refuses them), then the pixels.
 // It may refuse a picture, never crash, leak or give pixels that do not
 // match the size it reports. Each input is decoded as it is and, when its
-// chunk CRCs are wrong, again with them set right.
+// chunk CRCs are wrong, again with them set right; the unpack's PNG
+// structure check reads both as well.
 #include <zlib.h>
 
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "backends/sdl/PictureDecoder.h"
+#include "download/PngStructure.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
@@ -48,6 +50,20 @@ bool fixCrcs(std::vector<uint8_t>& file)
     return fixed;
 }
 
+// The unpack's structure check: the same verdict however the bytes are
+// split, and on a pass the CRC of the whole file.
+void checkStructure(const uint8_t* data, size_t size)
+{
+    const std::string whole = PngStructureCheck::check(data, size);
+    PngStructureCheck pieces;
+    const size_t split = size > 0 ? data[size - 1] * size / 256 : 0;
+    pieces.feed(data, split);
+    pieces.feed(data + split, size - split);
+    if (pieces.finish() != whole) swfuzz::fail("the structure check depends on how the bytes are split");
+    if (whole.empty() && pieces.fileCrc() != static_cast<uint32_t>(crc32(0L, data, static_cast<uInt>(size))))
+        swfuzz::fail("a passing structure check gives a wrong file CRC");
+}
+
 void decodeOnce(const std::string& path)
 {
     static const sw::backends::PictureDecoder decoder;
@@ -74,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Downloaded pictures are PNG files; the other formats the decoder reads
     // come only with the app.
     if (!isPng(data, size)) return 0;
+    checkStructure(data, size);
     const swfuzz::Scratch& scratch = swfuzz::Scratch::instance();
     if (!scratch.write("picture.png", data, size)) swfuzz::fail("cannot write the input");
     const std::string path = scratch.file("picture.png");
@@ -81,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Once more with the CRCs right, so the decoders see the mutation.
     std::vector<uint8_t> file(data, data + size);
     if (!fixCrcs(file)) return 0;
+    checkStructure(file.data(), file.size());
     if (!scratch.write("picture.png", file.data(), file.size())) swfuzz::fail("cannot write the input");
     decodeOnce(path);
     return 0;

@@ -260,7 +260,7 @@ class Storm:
             note("lost", "committed before the kill: " +
                  ", ".join(f"{k} {committed.get(k)} -> {save.get(k)}" for k in changed))
         for day_name in re.findall(r"reportFlurryWithEvent\((\w+)_CLEAR\)", walkthrough.read_text(log)):
-            day = walkthrough_day(day_name)
+            day = day_of(day_name)
             if day is not None and number(save, f"Stage{day}_StageClear", 0) != 1:
                 note("lost", f"{day_name}_CLEAR reported, the save holds no clear")
         state = week_state_problem(save, self.archives)
@@ -376,7 +376,7 @@ class Storm:
         return 1 if self.failures else 0
 
 
-def walkthrough_day(name):
+def day_of(name):
     names = ["MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY"]
     return names.index(name) if name in names else None
 
