@@ -49,14 +49,30 @@ mkdir -p "$build/crashes"
 jobs="${SW_FUZZ_JOBS:-1}"
 case "$jobs" in ''|*[!0-9]*|0) echo "fuzz.sh: SW_FUZZ_JOBS must be a positive number" >&2; exit 2 ;; esac
 
+# Seeds nobody here wrote, from Debian's golang-src (scripts/install-deps.sh):
+# Go's archive/zip test archives (zip64, data descriptors, trailing junk,
+# damaged headers, not a zip) and image/png's PNG suite and damaged pictures.
+# Read only; every run starts by playing them.
+outside_corpora() {
+  local go
+  go="$(ls -d /usr/share/go-*/src 2>/dev/null | sort -V | tail -n 1)"
+  [ -n "$go" ] || return 0
+  case "$1" in
+    unzip) echo "$go/archive/zip/testdata" ;;
+    png) echo "$go/image/png/testdata" ;;  # the suite is below it: folders are read whole
+  esac
+}
+
 # One fuzzer; its log is build-fuzz/fuzz_NAME.log.
 fuzz_one() {
   local name="$1" corpus="$build/corpus/$1" log="$build/fuzz_$1.log"
+  local outside=()
   mkdir -p "$corpus"
+  read -r -a outside <<<"$(outside_corpora "$name")"
   # -timeout: one input taking longer than 10 s is a hang.
   "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$build/crashes/${name}-" \
-    "$corpus" "$root/fuzz/corpus/$name" >"$log" 2>&1
+    "$corpus" "$root/fuzz/corpus/$name" "${outside[@]}" >"$log" 2>&1
 }
 
 declare -A pids=()

@@ -17,10 +17,13 @@ packages=(
 # Only the tests need these: a private X server for the window tests, the
 # X core fonts SDL's message box draws with (a desktop has them; Xvfb alone
 # does not), xprop and xwininfo, and Mesa's OpenGL and OpenGL ES in software
-# (llvmpipe) behind SDL's GPU renderers.
+# (llvmpipe) behind SDL's GPU renderers; Go's
+# sources for their test files nobody here wrote (zip archives, the PNG
+# suite), read by the picture decoder's tests and the fuzzers' seeds.
 test_only_packages=(
   xvfb xauth x11-utils xfonts-base
   libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgles2
+  golang-src
 )
 packages+=("${test_only_packages[@]}")
 

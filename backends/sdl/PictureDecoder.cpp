@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -132,6 +133,73 @@ std::size_t pngLargestAllocation(const std::vector<unsigned char>& file)
     const uint64_t picture = width * height * 4 * 2;
     constexpr uint64_t kSlack = 64 * 1024;
     return static_cast<std::size_t>(std::max({2 * inflated, picture, 2 * uint64_t{file.size()}}) + kSlack);
+}
+
+// Empty when every chunk up to the end chunk has the CRC it carries; else
+// which does not. Neither stb_image nor the row decoder looks at CRCs, so
+// a damaged header or palette would pass for a picture.
+std::string pngCrcProblem(const std::vector<unsigned char>& file)
+{
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const std::size_t length = bigEndian(&file[at]);
+        if (at + 12 + length > file.size()) return {};  // the chunk check's to refuse
+        const uLong crc = crc32(0L, &file[at + 4], static_cast<uInt>(length + 4));
+        if (crc != bigEndian(&file[at + 8 + length]))
+            return "its " + std::string(reinterpret_cast<const char*>(&file[at + 4]), 4) + " chunk fails its CRC";
+        if (std::memcmp(&file[at + 4], "IEND", 4) == 0) break;
+        at += 12 + length;
+    }
+    return {};
+}
+
+// Empty when the image data chunks together are one whole zlib stream,
+// its check value right; stb_image's own inflater ignores that value.
+std::string pngImageDataProblem(const std::vector<unsigned char>& file)
+{
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return "no inflater";
+    std::vector<unsigned char> scratch(64 * 1024);
+    int status = Z_OK;
+    for (std::size_t at = 8; at + 12 <= file.size() && status == Z_OK;) {
+        const std::size_t length = bigEndian(&file[at]);
+        if (std::memcmp(&file[at + 4], "IEND", 4) == 0) break;
+        if (std::memcmp(&file[at + 4], "IDAT", 4) == 0) {
+            stream.next_in = const_cast<unsigned char*>(&file[at + 8]);
+            stream.avail_in = static_cast<uInt>(length);
+            while (status == Z_OK && stream.avail_in > 0) {
+                stream.next_out = scratch.data();
+                stream.avail_out = static_cast<uInt>(scratch.size());
+                status = inflate(&stream, Z_NO_FLUSH);
+                if (status == Z_BUF_ERROR) status = Z_OK;
+            }
+        }
+        at += 12 + length;
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END ? std::string() : "its image data is damaged";
+}
+
+// stb_image looks a palette index up in a 256-entry table it never clears:
+// an index past the file's palette would read what was on the stack. The
+// palette is filled up with opaque black, as libpng reads such an index.
+void fillPalette(std::vector<unsigned char>& file)
+{
+    constexpr std::size_t kFullPalette = 256 * 3;
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const std::size_t length = bigEndian(&file[at]);
+        if (std::memcmp(&file[at + 4], "IEND", 4) == 0) return;
+        if (std::memcmp(&file[at + 4], "PLTE", 4) == 0) {
+            if (length >= kFullPalette || length % 3 != 0) return;
+            const auto chunk = file.begin() + static_cast<std::ptrdiff_t>(at);
+            file.insert(chunk + 8 + static_cast<std::ptrdiff_t>(length), kFullPalette - length, 0);
+            for (int i = 0; i < 4; ++i) file[at + i] = static_cast<unsigned char>(kFullPalette >> (24 - 8 * i));
+            const uLong crc = crc32(0L, &file[at + 4], static_cast<uInt>(kFullPalette + 4));
+            for (int i = 0; i < 4; ++i)
+                file[at + 8 + kFullPalette + i] = static_cast<unsigned char>(crc >> (24 - 8 * i));
+            return;
+        }
+        at += 12 + length;
+    }
 }
 
 // Drops the empty image data chunks of a PNG that passed the chunk check.
@@ -515,13 +583,14 @@ bool PictureDecoder::decode(const std::string& fullPath, eng::Image& out) const
     std::vector<unsigned char> file = readWhole(fullPath);
     if (isPngFile(file)) {
         const std::size_t largest = pngLargestAllocation(file);
+        if (!pngFileUsable(fullPath, file, largest)) return false;
         if (largest > 0 && PngRows::takes(file)) {
             std::string why;
             if (PngRows::decodeWhole(file, out, why)) return true;
             ENG_LOGE("Render", "cannot read %s: %s", fullPath.c_str(), why.c_str());
             return false;
         }
-        if (largest > 0) dropEmptyImageData(file);
+        if (largest > 0 && !preparePngForStb(fullPath, file)) return false;
         return decodeWithStb(fullPath, file, largest, out);
     }
     return decodeWithStb(fullPath, file, SIZE_MAX, out);
@@ -533,11 +602,34 @@ bool PictureDecoder::decodeRows(const std::string& fullPath, eng::RowSink& sink)
     std::size_t largest = SIZE_MAX;
     if (isPngFile(file)) {
         largest = pngLargestAllocation(file);
+        if (!pngFileUsable(fullPath, file, largest)) return false;
         if (largest > 0 && PngRows::takes(file)) return decodePngRows(fullPath, file, sink);
-        if (largest > 0) dropEmptyImageData(file);
+        if (largest > 0 && !preparePngForStb(fullPath, file)) return false;
     }
     eng::Image image;
     return decodeWithStb(fullPath, file, largest, image) && deliverWhole(image, sink);
+}
+
+bool PictureDecoder::pngFileUsable(const std::string& fullPath, const std::vector<unsigned char>& file,
+                                   std::size_t largest)
+{
+    // A file refused unread (largest 0) is reported by decodeWithStb.
+    const std::string why = largest > 0 ? pngCrcProblem(file) : std::string();
+    if (why.empty()) return true;
+    ENG_LOGE("Render", "cannot read %s: %s", fullPath.c_str(), why.c_str());
+    return false;
+}
+
+bool PictureDecoder::preparePngForStb(const std::string& fullPath, std::vector<unsigned char>& file)
+{
+    const std::string why = pngImageDataProblem(file);
+    if (!why.empty()) {
+        ENG_LOGE("Render", "cannot read %s: %s", fullPath.c_str(), why.c_str());
+        return false;
+    }
+    dropEmptyImageData(file);
+    fillPalette(file);
+    return true;
 }
 
 bool PictureDecoder::decodeWithStb(const std::string& fullPath, const std::vector<unsigned char>& file,

@@ -20,6 +20,13 @@ public:
     bool decodeRows(const std::string& fullPath, eng::RowSink& sink) const override;
 
 private:
+    // False, with its line, for a PNG whose chunks fail their CRCs.
+    static bool pngFileUsable(const std::string& fullPath, const std::vector<unsigned char>& file,
+                              std::size_t largest);
+    // What stb_image needs of a PNG that passed the chunk check: the image
+    // data checked as a zlib stream (false, with its line, when damaged),
+    // empty image data chunks dropped, the palette filled to 256 entries.
+    static bool preparePngForStb(const std::string& fullPath, std::vector<unsigned char>& file);
     static bool decodePngRows(const std::string& fullPath, const std::vector<unsigned char>& file,
                               eng::RowSink& sink);
     // Everything but the pack's PNGs; `largest` bounds each allocation

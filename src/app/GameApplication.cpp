@@ -136,8 +136,9 @@ bool GameApplication::applicationDidFinishLaunching()
     // A save the storage refuses is told to the player once a run.
     SaveFailureAlert::install();
 
-    // Leftovers of a download that did not finish.
+    // Leftovers of a download or an unpack that did not finish.
     PrivateFileUtil::removeDir(ResourceDownloadLayer::getTemporaryPath().c_str());
+    PrivateFileUtil::removeUnpackLeftovers(ResourceDownloadLayer::getResourcePath().c_str());
 
     const eng::Size window = director.getWinSize();
     ENG_LOGD(kTag, "windowSize %f x %f", window.width, window.height);

@@ -1,5 +1,6 @@
 #include "download/PrivateFileUtil.h"
 
+#include "download/PngStructure.h"
 #include "engine/base/Log.h"
 
 #include <minizip/unzip.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -146,6 +148,15 @@ int countFilesIn(UniqueFd directory)
 }
 
 // ---- unpacking --------------------------------------------------------
+
+bool isPictureName(const std::string& name)
+{
+    constexpr size_t kSuffix = 4;
+    if (name.size() < kSuffix) return false;
+    std::string suffix = name.substr(name.size() - kSuffix);
+    std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](unsigned char c) { return std::tolower(c); });
+    return suffix == ".png";
+}
 
 bool hasControlCharacter(const std::string& name)
 {
@@ -311,22 +322,26 @@ private:
             unzCloseCurrentFile(archive_);
             return fail(name, reason);
         }
-        const char* problem = copyCurrentEntry(output.get(), info);
+        PngStructureCheck picture;
+        const bool checkPicture = limits_.checkPictures && isPictureName(name);
+        const char* problem = copyCurrentEntry(output.get(), info, checkPicture ? &picture : nullptr);
         if (!output.close() && !problem) problem = "cannot finish writing";
         const int closeResult = unzCloseCurrentFile(archive_);
         if (!problem && closeResult == UNZ_CRCERROR) problem = "CRC check failed";
         else if (!problem && closeResult != UNZ_OK) problem = "cannot close entry";
-        if (!problem) return true;
+        std::string pictureProblem = problem || !checkPicture ? std::string() : picture.finish();
+        if (!problem && pictureProblem.empty()) return true;
         // A damaged file must not pass for an unpacked one.
         ::unlinkat(parentFd, leaf, 0);
-        return fail(name, problem);
+        return fail(name, problem ? problem : "a damaged picture: " + pictureProblem);
     }
 
     // Null when the entry's data was copied to fd, else what went wrong.
     // The reader stops at the declared size and checks the CRC when the
     // entry is closed, but only if the data reached that size: so the size
-    // is checked here and the CRC is left to the close.
-    const char* copyCurrentEntry(int fd, const unz_file_info64& info)
+    // is checked here and the CRC is left to the close. A picture's bytes go
+    // through its structure check as they are copied.
+    const char* copyCurrentEntry(int fd, const unz_file_info64& info, PngStructureCheck* picture)
     {
         ZPOS64_T copied = 0;
         for (;;) {
@@ -336,6 +351,8 @@ private:
             copied += static_cast<ZPOS64_T>(got);
             writtenBytes_ += static_cast<ZPOS64_T>(got);
             if (copied > info.uncompressed_size || writtenBytes_ > limits_.maxBytes) return "more data than declared";
+            if (picture)
+                picture->feed(reinterpret_cast<const unsigned char*>(chunk_.data()), static_cast<size_t>(got));
             if (!writeAll(fd, chunk_.data(), static_cast<size_t>(got))) return "cannot write file";
         }
         if (copied != info.uncompressed_size) return "less data than declared";
@@ -471,10 +488,9 @@ std::string withTrailingSlash(const char* path)
     return folder;
 }
 
-// Unpack folders of this top folder that a killed run left in destDir.
-void removeStaleStaging(const std::string& destDir, const std::string& topFolder)
+// Unpack folders whose names begin with prefix that a killed run left in destDir.
+void removeStaleStaging(const std::string& destDir, const std::string& prefix)
 {
-    const std::string prefix = kStagingPrefix + topFolder + "-";
     std::vector<std::string> stale;
     forEachEntry(openDirectoryNoFollow(destDir.c_str()), [&](int, const char* name, const struct stat&) {
         if (std::strncmp(name, prefix.c_str(), prefix.size()) == 0) stale.push_back(destDir + name);
@@ -552,7 +568,7 @@ bool PrivateFileUtil::unpackFolderArchive(const char* zipPath, const char* destD
         ENG_LOGW(kTag, "cannot create %s: %s", folder.c_str(), errnoText().c_str());
         return false;
     }
-    removeStaleStaging(folder, limits.topFolder);
+    removeStaleStaging(folder, kStagingPrefix + limits.topFolder + "-");
     std::string pattern = folder + kStagingPrefix + limits.topFolder + "-XXXXXX";
     if (!::mkdtemp(pattern.data())) {
         ENG_LOGW(kTag, "cannot create an unpack folder in %s: %s", folder.c_str(), errnoText().c_str());
@@ -568,12 +584,25 @@ bool PrivateFileUtil::unpackFolderArchive(const char* zipPath, const char* destD
         ok = false;
     }
     if (ok) {
+        const int files = countFile(unpacked.c_str());
+        if (files < limits.minFiles) {
+            ENG_LOGW(kTag, "%s holds %d files in %s, fewer than the %d it should", zipPath, files,
+                     limits.topFolder.c_str(), limits.minFiles);
+            ok = false;
+        }
+    }
+    if (ok) {
         clearFolderPlace(target.c_str());
         ok = ::rename(unpacked.c_str(), target.c_str()) == 0;
         if (!ok) ENG_LOGW(kTag, "cannot move %s into place: %s", unpacked.c_str(), errnoText().c_str());
     }
     removeDir(staging.c_str());
     return ok;
+}
+
+void PrivateFileUtil::removeUnpackLeftovers(const char* destDir)
+{
+    if (destDir) removeStaleStaging(withTrailingSlash(destDir), kStagingPrefix);
 }
 
 int PrivateFileUtil::count_file(const char* path)

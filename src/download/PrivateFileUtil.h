@@ -19,6 +19,12 @@ struct UnzipLimits {
     std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max();
     // Entries of the archive, folders included.
     std::uint64_t maxEntries = std::numeric_limits<std::uint64_t>::max();
+    // Files topFolder must hold at least, counted as countFile counts them:
+    // an archive that unpacks cleanly may still be short of its pictures.
+    int minFiles = 0;
+    // Every ".png" entry must pass PngStructureCheck (signature, chunk
+    // lengths and CRCs), so a damaged picture fails the unpack.
+    bool checkPictures = false;
 };
 
 class PrivateFileUtil {
@@ -64,6 +70,9 @@ public:
     // A failure changes nothing in destDir; unpack folders a killed run
     // left are removed first.
     static bool unpackFolderArchive(const char* zipPath, const char* destDir, const UnzipLimits& limits);
+    // Removes every unpack folder (of any archive) that a killed run left in
+    // destDir; run at launch, before anything unpacks there.
+    static void removeUnpackLeftovers(const char* destDir);
 
     // Files in the tree below path (symbolic links count as files, ".DS_Store"
     // does not); 0 when path is not a directory.

@@ -82,7 +82,11 @@ UnzipLimits limitsOf(const _ZipResourceInfo& info)
 {
     return {.topFolder = info.dirName,
             .maxBytes = static_cast<std::uint64_t>(info.fileSize) * kMaxBytesPerArchiveByte,
-            .maxEntries = static_cast<std::uint64_t>(info.fileCount) * kMaxEntriesPerFile};
+            .maxEntries = static_cast<std::uint64_t>(info.fileCount) * kMaxEntriesPerFile,
+            // Short of files or with a damaged picture, the archive would
+            // start a day with blanks; refused here like a damaged one.
+            .minFiles = info.fileCount,
+            .checkPictures = true};
 }
 
 const _ZipResourceInfo* rowOf(int index)

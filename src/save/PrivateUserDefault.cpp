@@ -3,6 +3,7 @@
 #include <optional>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "item/ItemInfo.h"
@@ -13,6 +14,9 @@
 namespace {
 
 int g_batchDepth = 0;
+// Result events wait for the commit of the value they report: a kill in
+// between must not leave analytics told of a result the save lacks.
+std::vector<std::string> g_pendingEvents;
 
 eng::SettingsStore& settings()
 {
@@ -101,10 +105,9 @@ template <SaveKey K>
 void recordResult(int day, bool reached, const char* eventSuffix)
 {
     static_assert(declarationOf(K).type == SaveType::Bool);
-    if (reached && !read<K>(day)) {
-        std::string event = std::string(PrivateUserDefault::getStageDayChar(day)) + eventSuffix;
-        NativeInterface::reportFlurryWithEvent(event.c_str());
-    }
+    PrivateUserDefault::Batch commit;
+    if (reached && !read<K>(day))
+        g_pendingEvents.push_back(std::string(PrivateUserDefault::getStageDayChar(day)) + eventSuffix);
     write<K>(day, reached);
 }
 
@@ -172,7 +175,11 @@ PrivateUserDefault::Batch::~Batch()
     UnsavedSettings& ledger = UnsavedSettings::instance();
     if (g_batchDepth == 1) ledger.replayInto(settings());
     batch_.reset();
-    if (--g_batchDepth == 0) ledger.confirm(settings());
+    if (--g_batchDepth > 0) return;
+    ledger.confirm(settings());
+    std::vector<std::string> events;
+    events.swap(g_pendingEvents);
+    for (const std::string& event : events) NativeInterface::reportFlurryWithEvent(event.c_str());
 }
 
 bool PrivateUserDefault::getSound() { return read<SaveKey::Sound>(); }

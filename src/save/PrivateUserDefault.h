@@ -61,7 +61,8 @@ public:
     static void setCurrentItemInfo_Status(int n, int status);
 
     // The three results of a day. Setting one to true for the first time
-    // sends "<DAY>_CLEAR", "<DAY>_SECRET_EVENT" or "<DAY>_BAD_END".
+    // sends "<DAY>_CLEAR", "<DAY>_SECRET_EVENT" or "<DAY>_BAD_END", once the
+    // value is committed (inside a Batch: when the outermost one ends).
     static bool getStageClear(int day);
     static void setStageClear(int day, bool cleared);
     static bool getStageSecretEvent(int day);

@@ -4,6 +4,7 @@
 #include "download/PrivateFileUtil.h"
 
 #include "TempTree.h"
+#include "support/PngBytes.h"
 #include "support/ZipBuilder.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,16 @@ protected:
         return zip;
     }
 
+    // A resource folder holding an old kTop; the whole tree as it then is.
+    TreePicture withOldFolder()
+    {
+        PrivateFileUtil::removeDir(resource().c_str());
+        EXPECT_TRUE(PrivateFileUtil::createDirectory(resource().c_str()));
+        EXPECT_TRUE(PrivateFileUtil::createDirectory((resource() + kTop).c_str()));
+        EXPECT_TRUE(swtest::writeFile(resource() + kTop + "/old.png", "old"));
+        return everything();
+    }
+
     bool unpack(const ZipBuilder& zip, const UnzipLimits& limits)
     {
         EXPECT_TRUE(zip.writeTo(archive()));
@@ -92,11 +103,8 @@ TEST_F(FolderArchiveTest, HostileArchivesChangeNothingAndTheGoodOneThenUnpacks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PrivateFileUtil::removeDir(resource().c_str());
-        ASSERT_TRUE(PrivateFileUtil::createDirectory(resource().c_str()));
-        ASSERT_TRUE(PrivateFileUtil::createDirectory((resource() + kTop).c_str()));
-        ASSERT_TRUE(swtest::writeFile(resource() + kTop + "/old.png", "old"));
-        const TreePicture before = everything();
+        TreePicture before;
+        ASSERT_NO_FATAL_FAILURE(before = withOldFolder());
 
         ZipBuilder hostile;
         hostile.folder(kTop).file(top + "a.png", "new a");
@@ -109,6 +117,50 @@ TEST_F(FolderArchiveTest, HostileArchivesChangeNothingAndTheGoodOneThenUnpacks)
                                                               {top + "a.png", "file:new a"},
                                                               {top + "b.png", "file:new b"}}));
     }
+}
+
+// Whole as zip archives but wrong inside: short of the files the folder
+// should hold, or holding a damaged picture. Refused like a damaged
+// archive; the old folder stays.
+TEST_F(FolderArchiveTest, ArchivesWrongInsideChangeNothing)
+{
+    const std::string top = std::string(kTop) + "/";
+    const std::string picture = swtest::pngBytes();
+    UnzipLimits checked = testLimits();
+    checked.minFiles = 2;
+    checked.checkPictures = true;
+    std::string damaged = picture;
+    damaged[damaged.size() - 20] ^= 0x10;  // inside IDAT's data
+    struct Case {
+        const char* what;
+        ZipBuilder zip;
+    };
+    Case cases[] = {
+        {"only the folder", ZipBuilder().folder(kTop)},
+        {"one file short", ZipBuilder().folder(kTop).file(top + "a.png", picture)},
+        {"two files, one of them .DS_Store",
+         ZipBuilder().folder(kTop).file(top + "a.png", picture).file(top + ".DS_Store", "finder")},
+        {"a picture with a damaged chunk",
+         ZipBuilder().folder(kTop).file(top + "a.png", picture).file(top + "b.png", damaged)},
+        {"a picture cut short",
+         ZipBuilder().folder(kTop).file(top + "a.png", picture).file(top + "b.PNG", picture.substr(0, 40))},
+        {"a picture that is text", ZipBuilder().folder(kTop).file(top + "a.png", picture).file(top + "b.png", "b")},
+        // The picture's own check gives the entry's CRC: still compared.
+        {"a whole picture whose entry CRC is wrong",
+         ZipBuilder().folder(kTop).file(top + "a.png", picture).fileWithBadCrc(top + "b.png", picture)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TreePicture before;
+        ASSERT_NO_FATAL_FAILURE(before = withOldFolder());
+        EXPECT_FALSE(unpack(c.zip, checked));
+        EXPECT_EQ(everything(), before);
+    }
+    ZipBuilder whole;
+    whole.folder(kTop).file(top + "a.png", picture).file(top + "b.png", swtest::pngBytes(5, 7)).file(top + "c.txt", "c");
+    ASSERT_TRUE(unpack(whole, checked));
+    EXPECT_EQ(PrivateFileUtil::countFile((resource() + kTop).c_str()), 3);
+    EXPECT_EQ(readFile(resource() + kTop + "/a.png"), picture);
 }
 
 TEST_F(FolderArchiveTest, MacFolderBesideTheTopFolderIsAllowedAndRemoved)

@@ -18,6 +18,7 @@
 #include "engine/ui/Menu.h"
 #include "save/PrivateUserDefault.h"
 #include "support/HttpTestServer.h"
+#include "support/PngBytes.h"
 #include "support/ZipBuilder.h"
 #include "download/TempTree.h"
 
@@ -87,20 +88,22 @@ protected:
 
     static std::string archivePath(const _ZipResourceInfo& info) { return std::string("/zipgames/") + info.fileName; }
 
-    // A real archive of the row's folder with its file count; `padding`
-    // bytes of hard-to-pack data make it as large as a test needs.
+    // A real archive of the row's folder with its file count, each file a
+    // small real picture; `padding` bytes of hard-to-pack data (in a chunk
+    // of the first picture) make it as large as a test needs.
     void writeArchive(const _ZipResourceInfo& info, std::size_t padding)
     {
         swtest::ZipBuilder zip;
         zip.folder(info.dirName);
         for (int i = 0; i < info.fileCount; ++i) {
-            std::string data = "picture " + std::to_string(i);
+            std::string extra;
             if (i == 0 && padding > 0) {
-                data.resize(padding);
+                extra.resize(padding);
                 unsigned value = 12345;
-                for (char& byte : data) byte = static_cast<char>((value = value * 1103515245u + 12345u) >> 16);
+                for (char& byte : extra) byte = static_cast<char>((value = value * 1103515245u + 12345u) >> 16);
+                extra = swtest::pngChunk("swPd", extra);
             }
-            zip.file(memberName(info, i), data);
+            zip.file(memberName(info, i), swtest::pngBytes(2, 2 + static_cast<std::uint32_t>(i % 3), extra));
         }
         ASSERT_TRUE(zip.writeTo(serverDir_.path() + "/zipgames/" + info.fileName));
     }
@@ -423,37 +426,76 @@ TEST_F(DownloadScreenTest, AFileOrLinkInAFoldersPlaceNoLongerBlocksPlay)
     }
 }
 
-// The server's Monday archive holds a damaged entry whose declared size was
-// raised by one byte: refused, nothing of it stays, and the good archive
-// then unpacks.
-TEST_F(DownloadScreenTest, AHostileArchiveLeavesNothingAndTheGoodOneThenUnpacks)
+// The server's Monday archive is wrong: damaged as a zip (an entry whose
+// declared size was raised by one byte), or whole as a zip but wrong inside
+// (short of files, or holding a damaged picture). Each is refused with the
+// game's message, nothing of it stays, nothing is saved as done, and the
+// good archive then unpacks.
+TEST_F(DownloadScreenTest, AnArchiveDamagedOrWrongInsideLeavesNothingAndTheGoodOneThenUnpacks)
 {
     const _ZipResourceInfo& monday = row(3);
-    swtest::ZipBuilder hostile;
-    hostile.folder(monday.dirName);
-    for (int i = 0; i + 1 < monday.fileCount; ++i) hostile.file(memberName(monday, i), "picture");
-    hostile.rawFile(memberName(monday, monday.fileCount - 1), std::string(3000, 'p'), 0, 0, 1);
-    ASSERT_TRUE(hostile.writeTo(serverDir_.path() + "/zipgames/" + monday.fileName));
+    const int last = monday.fileCount - 1;
+    const std::string picture = swtest::pngBytes();
+    struct Case {
+        const char* what;
+        std::function<void(swtest::ZipBuilder&)> lastEntry;  // after the folder and all files but the last
+        bool onlyFolder = false;
+    };
+    const Case cases[] = {
+        {"a declared size one byte larger",
+         [&](swtest::ZipBuilder& z) { z.rawFile(memberName(monday, last), std::string(3000, 'p'), 0, 0, 1); }},
+        {"only the empty folder", [](swtest::ZipBuilder&) {}, true},
+        {"one file missing", [](swtest::ZipBuilder&) {}},
+        {"a picture with a damaged chunk",
+         [&](swtest::ZipBuilder& z) {
+             std::string damaged = picture;
+             damaged[damaged.size() - 20] ^= 0x10;  // inside IDAT's data
+             z.file(memberName(monday, last), damaged);
+         }},
+        {"a picture cut short",
+         [&](swtest::ZipBuilder& z) { z.file(memberName(monday, last), picture.substr(0, picture.size() - 12)); }},
+        {"a file that is not a picture",
+         [&](swtest::ZipBuilder& z) { z.file(memberName(monday, last), "<html>not found</html>"); }},
+    };
+    const std::string advice = "\n请到网络环境好的地方尝试重新连接。(推荐Wifi)" + std::string(54, ' ');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(writable() + "resource");
+        swtest::ZipBuilder wrong;
+        wrong.folder(monday.dirName);
+        if (!c.onlyFolder)
+            for (int i = 0; i < last; ++i) wrong.file(memberName(monday, i), picture);
+        c.lastEntry(wrong);
+        ASSERT_TRUE(wrong.writeTo(serverDir_.path() + "/zipgames/" + monday.fileName));
 
-    ResourceDownloadLayer* screen = openMonday();
-    ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(runUntilErrorView(screen));
-    tapBack(screen);
-    EXPECT_EQ(delegate_.results, std::vector<bool>{false});
-    EXPECT_FALSE(fs::exists(ResourceDownloadLayer::getUnpackedPath(monday)));
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(writable() + "resource"))
-        left.push_back(entry.path().filename().string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"chara", "stage_00_back", "stage_00_base"}));
-    EXPECT_FALSE(fs::exists(writable() + "temp"));
+        delegate_.results.clear();
+        ResourceDownloadLayer* screen = openMonday();
+        ASSERT_NE(screen, nullptr);
+        // An accepted archive removes the screen: it is not looked at then.
+        ASSERT_TRUE(runUntil([&] {
+            return !delegate_.results.empty() || screen->getChildByTag(ResourceDownloadLayer::kTagBackMenu);
+        }));
+        ASSERT_TRUE(delegate_.results.empty()) << "the archive was accepted";
+        EXPECT_EQ(messageShown(screen), "文件打开失败。" + advice) << "three archives were unpacked before";
+        tapBack(screen);
+        EXPECT_EQ(delegate_.results, std::vector<bool>{false});
+        EXPECT_EQ(savedNameCount(), 0);
+        EXPECT_FALSE(fs::exists(ResourceDownloadLayer::getUnpackedPath(monday)));
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(writable() + "resource"))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"chara", "stage_00_back", "stage_00_base"}));
+        EXPECT_FALSE(fs::exists(writable() + "temp"));
 
-    writeArchive(monday, 0);
-    delegate_.results.clear();
-    ASSERT_NE(openMonday(), nullptr);
-    ASSERT_TRUE(runUntil([this] { return !delegate_.results.empty(); }));
-    EXPECT_EQ(delegate_.results, std::vector<bool>{true});
-    EXPECT_FALSE(ResourceDownloadLayer::checkZipResources(0).any());
+        writeArchive(monday, 0);
+        delegate_.results.clear();
+        ASSERT_NE(openMonday(), nullptr);
+        ASSERT_TRUE(runUntil([this] { return !delegate_.results.empty(); }));
+        EXPECT_EQ(delegate_.results, std::vector<bool>{true});
+        EXPECT_FALSE(ResourceDownloadLayer::checkZipResources(0).any());
+        for (const _ZipResourceInfo& info : kZipResourceTable) PrivateUserDefault::setZipResourceFileName(info.index, "");
+    }
 }
 
 }  // namespace

@@ -151,17 +151,30 @@ TEST_F(LaunchTest, RemovesTheDownloadLeftoversOnly)
     for (const Case& c : {Case{"a stale temp folder", true}, Case{"no temp folder", false}}) {
         SCOPED_TRACE(c.name);
         const fs::path temp = fs::path(writablePath()) / "temp";
-        const fs::path kept = fs::path(writablePath()) / "resource" / "chara" / "kept.png";
+        const fs::path resource = fs::path(writablePath()) / "resource";
+        const fs::path kept = resource / "chara" / "kept.png";
+        // Named like an unpack folder, but not one: it stays.
+        const fs::path keptLookalike = resource / "unpack-chara-x" / "kept.png";
         fs::create_directories(kept.parent_path());
+        fs::create_directories(keptLookalike.parent_path());
         std::ofstream(kept) << "x";
+        std::ofstream(keptLookalike) << "x";
+        // Unpack folders of killed runs, of any archive.
+        const fs::path staging[] = {resource / ".unpack-chara-Ab12Cd", resource / ".unpack-stage_01_mon-x1y2z3"};
         if (c.stale) {
             fs::create_directories(temp / "half");
             std::ofstream(temp / "mirelund_chara_20141022.zip") << "partial";
             std::ofstream(temp / "half" / "part.png") << "x";
+            for (const fs::path& folder : staging) {
+                fs::create_directories(folder / "chara");
+                std::ofstream(folder / "chara" / "part.png") << "x";
+            }
         }
         launch();
         EXPECT_FALSE(fs::exists(temp));
+        for (const fs::path& folder : staging) EXPECT_FALSE(fs::exists(folder)) << folder;
         EXPECT_TRUE(fs::exists(kept));
+        EXPECT_TRUE(fs::exists(keptLookalike));
         EXPECT_NE(runningLayer<TitleLayer>(), nullptr);
         endScene();
         application_.reset();

@@ -20,6 +20,7 @@
 #include "game/HelloWorld.h"
 #include "save/PrivateUserDefault.h"
 #include "support/HttpTestServer.h"
+#include "support/PngBytes.h"
 #include "support/ZipBuilder.h"
 
 namespace frontend_test {
@@ -330,7 +331,7 @@ protected:
             swtest::ZipBuilder zip;
             zip.folder(info.dirName);
             for (int n = 0; n < info.fileCount; ++n)
-                zip.file(std::string(info.dirName) + "/p" + std::to_string(n) + ".png", "png");
+                zip.file(std::string(info.dirName) + "/p" + std::to_string(n) + ".png", swtest::pngBytes());
             ASSERT_TRUE(zip.writeTo(served + info.fileName));
         }
         server_.serveDirectory(scratchPath() + "/server");

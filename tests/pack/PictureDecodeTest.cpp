@@ -19,32 +19,6 @@
 
 namespace {
 
-// Assembles the bands of a decode, noting the largest.
-class BandRecorder : public eng::RowSink {
-public:
-    bool begin(int width, int height, bool opaque) override
-    {
-        image.width = width;
-        image.height = height;
-        image.opaque = opaque;
-        image.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
-        return true;
-    }
-    void rows(int y, int count, const uint8_t* pixels, std::size_t pitch) override
-    {
-        inOrder = inOrder && y == nextRow;
-        nextRow = y + count;
-        largestBand = std::max(largestBand, count);
-        for (int row = 0; row < count; ++row)
-            std::memcpy(image.pixels.data() + static_cast<std::size_t>(y + row) * image.width * 4, pixels + row * pitch,
-                        static_cast<std::size_t>(image.width) * 4);
-    }
-    eng::Image image;
-    bool inOrder = true;
-    int nextRow = 0;
-    int largestBand = 0;
-};
-
 // Every picture also decodes band by band, a few rows at a time, to the
 // same pixels.
 TEST(PictureDecodeTest, EveryPackagedPictureDecodesAsSdlImageDecodesIt)
@@ -55,23 +29,7 @@ TEST(PictureDecodeTest, EveryPackagedPictureDecodesAsSdlImageDecodesIt)
         if (entry.path().extension() != ".png") continue;
         const std::string path = entry.path().string();
         SCOPED_TRACE(path);
-        eng::Image ours;
-        ASSERT_TRUE(decoder.decode(path, ours));
-        const eng::Image reference = swtest::readWithSdlImage(path);
-        ASSERT_EQ(ours.width, reference.width);
-        ASSERT_EQ(ours.height, reference.height);
-        EXPECT_TRUE(ours.pixels == reference.pixels);
-        int width = 0, height = 0;
-        ASSERT_TRUE(decoder.readSize(path, width, height));
-        EXPECT_EQ(width, reference.width);
-        EXPECT_EQ(height, reference.height);
-        BandRecorder bands;
-        ASSERT_TRUE(decoder.decodeRows(path, bands));
-        EXPECT_TRUE(bands.inOrder);
-        EXPECT_EQ(bands.nextRow, reference.height);
-        EXPECT_LE(bands.largestBand, 16) << "a band holds much of the picture";
-        EXPECT_EQ(bands.image.opaque, ours.opaque);
-        EXPECT_TRUE(bands.image.pixels == reference.pixels);
+        swtest::expectDecodesAs(decoder, path, swtest::readWithSdlImage(path), true);
         ++pictures;
     }
     EXPECT_GT(pictures, 10);
@@ -88,17 +46,16 @@ struct PngShape {
     bool emptyChunkFirst = false;
 };
 
-// A PNG around the given image data chunk, its chunks' checksums right
-// (the decoder does not read them; libpng, the reference, does).
+// A PNG around the given image data chunk, every chunk with its CRC.
 std::vector<unsigned char> pngAround(const std::vector<unsigned char>& data, const PngShape& shape = {})
 {
     std::vector<unsigned char> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     auto chunk = [&file](const char* type, const std::vector<unsigned char>& body, uint32_t length) {
         for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<unsigned char>(length >> shift));
+        const std::size_t typeAt = file.size();
         file.insert(file.end(), type, type + 4);
         file.insert(file.end(), body.begin(), body.end());
-        uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-        crc = crc32(crc, body.data(), static_cast<uInt>(body.size()));
+        const uLong crc = crc32(0L, file.data() + typeAt, static_cast<uInt>(file.size() - typeAt));
         for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<unsigned char>(crc >> shift));
     };
     std::vector<unsigned char> header;
@@ -194,7 +151,7 @@ TEST(PictureDecodeTest, EveryRowFilterUndoesAsLibpngDoes)
             const eng::Image reference = swtest::readWithSdlImage(path);
             ASSERT_EQ(reference.pixels.size(), std::size_t{kSide} * kSide * 4);
             EXPECT_TRUE(ours.pixels == reference.pixels);
-            BandRecorder bands;
+            swtest::BandRecorder bands;
             ASSERT_TRUE(decoder.decodeRows(path, bands));
             EXPECT_TRUE(bands.image.pixels == reference.pixels);
         }

@@ -185,6 +185,37 @@ TEST_F(PrivateUserDefaultTest, FirstResultOfADayIsReportedOnce)
     }
 }
 
+// A kill right after the event must find the result saved: when the event
+// line is written, another client already reads the result from the file.
+// Inside a batch (the game's end commits results and the cleared progress
+// together) the event waits for the batch's commit.
+TEST_F(PrivateUserDefaultTest, AResultsEventIsSentOnlyOnceTheResultIsCommitted)
+{
+    for (const bool inBatch : {false, true}) {
+        SCOPED_TRACE(inBatch ? "in a batch" : "alone");
+        FreshStore store;
+        std::vector<std::string> committedAtEvent;
+        eng::Log::setSink([&](const std::string& line) {
+            if (line.find("reportFlurryWithEvent(MONDAY_CLEAR)") == std::string::npos) return;
+            const auto rows = RawDatabase(store.file()).query(
+                "SELECT CAST(value AS TEXT) FROM user_default WHERE key = 'Mirelund_Stage0_StageClear'");
+            committedAtEvent.push_back(rows.empty() ? "(none)" : rows[0][0]);
+        });
+        if (inBatch) {
+            PUD::Batch commit;
+            PUD::setStageClear(0, true);
+            PUD::setCurrentStageIndex(-1);
+            EXPECT_TRUE(committedAtEvent.empty()) << "sent before the batch ended";
+        } else {
+            PUD::setStageClear(0, true);
+        }
+        EXPECT_EQ(committedAtEvent, std::vector<std::string>{"1"});
+        PUD::setStageClear(0, true);
+        EXPECT_EQ(committedAtEvent.size(), 1u) << "the first clear only";
+        eng::Log::setSink(nullptr);
+    }
+}
+
 TEST_F(PrivateUserDefaultTest, StarsCountTheResultsReached)
 {
     for (int bits = 0; bits < 8; ++bits) {

@@ -26,6 +26,13 @@ lines the game reads as comments and this driver reads as directives:
                            (a single change); `after-line N` between them
                            says the next event comes after line N started;
                            `...` stands for any events
+  #! serve-broken FILE HOW during this run, the server answers for the
+                           archive FILE a zip archive that is whole but
+                           wrong inside, made from the pack's: HOW is
+                           folders-only (its folder entries, no file),
+                           damaged-picture (a byte of its first picture's
+                           last chunk before IEND changed) or cut-picture (its first
+                           picture cut in half)
   #! then FILE             afterwards, play FILE on the same writable dir
   #! shots-only PREFIX     only screenshots named PREFIX... go to the
                            screenshot folder; the included pieces' others
@@ -47,6 +54,7 @@ import sys
 import tempfile
 import threading
 import time
+import zipfile
 
 RUN_TIMEOUT = 600  # seconds for one run of the game; a headless run is far quicker
 MISSING_PICTURE = "missing picture"
@@ -71,6 +79,7 @@ class Phase:
         self.expect_music = []
         self.then = None
         self.shots_only = None
+        self.broken = []
         self._read(path, [])
 
     def _read(self, path, including):
@@ -105,6 +114,8 @@ class Phase:
                     self.expect_music.append(" ".join(rest))
                 elif name == "expect-fetch" and len(rest) == 2:
                     self.expect_fetches.append((int(rest[0]), rest[1]))
+                elif name == "serve-broken" and len(rest) == 2 and rest[1] in BROKEN_ARCHIVES:
+                    self.broken.append((rest[0], rest[1]))
                 elif name == "shots-only" and len(rest) == 1:
                     self.shots_only = rest[0]
                 elif name == "then" and len(rest) == 1:
@@ -114,16 +125,61 @@ class Phase:
         including.pop()
 
 
+def _first_picture(entries):
+    return next(info.filename for info, _ in entries if info.filename.lower().endswith(".png"))
+
+
+def _folders_only(entries):
+    return [(info, data) for info, data in entries if info.is_dir()]
+
+
+def _damaged_picture(entries):
+    first = _first_picture(entries)
+    # The last 12 bytes are IEND, the 4 before them the last chunk's CRC.
+    return [(info, data[:-20] + bytes([data[-20] ^ 0x10]) + data[-19:] if info.filename == first else data)
+            for info, data in entries]
+
+
+def _cut_picture(entries):
+    first = _first_picture(entries)
+    return [(info, data[:len(data) // 2] if info.filename == first else data) for info, data in entries]
+
+
+BROKEN_ARCHIVES = {"folders-only": _folders_only, "damaged-picture": _damaged_picture, "cut-picture": _cut_picture}
+
+
+def broken_archive(path, how):
+    """The bytes of a zip archive made from the one at path, whole as a zip
+    (every CRC right) but wrong inside in the way `how` names."""
+    with zipfile.ZipFile(path) as source:
+        entries = [(info, source.read(info)) for info in source.infolist()]
+    target = os.path.join(tempfile.mkdtemp(prefix="sw-broken-"), os.path.basename(path))
+    with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as archive:
+        for info, data in BROKEN_ARCHIVES[how](entries):
+            archive.writestr(info, data)
+    with open(target, "rb") as handle:
+        data = handle.read()
+    shutil.rmtree(os.path.dirname(target), ignore_errors=True)
+    return data
+
+
 class ArchiveServer:
     """Serves the pack's server folder on a free loopback port and counts
-    the requests for each file."""
+    the requests for each file; `broken` maps file names to the bytes
+    served for them instead."""
 
     def __init__(self, root):
         handler = functools.partial(_QuietHandler, directory=root)
+        self.root = root
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.httpd.requests = []
         self.httpd.requests_lock = threading.Lock()
+        self.httpd.broken = {}
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+
+    def serve_broken(self, pairs):
+        self.httpd.broken = {name: broken_archive(os.path.join(self.root, "zipgames", name), how)
+                             for name, how in pairs}
 
     def requests(self):
         with self.httpd.requests_lock:
@@ -145,9 +201,18 @@ class ArchiveServer:
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     def do_GET(self):
+        name = os.path.basename(self.path.split("?", 1)[0])
         with self.server.requests_lock:
-            self.server.requests.append(os.path.basename(self.path.split("?", 1)[0]))
-        super().do_GET()
+            self.server.requests.append(name)
+        broken = self.server.broken.get(name)
+        if broken is None:
+            super().do_GET()
+            return
+        self.send_response(200)
+        self.send_header("Content-Type", "application/zip")
+        self.send_header("Content-Length", str(len(broken)))
+        self.end_headers()
+        self.wfile.write(broken)
 
     def log_message(self, format, *args):
         pass
@@ -197,6 +262,7 @@ def run_phase(phase, index, options, work, server):
     command += [substitute(arg, work, options.shots) for arg in phase.args]
     print(f"== {name}: {' '.join(command)}", flush=True)
 
+    server.serve_broken(phase.broken)
     requests_before = len(server.requests())
     started = time.monotonic()
     output_path = os.path.join(work, f"walkthrough-{index}.out")
