@@ -59,6 +59,7 @@ bool GameLayer::init(bool continued)
         addChild(stage, kStageTag, kStageTag);
         stage->setConversationDelegate(this);
         stage->setItemDelegate(this);
+        stage->setStageHost(&stageHost_);
     }
 
     ItemLayer* items = ItemLayer::create();

@@ -4,7 +4,7 @@
 // writes only what is its own: the handlers of its hot spots and
 // conversation ends, its item rules and its story.
 //
-// Shared here: reaching the game layer and the inventory, the forwarding
+// Shared here: reaching the inventory through the host, the forwarding
 // item and conversation operations, delayed conversations, the day's rows
 // and picture changes applied to a freshly built view, the hot-spot and
 // conversation-end dispatch, switching the scene menus on and off, and the
@@ -17,7 +17,6 @@
 #include "stage/DialLockStageLayer.h"
 #include "stage/days/DayTables.h"
 
-class GameLayer;
 class ItemLayer;
 
 template <class Base>
@@ -86,10 +85,9 @@ protected:
     // The day's own menu in views and close-ups (rows with menu 0 go there).
     virtual int dayMenuTag() const = 0;
 
-    GameLayer* gameLayer() const;
-    ItemLayer* itemLayer() const;
+    ItemLayer* itemLayer() const { return this->stageHost().getItemLayer(); }
     bool isSelected(int item) const;
-    void saveStage();
+    void saveStage() { this->stageHost().saveStageData(); }
     bool hasEvent(int bit) const { return StageLayer::isBitSet(this->eventFlag_, bit); }
     void setEvent(int bit) { this->eventFlag_ = StageLayer::withBit(this->eventFlag_, bit); }
     void clearEvent(int bit) { this->eventFlag_ = StageLayer::withoutBit(this->eventFlag_, bit); }

@@ -11,8 +11,8 @@
 // conversation ends (Stage2Layer.cpp, at the top), run by DayStage. The
 // event bits below are the day's progress and are saved with the stage.
 //
-// May depend on: stage/ (base, layouts), item/, conversation/, game/ (the
-// game scene and game layer), common/, the engine.
+// May depend on: stage/ (base, layouts, the host), item/,
+// conversation/, common/, the engine.
 #pragma once
 
 #include <span>

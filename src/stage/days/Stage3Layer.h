@@ -14,8 +14,8 @@
 // (Stage3Layer.cpp, at the top), run by DayStage. The event bits below are
 // the day's progress and are saved with the stage.
 //
-// May depend on: stage/ (base, layouts, dial panels), item/, conversation/,
-// game/ (the game scene and game layer), common/, the engine.
+// May depend on: stage/ (base, layouts, dial panels, the host), item/,
+// conversation/, the tutorial delegate of game/, common/, the engine.
 #pragma once
 
 #include <span>

@@ -13,8 +13,8 @@
 // attaches itself. The event bits below are saved with the stage; the tap
 // count and the shoes' places are not.
 //
-// May depend on: stage/ (base, layouts, dial panels), item/, conversation/,
-// game/ (the game scene and game layer), common/, the engine.
+// May depend on: stage/ (base, layouts, dial panels, the host), item/,
+// conversation/, common/, the engine.
 #pragma once
 
 #include <functional>

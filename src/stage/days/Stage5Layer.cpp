@@ -11,8 +11,6 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ParticleSmoke.h"
-#include "game/GameLayer.h"
-#include "game/HelloWorld.h"
 #include "item/ItemInfo.h"
 #include "item/ItemLayer.h"
 #include "stage/StageSupport.h"
@@ -983,5 +981,5 @@ void Stage5Layer::flickerBlackout(float delay)
 
 void Stage5Layer::endClosing()
 {
-    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) game->gameFinish();
+    stageHost().gameFinish();
 }

@@ -15,8 +15,8 @@
 // rows, run by DayStage. The drawer wait reads the wall clock only when the
 // open drawer (close-up 9) is built and when a saved game is resumed.
 //
-// May depend on: stage/ (base, layouts, dial panels), item/, conversation/,
-// game/ (the game scene and game layer), common/, the engine.
+// May depend on: stage/ (base, layouts, dial panels, the host), item/,
+// conversation/, common/, the engine.
 #pragma once
 
 #include <ctime>
