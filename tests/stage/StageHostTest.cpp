@@ -46,12 +46,10 @@ class StageHostTest : public swtest::HeadlessFixture {
 protected:
     // A new day of class Day on the fake host, running in a scene of its
     // own (the frame after it entered).
-    StageLayer* startDay(StageLayer* stage, int day)
+    StageLayer* enter(StageLayer* stage)
     {
-        host_.day = day;
-        stage->setStageHost(&host_);
-        EXPECT_TRUE(stage->init(false));
-        stage->autorelease();
+        EXPECT_TRUE(stage);
+        if (!stage) return nullptr;
         stage->setConversationDelegate(&talks_);
         eng::Scene* scene = eng::Scene::create();
         scene->addChild(stage);
@@ -62,8 +60,18 @@ protected:
     template <class Day>
     Day* startDay(int day)
     {
-        return static_cast<Day*>(startDay(new Day(), day));
+        host_.day = day;
+        return static_cast<Day*>(enter(Day::create(false, &host_)));
     }
+
+public:
+    template <class Day>
+    StageLayer* startAs(int day)
+    {
+        return startDay<Day>(day);
+    }
+
+protected:
 
     FakeHost host_;
     TalkLog talks_;
@@ -72,7 +80,7 @@ protected:
 struct StartCase {
     const char* name;
     int day;
-    StageLayer* (*make)();
+    StageLayer* (StageHostTest::*start)(int day);
     int scene;
 };
 
@@ -81,22 +89,18 @@ class DayStartTest : public StageHostTest, public ::testing::WithParamInterface<
 TEST_P(DayStartTest, TheHostsDayPicksTheFirstScene)
 {
     ASSERT_EQ(HelloWorld::sharedHelloWorldLayer(), nullptr);
-    StageLayer* stage = startDay(GetParam().make(), GetParam().day);
+    StageLayer* stage = (this->*GetParam().start)(GetParam().day);
+    ASSERT_NE(stage, nullptr);
     EXPECT_EQ(stage->getDay(), GetParam().day);
     EXPECT_EQ(stage->getSceneIndex(), GetParam().scene);
     ASSERT_NE(stage->getMainScene(), nullptr);
 }
 
-template <class Day>
-StageLayer* make()
-{
-    return new Day();
-}
 
 INSTANTIATE_TEST_SUITE_P(Days, DayStartTest,
-                         ::testing::Values(StartCase{"Monday", StageLayer::kMonday, make<Stage1Layer>, kSceneIndex0},
-                                           StartCase{"Tuesday", StageLayer::kTuesday, make<Stage2Layer>, kSceneIndex4},
-                                           StartCase{"Thursday", StageLayer::kThursday, make<Stage4Layer>,
+                         ::testing::Values(StartCase{"Monday", StageLayer::kMonday, &StageHostTest::startAs<Stage1Layer>, kSceneIndex0},
+                                           StartCase{"Tuesday", StageLayer::kTuesday, &StageHostTest::startAs<Stage2Layer>, kSceneIndex4},
+                                           StartCase{"Thursday", StageLayer::kThursday, &StageHostTest::startAs<Stage4Layer>,
                                                      kSceneIndex8}),
                          [](const auto& info) { return std::string(info.param.name); });
 

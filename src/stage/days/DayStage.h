@@ -13,7 +13,9 @@
 
 #include <functional>
 #include <span>
+#include <string>
 
+#include "engine/scene/SpriteFrameCache.h"
 #include "stage/DialLockStageLayer.h"
 #include "stage/days/DayTables.h"
 
@@ -135,6 +137,9 @@ protected:
 
     unsigned engineEffectId_ = 0;
 
+    // A conversation end that only saves the day.
+    void endSaved() { saveStage(); }
+
     // A hot spot's plain row: its effect, conversation and close-up.
     void playHotSpot(const char* sound, int conversation, int closeUp);
     // A hot spot that is an item lying there: it goes, the item is taken.
@@ -171,6 +176,54 @@ private:
     // The sheet moved aside at once and the small lock shown; true when
     // the sheet was not aside yet.
     bool moveSheetAside(ModalLayer* closeUp);
+};
+
+// A day played from its description: `Day` derives from DayStageOf<Day,
+// Base> and has `static const day_tables::DayDescription<Day>&
+// description()`. What every day does the same way with its rows lives
+// here once; a day overrides only what its rows cannot say.
+template <class Day, class Base>
+class DayStageOf : public DayStage<Base> {
+public:
+    // A new (continued false) or saved day; `host` is asked from the
+    // start (null: the running game scene).
+    static Day* create(bool continued, StageHost* host = nullptr)
+    {
+        Day* day = new Day();
+        day->setStageHost(host);
+        if (!day->init(continued)) {
+            delete day;
+            return nullptr;
+        }
+        day->autorelease();
+        return day;
+    }
+
+    // The day's stage picture (group, item, variant).
+    static std::string getFileName(int group, int item, int variant)
+    {
+        return StageLayer::getFileName(Day::description().day, group, item, variant);
+    }
+
+    eng::Layer* createSceneLayer(_SceneIndexs index, bool flag) override
+    {
+        if (Day::description().scenes.empty()) return Base::createSceneLayer(index, flag);
+        return this->createDayScene(index, flag, Day::description().scenes);
+    }
+    void tapSceneTopMenuTap(eng::Ref* sender) override { this->dispatchHotSpot(Day::description().hotSpots, sender); }
+    void endConversation(int id) override { this->dispatchConversationEnd(Day::description().conversationEnds, id); }
+    void epilogue() override { this->clearDay(); }
+
+protected:
+    // The day's item pictures go into the sprite-frame cache (they stay).
+    DayStageOf() { eng::SpriteFrameCache::instance().addSpriteFramesWithFile(Day::description().itemSheet); }
+
+    std::span<const day_tables::BelongingBit> belongingBits() const override
+    {
+        return Day::description().belongingBits;
+    }
+    std::span<const int> switchedMenus() const override { return Day::description().switchedMenus; }
+    int dayMenuTag() const override { return Day::description().menuTag; }
 };
 
 extern template class DayStage<StageLayer>;

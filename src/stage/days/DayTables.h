@@ -114,4 +114,29 @@ struct ConversationEndRow {
     void (Day::*handler)() = nullptr;
 };
 
+// An item's first closing: its line, and the event bit that marks it.
+struct FirstClosing {
+    int item;
+    int conversation;
+    int event;
+};
+
+// Everything a day says of itself in rows: which day it is and its item
+// sheet, its menus, item bits, the rows it adds to scenes and close-ups,
+// and its hot-spot and conversation-end rows. DayStageOf (DayStage.h) plays a day from it.
+template <class Day>
+struct DayDescription {
+    int day;
+    const char* itemSheet;
+    // The day's own menu in views and close-ups (rows with menu 0 go there).
+    int menuTag;
+    // Switched with the scene touches.
+    std::span<const int> switchedMenus;
+    std::span<const BelongingBit> belongingBits;
+    std::span<const DayView> scenes;
+    std::span<const DayView> closeUps;
+    std::span<const HotSpotRow<Day>> hotSpots;
+    std::span<const ConversationEndRow<Day>> conversationEnds;
+};
+
 }  // namespace day_tables

@@ -88,11 +88,6 @@ constexpr DayView kCloseUps[] = {
 constexpr BelongingBit kBelongingBits[] = {{1, 3}, {2, 4}, {3, 1}, {4, 2}, {25, 5}};
 
 // The conversation and event bit of an item's first closing.
-struct FirstClosing {
-    int item;
-    int conversation;
-    Stage1Layer::_EventFlagBit event;
-};
 constexpr FirstClosing kFirstClosings[] = {
     {1, 5010, Stage1Layer::kEventSmallKeyClosed},
     {2, 5020, Stage1Layer::kEventDoorCardClosed},
@@ -211,16 +206,6 @@ std::span<const Stage1Layer::ConversationEndRow> Stage1Layer::conversationEndRow
 
 // ---- construction
 
-Stage1Layer* Stage1Layer::create(bool continued)
-{
-    return eng::createAutoreleased<Stage1Layer>(continued);
-}
-
-Stage1Layer::Stage1Layer()
-{
-    eng::SpriteFrameCache::instance().addSpriteFramesWithFile("main_gameimage_item_monday.plist");
-}
-
 bool Stage1Layer::init(bool continued)
 {
     if (!DayStage::init(continued)) return false;
@@ -237,22 +222,12 @@ bool Stage1Layer::init(bool continued)
     return true;
 }
 
-std::string Stage1Layer::getFileName(int group, int item, int variant)
-{
-    return StageLayer::getFileName(kMonday, group, item, variant);
-}
-
 void Stage1Layer::playDoorSound()
 {
     CommonFunction::myEffectPlayWithFile("SE_Door.mp3", false, 1.0f, 1.0f, 3.0f);
 }
 
 // ---- scenes and close-ups
-
-eng::Layer* Stage1Layer::createSceneLayer(_SceneIndexs index, bool flag)
-{
-    return createDayScene(index, flag, kScenes);
-}
 
 ModalLayer* Stage1Layer::createPickUpLayer(int index)
 {
@@ -264,22 +239,7 @@ ModalLayer* Stage1Layer::createPickUpLayer(int index)
     return closeUp;
 }
 
-std::span<const int> Stage1Layer::switchedMenus() const
-{
-    return kSwitchedMenus;
-}
-
-std::span<const BelongingBit> Stage1Layer::belongingBits() const
-{
-    return kBelongingBits;
-}
-
 // ---- hot spots
-
-void Stage1Layer::tapSceneTopMenuTap(eng::Ref* sender)
-{
-    dispatchHotSpot(hotSpotRows(), sender);
-}
 
 void Stage1Layer::tapDoor(eng::Node*)
 {
@@ -466,11 +426,6 @@ void Stage1Layer::gameResume()
     setLightStatus(0, 0);
 }
 
-void Stage1Layer::epilogue()
-{
-    clearDay();
-}
-
 void Stage1Layer::badClear()
 {
     startBadEnding("SE_Alarm_Clock.mp3", true);
@@ -525,11 +480,6 @@ void Stage1Layer::tapItemItem(const ItemInfo* item)
 
 // ---- conversations
 
-void Stage1Layer::endConversation(int id)
-{
-    dispatchConversationEnd(conversationEndRows(), id);
-}
-
 bool Stage1Layer::isSkipConversation(int id)
 {
     return (id == 1021 || id == 1024) && hasEvent(kEventNurseCallSent);
@@ -575,11 +525,6 @@ void Stage1Layer::endDoctorVisit()
 {
     setSceneTouchEnable(true);
     setEvent(kEventNurseCallSent);
-    saveStage();
-}
-
-void Stage1Layer::endSaved()
-{
     saveStage();
 }
 
@@ -644,4 +589,20 @@ void Stage1Layer::endPrologueLookAround()
 {
     setLightStatus(0, 0);
     runAction(eng::Sequence::create({eng::DelayTime::create(0.75f), eng::CallFunc::create([this] { tutorial(); })}));
+}
+
+const day_tables::DayDescription<Stage1Layer>& Stage1Layer::description()
+{
+    static const day_tables::DayDescription<Stage1Layer> kDay{
+        .day = kMonday,
+        .itemSheet = "main_gameimage_item_monday.plist",
+        .menuTag = kMondayMenuTag,
+        .switchedMenus = kSwitchedMenus,
+        .belongingBits = kBelongingBits,
+        .scenes = kScenes,
+        .closeUps = kCloseUps,
+        .hotSpots = hotSpotRows(),
+        .conversationEnds = conversationEndRows(),
+    };
+    return kDay;
 }

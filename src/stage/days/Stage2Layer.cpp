@@ -215,27 +215,12 @@ std::span<const Stage2Layer::ConversationEndRow> Stage2Layer::conversationEndRow
 
 // ---- construction
 
-Stage2Layer* Stage2Layer::create(bool continued)
-{
-    return eng::createAutoreleased<Stage2Layer>(continued);
-}
-
-Stage2Layer::Stage2Layer()
-{
-    eng::SpriteFrameCache::instance().addSpriteFramesWithFile("main_gameimage_item_tuesday.plist");
-}
-
 bool Stage2Layer::init(bool continued)
 {
     if (!DayStage::init(continued)) return false;
     engineEffectId_ = 0;
     finishDayInit(continued, kTuesday);
     return true;
-}
-
-std::string Stage2Layer::getFileName(int group, int item, int variant)
-{
-    return StageLayer::getFileName(kTuesday, group, item, variant);
 }
 
 // ---- scenes and close-ups
@@ -286,22 +271,7 @@ void Stage2Layer::scheduleAddPickUpBox()
     addPickUpLayer(kBoxCloseUp);
 }
 
-std::span<const int> Stage2Layer::switchedMenus() const
-{
-    return kSwitchedMenus;
-}
-
-std::span<const BelongingBit> Stage2Layer::belongingBits() const
-{
-    return kBelongingBits;
-}
-
 // ---- hot spots
-
-void Stage2Layer::tapSceneTopMenuTap(eng::Ref* sender)
-{
-    dispatchHotSpot(hotSpotRows(), sender);
-}
 
 void Stage2Layer::takeBook(eng::Node* sender)
 {
@@ -439,11 +409,6 @@ void Stage2Layer::gameResume()
     // Every picture and hot spot follows the restored flags from here.
     moveScene(kSceneIndex4, false);
     setLightStatus(0, 0);
-}
-
-void Stage2Layer::epilogue()
-{
-    clearDay();
 }
 
 void Stage2Layer::badClear()
@@ -636,4 +601,20 @@ void Stage2Layer::endPrologueBooks()
     setLightStatus(0, 0);
     scheduleOnce(
         "Stage2Layer::gameStart", [this](float) { gameStart(); }, 1.25f);
+}
+
+const day_tables::DayDescription<Stage2Layer>& Stage2Layer::description()
+{
+    static const day_tables::DayDescription<Stage2Layer> kDay{
+        .day = kTuesday,
+        .itemSheet = "main_gameimage_item_tuesday.plist",
+        .menuTag = kTuesdayMenuTag,
+        .switchedMenus = kSwitchedMenus,
+        .belongingBits = kBelongingBits,
+        .scenes = kScenes,
+        .closeUps = kCloseUps,
+        .hotSpots = hotSpotRows(),
+        .conversationEnds = conversationEndRows(),
+    };
+    return kDay;
 }

@@ -23,7 +23,7 @@ namespace eng {
 class MenuItemToggle;
 }
 
-class Stage2Layer : public DayStage<StageLayer> {
+class Stage2Layer : public DayStageOf<Stage2Layer, StageLayer> {
 public:
     // Bits of eventFlag_: what has happened in the vehicle.
     enum _EventFlagBit {
@@ -41,9 +41,6 @@ public:
     static constexpr int kStoryTagBase = 10009;
     static constexpr int kStoryPictures = 5;
 
-    static Stage2Layer* create(bool continued);
-    // Loads the day's item pictures into the sprite-frame cache (they stay).
-    Stage2Layer();
 
     using DayStage::init;
     bool init(bool continued) override;
@@ -51,11 +48,9 @@ public:
     // ---- scenes and close-ups
     eng::Layer* createSceneLayer(_SceneIndexs index, bool flag) override;
     ModalLayer* createPickUpLayer(int index) override;
-    void tapSceneTopMenuTap(eng::Ref* sender) override;
 
     // ---- the story
     void prologue() override;
-    void epilogue() override;
     void badClear() override;
     void gameStart() override;
     void gameResume() override;
@@ -71,7 +66,6 @@ public:
     void skipPrologue() override;
 
     // ---- Tuesday's helpers
-    static std::string getFileName(int group, int item, int variant);
     // The engine's loop of the opening.
     // Close-up 20 built again: the box open, the wheels gone.
     void scheduleAddPickUpBox();
@@ -82,12 +76,12 @@ public:
     // Full light, faded in over `duration` after `delay`.
     void setLightStatus(float duration, float delay) { StageLayer::setLightStatus(kLightStatus0, duration, delay); }
 
+    // What the day is, in rows.
+    static const day_tables::DayDescription<Stage2Layer>& description();
+
     const char* getClassName() const override { return "Stage2Layer"; }
 
 protected:
-    std::span<const day_tables::BelongingBit> belongingBits() const override;
-    std::span<const int> switchedMenus() const override;
-    int dayMenuTag() const override { return kTuesdayMenuTag; }
 
 private:
     using HotSpotRow = day_tables::HotSpotRow<Stage2Layer>;

@@ -81,11 +81,6 @@ constexpr BelongingBit kBelongingBits[] = {{12, 1}, {13, 2}, {14, 3}, {15, 4}, {
 
 // What the first closing of an item's frame does: a conversation and an
 // event bit, or (conversation 0) a save.
-struct FirstClosing {
-    int item;
-    int conversation;
-    int event;
-};
 constexpr FirstClosing kFirstClosings[] = {
     {kDoorKey, 5120, Stage3Layer::kEventDoorKeyClosed},
     {kShoppingList, 5130, Stage3Layer::kEventShoppingListClosed},
@@ -237,16 +232,6 @@ std::span<const Stage3Layer::ConversationEndRow> Stage3Layer::conversationEndRow
 
 // ---- construction
 
-Stage3Layer* Stage3Layer::create(bool continued)
-{
-    return eng::createAutoreleased<Stage3Layer>(continued);
-}
-
-Stage3Layer::Stage3Layer()
-{
-    eng::SpriteFrameCache::instance().addSpriteFramesWithFile("main_gameimage_item_wednesday.plist");
-}
-
 bool Stage3Layer::init(bool continued)
 {
     if (!DayStage::init(continued)) return false;
@@ -265,17 +250,7 @@ bool Stage3Layer::init(bool continued)
     return true;
 }
 
-std::string Stage3Layer::getFileName(int group, int item, int variant)
-{
-    return StageLayer::getFileName(kWednesday, group, item, variant);
-}
-
 // ---- scenes and close-ups
-
-eng::Layer* Stage3Layer::createSceneLayer(_SceneIndexs index, bool flag)
-{
-    return createDayScene(index, flag, kScenes);
-}
 
 ModalLayer* Stage3Layer::createPickUpLayer(int index)
 {
@@ -286,16 +261,6 @@ ModalLayer* Stage3Layer::createPickUpLayer(int index)
     if (index == 15) openDialLock(closeUp, dial_locks::kWednesdaySheet);
     applyDayView(closeUp, true, findView(kCloseUps, index));
     return closeUp;
-}
-
-std::span<const int> Stage3Layer::switchedMenus() const
-{
-    return kSwitchedMenus;
-}
-
-std::span<const BelongingBit> Stage3Layer::belongingBits() const
-{
-    return kBelongingBits;
 }
 
 void Stage3Layer::changeSceneHospitalShop()
@@ -504,11 +469,6 @@ void Stage3Layer::gameResume()
     setLightStatus(0, 0);
 }
 
-void Stage3Layer::epilogue()
-{
-    clearDay();
-}
-
 void Stage3Layer::badClear()
 {
     startBadEnding(nullptr, false);
@@ -538,11 +498,6 @@ void Stage3Layer::closedItem(const ItemInfo* item)
 
 // ---- conversations
 
-void Stage3Layer::endConversation(int id)
-{
-    dispatchConversationEnd(conversationEndRows(), id);
-}
-
 bool Stage3Layer::isSkipConversation(int id)
 {
     return (id == 1410 && hasEvent(kEventDoorTried)) || (id == 3000 && hasEvent(kEventShoppingListClosed));
@@ -564,11 +519,6 @@ void Stage3Layer::endSecretEvent()
 void Stage3Layer::endDoorTried()
 {
     setEvent(kEventDoorTried);
-    saveStage();
-}
-
-void Stage3Layer::endSaved()
-{
     saveStage();
 }
 
@@ -605,4 +555,20 @@ void Stage3Layer::endPrologueRoom()
 {
     setLightStatus(0, 0);
     gameStart();
+}
+
+const day_tables::DayDescription<Stage3Layer>& Stage3Layer::description()
+{
+    static const day_tables::DayDescription<Stage3Layer> kDay{
+        .day = kWednesday,
+        .itemSheet = "main_gameimage_item_wednesday.plist",
+        .menuTag = kWednesdayMenuTag,
+        .switchedMenus = kSwitchedMenus,
+        .belongingBits = kBelongingBits,
+        .scenes = kScenes,
+        .closeUps = kCloseUps,
+        .hotSpots = hotSpotRows(),
+        .conversationEnds = conversationEndRows(),
+    };
+    return kDay;
 }

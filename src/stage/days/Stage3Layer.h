@@ -23,7 +23,7 @@
 #include "game/TutorialLayerDelegate.h"
 #include "stage/days/DayStage.h"
 
-class Stage3Layer : public DayStage<DialLockStageLayer>, public TutorialLayerDelegate {
+class Stage3Layer : public DayStageOf<Stage3Layer, DialLockStageLayer>, public TutorialLayerDelegate {
 public:
     // Bits of eventFlag_: what has happened on the way to the shop.
     enum _EventFlagBit {
@@ -41,21 +41,16 @@ public:
     static constexpr int kWednesdayMenuTag = 2001;
     static constexpr int kWednesdayBlinkMenuTag = 2002;
 
-    static Stage3Layer* create(bool continued);
-    // Loads the day's item pictures into the sprite-frame cache (they stay).
-    Stage3Layer();
 
     using DayStage::init;
     bool init(bool continued) override;
 
     // ---- scenes and close-ups
-    eng::Layer* createSceneLayer(_SceneIndexs index, bool flag) override;
     ModalLayer* createPickUpLayer(int index) override;
     void tapSceneTopMenuTap(eng::Ref* sender) override;
 
     // ---- the story
     void prologue() override;
-    void epilogue() override;
     void badClear() override;
     void gameResume() override;
     void closeTutorial(TutorialLayer* layer) override;
@@ -64,14 +59,11 @@ public:
     void closedItem(const ItemInfo* item) override;
 
     // ---- conversations
-    void endConversation(int id) override;
     void skipConversation(int id) override;
     bool isSkipConversation(int id) override;
     void skipPrologue() override;
 
     // ---- Wednesday's helpers
-    // Wednesday's stage picture (group, item, variant).
-    static std::string getFileName(int group, int item, int variant);
     static bool getBoolBitGet(int word, _EventFlagBit bit) { return isBitSet(word, bit); }
     // Full light, faded in over `duration` after `delay`.
     void setLightStatus(float duration, float delay) { StageLayer::setLightStatus(kLightStatus0, duration, delay); }
@@ -83,12 +75,12 @@ public:
     // The counter (tag 70): the three items held are handed in.
     void checkMenuCorrect();
 
+    // What the day is, in rows.
+    static const day_tables::DayDescription<Stage3Layer>& description();
+
     const char* getClassName() const override { return "Stage3Layer"; }
 
 protected:
-    std::span<const day_tables::BelongingBit> belongingBits() const override;
-    std::span<const int> switchedMenus() const override;
-    int dayMenuTag() const override { return kWednesdayMenuTag; }
 
 private:
     using HotSpotRow = day_tables::HotSpotRow<Stage3Layer>;
@@ -118,7 +110,6 @@ private:
     // Conversation ends.
     void endSecretEvent();
     void endDoorTried();
-    void endSaved();
     void endShopWelcome();
     void endShoppingList();
     void endShoppingDone();

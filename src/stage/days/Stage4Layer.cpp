@@ -82,11 +82,6 @@ constexpr int kWithPhoto = 35;  // item 19 with the photo in it
 
 // The conversation of an item's first closing; its end sets the event bit
 // and saves.
-struct FirstClosing {
-    int item;
-    int conversation;
-    Stage4Layer::_EventFlagBit event;
-};
 constexpr FirstClosing kFirstClosings[] = {
     {kEnvelope, 5170, Stage4Layer::kEventEnvelopeClosed}, {kLetter, 5180, Stage4Layer::kEventLetterClosed},
     {kFrame, 5190, Stage4Layer::kEventFrameClosed},       {kKey, 5200, Stage4Layer::kEventKeyClosed},
@@ -185,16 +180,6 @@ std::span<const Stage4Layer::ConversationEndRow> Stage4Layer::conversationEndRow
 
 // ---- construction
 
-Stage4Layer* Stage4Layer::create(bool continued)
-{
-    return eng::createAutoreleased<Stage4Layer>(continued);
-}
-
-Stage4Layer::Stage4Layer()
-{
-    eng::SpriteFrameCache::instance().addSpriteFramesWithFile("main_gameimage_item_thursday.plist");
-}
-
 bool Stage4Layer::init(bool continued)
 {
     if (!DayStage::init(continued)) return false;
@@ -206,11 +191,6 @@ bool Stage4Layer::init(bool continued)
 
     finishDayInit(continued, kThursday);
     return true;
-}
-
-std::string Stage4Layer::getFileName(int group, int item, int variant)
-{
-    return StageLayer::getFileName(kThursday, group, item, variant);
 }
 
 // ---- close-ups
@@ -235,22 +215,7 @@ ModalLayer* Stage4Layer::createPickUpLayer(int index)
     return closeUp;
 }
 
-std::span<const int> Stage4Layer::switchedMenus() const
-{
-    return kSwitchedMenus;
-}
-
-std::span<const BelongingBit> Stage4Layer::belongingBits() const
-{
-    return kBelongingBits;
-}
-
 // ---- hot spots
-
-void Stage4Layer::tapSceneTopMenuTap(eng::Ref* sender)
-{
-    dispatchHotSpot(hotSpotRows(), sender);
-}
 
 void Stage4Layer::tapPeephole(eng::Node*)
 {
@@ -511,11 +476,6 @@ void Stage4Layer::gameResume()
     setLightStatus(0, 0);
 }
 
-void Stage4Layer::epilogue()
-{
-    clearDay();
-}
-
 void Stage4Layer::badClear()
 {
     // Thursday's bad ending has its music only.
@@ -731,4 +691,20 @@ void Stage4Layer::endPrologueLastWord()
     setLightStatus(0, 0);
     scheduleOnce(
         "Stage4Layer::gameStart", [this](float) { gameStart(); }, 1.25f);
+}
+
+const day_tables::DayDescription<Stage4Layer>& Stage4Layer::description()
+{
+    static const day_tables::DayDescription<Stage4Layer> kDay{
+        .day = kThursday,
+        .itemSheet = "main_gameimage_item_thursday.plist",
+        .menuTag = kThursdayMenuTag,
+        .switchedMenus = kSwitchedMenus,
+        .belongingBits = kBelongingBits,
+        .scenes = {},
+        .closeUps = kCloseUps,
+        .hotSpots = hotSpotRows(),
+        .conversationEnds = conversationEndRows(),
+    };
+    return kDay;
 }

@@ -23,7 +23,7 @@
 #include "stage/days/DayStage.h"
 #include "stage/days/ShoeRack.h"
 
-class Stage4Layer : public DayStage<DialLockStageLayer> {
+class Stage4Layer : public DayStageOf<Stage4Layer, DialLockStageLayer> {
 public:
     // Bits of eventFlag_: what has happened in the apartment.
     enum _EventFlagBit {
@@ -43,16 +43,12 @@ public:
     // Taps on the stain; the tenth ends the day.
     static constexpr int kBadEndingTap = 10;
 
-    static Stage4Layer* create(bool continued);
-    // Loads the day's item pictures into the sprite-frame cache (they stay).
-    Stage4Layer();
 
     using DayStage::init;
     bool init(bool continued) override;
 
     // ---- scenes and close-ups
     ModalLayer* createPickUpLayer(int index) override;
-    void tapSceneTopMenuTap(eng::Ref* sender) override;
 
     // ---- the shoe drags on close-up 24 (window coordinates)
     void touchBegan(eng::Point location) override;
@@ -70,7 +66,6 @@ public:
 
     // ---- the story
     void prologue() override;
-    void epilogue() override;
     void badClear() override;
     void gameResume() override;
     void skipPrologue() override;
@@ -84,19 +79,18 @@ public:
     void skipConversation(int id) override;
 
     // ---- Thursday's helpers
-    static std::string getFileName(int group, int item, int variant);
     static bool getBoolBitGet(int word, _EventFlagBit bit) { return isBitSet(word, bit); }
     void setLightStatus(float duration, float delay) { StageLayer::setLightStatus(kLightStatus0, duration, delay); }
     int getTapCount() const { return tapCount_; }
     // The secret event's second look: close-up 25 again, without the figure.
     void reopenPeephole();
 
+    // What the day is, in rows.
+    static const day_tables::DayDescription<Stage4Layer>& description();
+
     const char* getClassName() const override { return "Stage4Layer"; }
 
 protected:
-    std::span<const day_tables::BelongingBit> belongingBits() const override;
-    std::span<const int> switchedMenus() const override;
-    int dayMenuTag() const override { return kThursdayMenuTag; }
 
 private:
     using HotSpotRow = day_tables::HotSpotRow<Stage4Layer>;

@@ -277,16 +277,6 @@ std::span<const Stage5Layer::ConversationEndRow> Stage5Layer::conversationEndRow
 
 // ---- construction
 
-Stage5Layer* Stage5Layer::create(bool continued)
-{
-    return eng::createAutoreleased<Stage5Layer>(continued);
-}
-
-Stage5Layer::Stage5Layer()
-{
-    eng::SpriteFrameCache::instance().addSpriteFramesWithFile("main_gameimage_item_friday.plist");
-}
-
 bool Stage5Layer::init(bool continued)
 {
     if (!DayStage::init(continued)) return false;
@@ -303,17 +293,7 @@ bool Stage5Layer::init(bool continued)
     return true;
 }
 
-std::string Stage5Layer::getFileName(int group, int item, int variant)
-{
-    return StageLayer::getFileName(kFriday, group, item, variant);
-}
-
 // ---- scenes and close-ups
-
-eng::Layer* Stage5Layer::createSceneLayer(_SceneIndexs index, bool flag)
-{
-    return createDayScene(index, flag, kScenes);
-}
 
 ModalLayer* Stage5Layer::createPickUpLayer(int index)
 {
@@ -367,16 +347,6 @@ void Stage5Layer::playRoosterScene()
     roosterStarting_ = true;
     playSEWithDelay("SE_Rooster.mp3", 0.5f);
     startConversation(5230, 0.5f);
-}
-
-std::span<const int> Stage5Layer::switchedMenus() const
-{
-    return kSwitchedMenus;
-}
-
-std::span<const BelongingBit> Stage5Layer::belongingBits() const
-{
-    return kBelongingBits;
 }
 
 // ---- hot spots
@@ -646,11 +616,6 @@ void Stage5Layer::gameResume()
     setLightStatus(0, 0);
 }
 
-void Stage5Layer::epilogue()
-{
-    clearDay();
-}
-
 void Stage5Layer::badClear()
 {
     // Friday's bad ending plays no alarm.
@@ -806,11 +771,6 @@ void Stage5Layer::endSecretEvent()
 {
     clearSecretEvent_ = true;
     setEvent(kEventSecretSeen);
-    saveStage();
-}
-
-void Stage5Layer::endSaved()
-{
     saveStage();
 }
 
@@ -982,4 +942,20 @@ void Stage5Layer::flickerBlackout(float delay)
 void Stage5Layer::endClosing()
 {
     stageHost().gameFinish();
+}
+
+const day_tables::DayDescription<Stage5Layer>& Stage5Layer::description()
+{
+    static const day_tables::DayDescription<Stage5Layer> kDay{
+        .day = kFriday,
+        .itemSheet = "main_gameimage_item_friday.plist",
+        .menuTag = kFridayMenuTag,
+        .switchedMenus = kSwitchedMenus,
+        .belongingBits = kBelongingBits,
+        .scenes = kScenes,
+        .closeUps = kCloseUps,
+        .hotSpots = hotSpotRows(),
+        .conversationEnds = conversationEndRows(),
+    };
+    return kDay;
 }

@@ -29,7 +29,7 @@ namespace eng {
 class FiniteTimeAction;
 }
 
-class Stage5Layer : public DayStage<DialLockStageLayer> {
+class Stage5Layer : public DayStageOf<Stage5Layer, DialLockStageLayer> {
 public:
     // Bits of eventFlag_: what has happened in the room.
     enum _EventFlagBit {
@@ -59,15 +59,11 @@ public:
     static constexpr int kSmokeCount = 6;
     static constexpr int kFireAlarmActionTag = 3;
 
-    static Stage5Layer* create(bool continued);
-    // Loads the day's item pictures into the sprite-frame cache (they stay).
-    Stage5Layer();
 
     using DayStage::init;
     bool init(bool continued) override;
 
     // ---- scenes and close-ups
-    eng::Layer* createSceneLayer(_SceneIndexs index, bool flag) override;
     ModalLayer* createPickUpLayer(int index) override;
     using DayStage::addPickUpLayer;
     void addPickUpLayer(int index) override;
@@ -80,7 +76,6 @@ public:
 
     // ---- the story
     void prologue() override;
-    void epilogue() override;
     void badClear() override;
     void ending() override;
     void gameStart() override;
@@ -97,8 +92,6 @@ public:
     void skipPrologue() override;
 
     // ---- Friday's helpers
-    // Friday's stage picture (group, item, variant).
-    static std::string getFileName(int group, int item, int variant);
     static bool getBoolBitGet(int word, _EventFlagBit bit) { return isBitSet(word, bit); }
     // The still whose number the Integer object carries; null does nothing.
     void showStillImage(eng::Ref* number);
@@ -114,12 +107,12 @@ public:
     // The wall-clock second the drawer wait began, 0 while none runs.
     std::time_t getDrawerPutTime() const { return drawerPutTime_; }
 
+    // What the day is, in rows.
+    static const day_tables::DayDescription<Stage5Layer>& description();
+
     const char* getClassName() const override { return "Stage5Layer"; }
 
 protected:
-    std::span<const day_tables::BelongingBit> belongingBits() const override;
-    std::span<const int> switchedMenus() const override;
-    int dayMenuTag() const override { return kFridayMenuTag; }
 
 private:
     using HotSpotRow = day_tables::HotSpotRow<Stage5Layer>;
@@ -168,7 +161,6 @@ private:
     void endOpeningTalk();
     void endSecretFound();
     void endSecretEvent();
-    void endSaved();
     void endDrawerOpened();
     void endVoice();
     void endVoiceHeard();
