@@ -50,12 +50,6 @@ eng::Point windowCentre()
     return {window.width / 2, window.height / 2};
 }
 
-bool isIPad()
-{
-    eng::Platform* platform = eng::Director::instance().getPlatform();
-    return platform && platform->targetPlatform() == eng::TargetPlatform::IPad;
-}
-
 void playButtonEffect()
 {
     CommonFunction::myEffectPlayWithFile(kButtonEffect);
@@ -217,7 +211,7 @@ bool HelloWorld::init(_GameMode mode, StageLayer::_WeekDays day, bool continued)
         input->setTouchEnabled(true);
     }
 
-    eng::LayerColor* band = eng::LayerColor::create({0, 0, 0, 255}, window.width, isIPad() ? 25.0f : 50.0f);
+    eng::LayerColor* band = eng::LayerColor::create({0, 0, 0, 255}, window.width, CommonFunction::isIPad() ? 25.0f : 50.0f);
     band->setPosition(0, 0);
     addChild(band, kTagAdBand, kTagAdBand);
     return true;

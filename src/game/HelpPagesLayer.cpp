@@ -21,12 +21,6 @@ eng::Point windowCentre()
     return {window.width / 2, window.height / 2};
 }
 
-bool isIPad()
-{
-    eng::Platform* platform = eng::Director::instance().getPlatform();
-    return platform && platform->targetPlatform() == eng::TargetPlatform::IPad;
-}
-
 eng::Sprite* addPage(eng::Node* parent, const char* picture)
 {
     eng::Sprite* page = eng::Sprite::create(picture);
@@ -72,7 +66,7 @@ bool HelpPagesLayer::initPages()
 {
     adjustRate_ = CommonFunction::getAdjustRate();
     scaleRate_ = CommonFunction::getScaleRate();
-    if (isIPad()) {
+    if (CommonFunction::isIPad()) {
         adjustRate_ *= kIPadRate;
         scaleRate_ *= kIPadRate;
     }

@@ -101,7 +101,7 @@ bool StageLayer::init(bool continued)
 void StageLayer::addMainMenu(int tag, int priority, const std::array<std::function<void()>, 3>& selectors)
 {
     eng::Size window = windowSize();
-    const float scale = stage_support::isIPadTarget() ? 0.9f : 1.0f;
+    const float scale = CommonFunction::isIPad() ? 0.9f : 1.0f;
     std::vector<eng::MenuItem*> items;
     for (int i = 0; i < 2; ++i) {
         eng::Sprite* normal = eng::Sprite::create("main_btn_mov.png");

@@ -224,6 +224,32 @@ protected:
     }
     std::span<const int> switchedMenus() const override { return Day::description().switchedMenus; }
     int dayMenuTag() const override { return Day::description().menuTag; }
+
+    // ---- the room's hot spots, for the days played in it
+    // The waste basket: its close-up from the bin's, else its line.
+    void tapWasteBasket(eng::Node* /*sender*/)
+    {
+        const int later = room().basketLaterBit;
+        if (this->getPickupIndex() == 10)
+            this->addPickUpLayer(11);
+        else
+            this->startConversation(later >= 0 && this->hasEvent(later) ? 1231 : 1230);
+    }
+    // The small lock: its dial while shut; once open, its line.
+    void tapSmallLock(eng::Node* /*sender*/)
+    {
+        const day_tables::SheetLock& lock = room().sheetLock;
+        if (!this->hasEvent(lock.openedBit))
+            this->addPickUpLayer(15);
+        else if (lock.openLine && this->hasEvent(lock.keyClosedBit))
+            this->startConversation(lock.openLine);
+    }
+    // The lamp switches between its two close-ups.
+    void tapLamp(eng::Node* /*sender*/) { this->playHotSpot("SE_Pattin.mp3", 0, this->getPickupIndex() == 18 ? 17 : 18); }
+    void slideSheet(eng::Node* /*sender*/) { this->slideSheetOver(room().sheetLock); }
+
+private:
+    static const day_tables::Room& room() { return *Day::description().room; }
 };
 
 extern template class DayStage<StageLayer>;

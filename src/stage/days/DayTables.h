@@ -94,6 +94,16 @@ struct SheetLock {
     int keyClosedBit;
     int keyTag;
     int keyMenu;
+    // Tapped while open, once its key has been closed: this line (0: none).
+    int openLine = 1643;
+};
+
+// The hospital room Monday, Wednesday and Friday are played in: its small
+// lock under the sheet, and the event bit after which the waste basket
+// says its later line (1231, not 1230; -1: never).
+struct Room {
+    SheetLock sheetLock;
+    int basketLaterBit = -1;
 };
 
 // One row of a hot-spot table: an effect, a conversation and a close-up in
@@ -137,6 +147,8 @@ struct DayDescription {
     std::span<const DayView> closeUps;
     std::span<const HotSpotRow<Day>> hotSpots;
     std::span<const ConversationEndRow<Day>> conversationEnds;
+    // The room's rows, for the days played in it (null for the others).
+    const Room* room = nullptr;
 };
 
 }  // namespace day_tables

@@ -111,6 +111,7 @@ constexpr SheetLock kSheetLock{.openedBit = Stage1Layer::kEventSheetDialOpened,
                                .keyClosedBit = Stage1Layer::kEventSmallKeyClosed,
                                .keyTag = 52,
                                .keyMenu = Stage1Layer::kMondayBlinkMenuTag};
+constexpr Room kRoom{.sheetLock = kSheetLock, .basketLaterBit = Stage1Layer::kEventLockerDialOpened};
 
 // ---- the tablet and the panel
 
@@ -270,14 +271,6 @@ void Stage1Layer::tapDrawer(eng::Node*)
     }
 }
 
-void Stage1Layer::tapWasteBasket(eng::Node*)
-{
-    if (getPickupIndex() == 10)
-        addPickUpLayer(11);
-    else
-        startConversation(hasEvent(kEventLockerDialOpened) ? 1231 : 1230);
-}
-
 void Stage1Layer::takeSpring(eng::Node* sender)
 {
     sender->setVisible(false);
@@ -300,19 +293,6 @@ void Stage1Layer::takeMusicBox(eng::Node* sender)
     sender->setVisible(false);
     eng::RefPtr<ItemInfo> musicBox(ItemInfo::create(kMusicBox, kMusicBoxFound));
     getItem(musicBox.get());
-}
-
-void Stage1Layer::tapSmallLock(eng::Node*)
-{
-    if (!hasEvent(kEventSheetDialOpened))
-        addPickUpLayer(15);
-    else if (hasEvent(kEventSmallKeyClosed))
-        startConversation(1643);
-}
-
-void Stage1Layer::slideSheet(eng::Node*)
-{
-    slideSheetOver(kSheetLock);
 }
 
 void Stage1Layer::takeSmallKey(eng::Node* sender)
@@ -603,6 +583,7 @@ const day_tables::DayDescription<Stage1Layer>& Stage1Layer::description()
         .closeUps = kCloseUps,
         .hotSpots = hotSpotRows(),
         .conversationEnds = conversationEndRows(),
+        .room = &kRoom,
     };
     return kDay;
 }

@@ -97,12 +97,9 @@ private:
     // Hot spots with conditions.
     void tapDoor(eng::Node* sender);
     void tapDrawer(eng::Node* sender);
-    void tapWasteBasket(eng::Node* sender);
     void takeSpring(eng::Node* sender);
     void tapMessageBoard(eng::Node* sender);
     void takeMusicBox(eng::Node* sender);
-    void tapSmallLock(eng::Node* sender);
-    void slideSheet(eng::Node* sender);
     void takeSmallKey(eng::Node* sender);
     void tapDialOKButton(eng::Node* sender);
     void answerLockerDial(bool right);

@@ -127,7 +127,9 @@ constexpr int kDoorTag = 32;
 constexpr SheetLock kSheetLock{.openedBit = Stage3Layer::kEventSheetDialOpened,
                                .keyClosedBit = Stage3Layer::kEventDoorKeyClosed,
                                .keyTag = 53,
-                               .keyMenu = Stage3Layer::kWednesdayBlinkMenuTag};
+                               .keyMenu = Stage3Layer::kWednesdayBlinkMenuTag,
+                               .openLine = 0};
+constexpr Room kRoom{.sheetLock = kSheetLock};
 
 // Menus that setSceneTouchEnable switches, in the view and the open close-up.
 constexpr int kSwitchedMenus[] = {2000, 4000, 2001, 2002, 2015, 2003};
@@ -302,14 +304,6 @@ void Stage3Layer::tapDrawer(eng::Node*)
     if (getPickupIndex() == 8) addPickUpLayer(9);
 }
 
-void Stage3Layer::tapWasteBasket(eng::Node*)
-{
-    if (getPickupIndex() == 10)
-        addPickUpLayer(11);
-    else
-        startConversation(1230);
-}
-
 void Stage3Layer::tapDoor(eng::Node*)
 {
     if (isSelected(kDoorKey)) {
@@ -324,12 +318,6 @@ void Stage3Layer::tapDoor(eng::Node*)
     }
 }
 
-void Stage3Layer::tapLamp(eng::Node*)
-{
-    CommonFunction::myEffectPlayWithFile("SE_Pattin.mp3");
-    addPickUpLayer(getPickupIndex() == 18 ? 17 : 18);
-}
-
 void Stage3Layer::tapWardrobeNote(eng::Node*)
 {
     // The code glows on the note only with the lamp off (close-up 18).
@@ -339,16 +327,6 @@ void Stage3Layer::tapWardrobeNote(eng::Node*)
         startConversation(1661);
     else
         startConversation(1660);
-}
-
-void Stage3Layer::tapSmallLock(eng::Node*)
-{
-    if (!hasEvent(kEventSheetDialOpened)) addPickUpLayer(15);
-}
-
-void Stage3Layer::slideSheet(eng::Node*)
-{
-    slideSheetOver(kSheetLock);
 }
 
 void Stage3Layer::takeDoorKey(eng::Node* sender)
@@ -569,6 +547,7 @@ const day_tables::DayDescription<Stage3Layer>& Stage3Layer::description()
         .closeUps = kCloseUps,
         .hotSpots = hotSpotRows(),
         .conversationEnds = conversationEndRows(),
+        .room = &kRoom,
     };
     return kDay;
 }

@@ -95,12 +95,8 @@ private:
     void tapDoorCloseUp(eng::Node* sender);
     void talkByDial(eng::Node* sender);
     void tapDrawer(eng::Node* sender);
-    void tapWasteBasket(eng::Node* sender);
     void tapDoor(eng::Node* sender);
-    void tapLamp(eng::Node* sender);
     void tapWardrobeNote(eng::Node* sender);
-    void tapSmallLock(eng::Node* sender);
-    void slideSheet(eng::Node* sender);
     void takeDoorKey(eng::Node* sender);
     void tapCounter(eng::Node* sender);
     void chooseInShop(eng::Node* sender);

@@ -38,6 +38,7 @@ constexpr SheetLock kSheetLock{.openedBit = Stage5Layer::kEventSheetDialOpened,
                                .keyClosedBit = Stage5Layer::kEventSmallKeyClosed,
                                .keyTag = 52,
                                .keyMenu = Stage5Layer::kFridayBlinkMenuTag};
+constexpr Room kRoom{.sheetLock = kSheetLock, .basketLaterBit = Stage5Layer::kEventLockerDialOpened};
 
 constexpr DayRow kScene0[] = {
     {.row = {.tag = 16, .kind = I, .picture = {1, 5, 2}, .at = L(82, -144), .scale = 0.34}},
@@ -309,7 +310,7 @@ ModalLayer* Stage5Layer::createPickUpLayer(int index)
     applyDayView(closeUp, true, findView(kCloseUps, index));
     if (index == 1) {
         if (!isPlayedOnItsWeekday()) setVisibleMenuItem(closeUp, kFridayMenuTag, 18, false);
-        if (stage_support::isIPadTarget())
+        if (CommonFunction::isIPad())
             if (eng::Node* pillow = closeUp->getChildByTag(101)) pillow->setScale(0.7f);
     }
     return closeUp;
@@ -449,14 +450,6 @@ void Stage5Layer::tapTelevision(eng::Node*)
     startConversation(1211);
 }
 
-void Stage5Layer::tapWasteBasket(eng::Node*)
-{
-    if (getPickupIndex() == 10)
-        addPickUpLayer(11);
-    else
-        startConversation(hasEvent(kEventLockerDialOpened) ? 1231 : 1230);
-}
-
 void Stage5Layer::takeWatchBack(eng::Node* sender)
 {
     drawerPutTime_ = 0;
@@ -476,26 +469,12 @@ void Stage5Layer::tapNote(eng::Node*)
         startConversation(hasEvent(kEventSheetSlid) ? 1421 : 1422);
 }
 
-void Stage5Layer::tapLamp(eng::Node*)
-{
-    CommonFunction::myEffectPlayWithFile("SE_Pattin.mp3");
-    addPickUpLayer(getPickupIndex() == 18 ? 17 : 18);
-}
-
 void Stage5Layer::tapWardrobeBox(eng::Node*)
 {
     if (hasEvent(kEventSheetDialOpened))
         startConversation(1662);
     else
         startConversation(hasEvent(kEventSheetSlid) ? 1660 : 1661);
-}
-
-void Stage5Layer::tapSmallLock(eng::Node*)
-{
-    if (!hasEvent(kEventSheetDialOpened))
-        addPickUpLayer(15);
-    else if (hasEvent(kEventSmallKeyClosed))
-        startConversation(1643);
 }
 
 void Stage5Layer::slideSheet(eng::Node*)
@@ -956,6 +935,7 @@ const day_tables::DayDescription<Stage5Layer>& Stage5Layer::description()
         .closeUps = kCloseUps,
         .hotSpots = hotSpotRows(),
         .conversationEnds = conversationEndRows(),
+        .room = &kRoom,
     };
     return kDay;
 }

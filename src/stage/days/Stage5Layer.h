@@ -144,13 +144,10 @@ private:
     void takeWatch(eng::Node* sender);
     void tapDrawer(eng::Node* sender);
     void tapTelevision(eng::Node* sender);
-    void tapWasteBasket(eng::Node* sender);
     void takeWatchBack(eng::Node* sender);
     void takeRecorder(eng::Node* sender);
     void tapNote(eng::Node* sender);
-    void tapLamp(eng::Node* sender);
     void tapWardrobeBox(eng::Node* sender);
-    void tapSmallLock(eng::Node* sender);
     void slideSheet(eng::Node* sender);
     void takeSmallKey(eng::Node* sender);
     void tapDialOKButton(eng::Node* sender);
