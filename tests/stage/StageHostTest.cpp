@@ -72,7 +72,6 @@ public:
     }
 
 protected:
-
     FakeHost host_;
     TalkLog talks_;
 };
@@ -96,13 +95,12 @@ TEST_P(DayStartTest, TheHostsDayPicksTheFirstScene)
     ASSERT_NE(stage->getMainScene(), nullptr);
 }
 
-
-INSTANTIATE_TEST_SUITE_P(Days, DayStartTest,
-                         ::testing::Values(StartCase{"Monday", StageLayer::kMonday, &StageHostTest::startAs<Stage1Layer>, kSceneIndex0},
-                                           StartCase{"Tuesday", StageLayer::kTuesday, &StageHostTest::startAs<Stage2Layer>, kSceneIndex4},
-                                           StartCase{"Thursday", StageLayer::kThursday, &StageHostTest::startAs<Stage4Layer>,
-                                                     kSceneIndex8}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Days, DayStartTest,
+    ::testing::Values(StartCase{"Monday", StageLayer::kMonday, &StageHostTest::startAs<Stage1Layer>, kSceneIndex0},
+                      StartCase{"Tuesday", StageLayer::kTuesday, &StageHostTest::startAs<Stage2Layer>, kSceneIndex4},
+                      StartCase{"Thursday", StageLayer::kThursday, &StageHostTest::startAs<Stage4Layer>, kSceneIndex8}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StageHostTest, PlaySavesAndTheBadEndingEndsTheDayThroughTheHost)
 {

@@ -1,6 +1,7 @@
 // DayStage<Base>: what every day stage does the same way, on top of
 // StageLayer (days without a dial lock) or DialLockStageLayer. A day
-// derives from DayStage<...>, describes itself in tables (DayTables.h) and
+// derives from DayStageOf<Day, ...> (below), describes itself in tables
+// (DayTables.h, one DayDescription) and
 // writes only what is its own: the handlers of its hot spots and
 // conversation ends, its item rules and its story.
 //
@@ -179,8 +180,8 @@ private:
 };
 
 // A day played from its description: `Day` derives from DayStageOf<Day,
-// Base> and has `static const day_tables::DayDescription<Day>&
-// description()`. What every day does the same way with its rows lives
+// Base> and has `static const day_tables::DayDescription<Day>
+// kDescription`. What every day does the same way with its rows lives
 // here once; a day overrides only what its rows cannot say.
 template <class Day, class Base>
 class DayStageOf : public DayStage<Base> {
@@ -202,28 +203,25 @@ public:
     // The day's stage picture (group, item, variant).
     static std::string getFileName(int group, int item, int variant)
     {
-        return StageLayer::getFileName(Day::description().day, group, item, variant);
+        return StageLayer::getFileName(Day::kDescription.day, group, item, variant);
     }
 
     eng::Layer* createSceneLayer(_SceneIndexs index, bool flag) override
     {
-        if (Day::description().scenes.empty()) return Base::createSceneLayer(index, flag);
-        return this->createDayScene(index, flag, Day::description().scenes);
+        if (Day::kDescription.scenes.empty()) return Base::createSceneLayer(index, flag);
+        return this->createDayScene(index, flag, Day::kDescription.scenes);
     }
-    void tapSceneTopMenuTap(eng::Ref* sender) override { this->dispatchHotSpot(Day::description().hotSpots, sender); }
-    void endConversation(int id) override { this->dispatchConversationEnd(Day::description().conversationEnds, id); }
+    void tapSceneTopMenuTap(eng::Ref* sender) override { this->dispatchHotSpot(Day::kDescription.hotSpots, sender); }
+    void endConversation(int id) override { this->dispatchConversationEnd(Day::kDescription.conversationEnds, id); }
     void epilogue() override { this->clearDay(); }
 
 protected:
     // The day's item pictures go into the sprite-frame cache (they stay).
-    DayStageOf() { eng::SpriteFrameCache::instance().addSpriteFramesWithFile(Day::description().itemSheet); }
+    DayStageOf() { eng::SpriteFrameCache::instance().addSpriteFramesWithFile(Day::kDescription.itemSheet); }
 
-    std::span<const day_tables::BelongingBit> belongingBits() const override
-    {
-        return Day::description().belongingBits;
-    }
-    std::span<const int> switchedMenus() const override { return Day::description().switchedMenus; }
-    int dayMenuTag() const override { return Day::description().menuTag; }
+    std::span<const day_tables::BelongingBit> belongingBits() const override { return Day::kDescription.belongingBits; }
+    std::span<const int> switchedMenus() const override { return Day::kDescription.switchedMenus; }
+    int dayMenuTag() const override { return Day::kDescription.menuTag; }
 
     // ---- the room's hot spots, for the days played in it
     // The waste basket: its close-up from the bin's, else its line.
@@ -245,11 +243,14 @@ protected:
             this->startConversation(lock.openLine);
     }
     // The lamp switches between its two close-ups.
-    void tapLamp(eng::Node* /*sender*/) { this->playHotSpot("SE_Pattin.mp3", 0, this->getPickupIndex() == 18 ? 17 : 18); }
+    void tapLamp(eng::Node* /*sender*/)
+    {
+        this->playHotSpot("SE_Pattin.mp3", 0, this->getPickupIndex() == 18 ? 17 : 18);
+    }
     void slideSheet(eng::Node* /*sender*/) { this->slideSheetOver(room().sheetLock); }
 
 private:
-    static const day_tables::Room& room() { return *Day::description().room; }
+    static const day_tables::Room& room() { return *Day::kDescription.room; }
 };
 
 extern template class DayStage<StageLayer>;

@@ -131,9 +131,14 @@ struct FirstClosing {
     int event;
 };
 
+// The menus setSceneTouchEnable switches, in the view and the open
+// close-up, on a day with no menu of its own besides.
+inline constexpr int kSwitchedMenus[] = {2000, 4000, 2001, 2002, 2015, 2003};
+
 // Everything a day says of itself in rows: which day it is and its item
 // sheet, its menus, item bits, the rows it adds to scenes and close-ups,
-// and its hot-spot and conversation-end rows. DayStageOf (DayStage.h) plays a day from it.
+// and its hot-spot and conversation-end rows. DayStageOf (DayStage.h)
+// plays a day from it.
 template <class Day>
 struct DayDescription {
     int day;
@@ -141,9 +146,10 @@ struct DayDescription {
     // The day's own menu in views and close-ups (rows with menu 0 go there).
     int menuTag;
     // Switched with the scene touches.
-    std::span<const int> switchedMenus;
+    std::span<const int> switchedMenus = kSwitchedMenus;
     std::span<const BelongingBit> belongingBits;
-    std::span<const DayView> scenes;
+    // None: the base builds the scenes as they are.
+    std::span<const DayView> scenes = {};
     std::span<const DayView> closeUps;
     std::span<const HotSpotRow<Day>> hotSpots;
     std::span<const ConversationEndRow<Day>> conversationEnds;

@@ -118,8 +118,6 @@ constexpr Room kRoom{.sheetLock = kSheetLock, .basketLaterBit = Stage1Layer::kEv
 constexpr int kTabletKeys[] = {2,  6,  8,  10, 11, 12, 14, 16, 18, 20, 24, 27,
                                28, 29, 31, 32, 40, 42, 43, 44, 50, 51, 52, 111};
 
-// Menus that setSceneTouchEnable switches, in the view and the open close-up.
-constexpr int kSwitchedMenus[] = {2000, 4000, 2001, 2002, 2015, 2003};
 
 constexpr const char* kHospitalMusic = "BGM_Hospital.mp3";
 constexpr const char* kOpeningMusic = "Stage5.mp3";
@@ -571,19 +569,7 @@ void Stage1Layer::endPrologueLookAround()
     runAction(eng::Sequence::create({eng::DelayTime::create(0.75f), eng::CallFunc::create([this] { tutorial(); })}));
 }
 
-const day_tables::DayDescription<Stage1Layer>& Stage1Layer::description()
-{
-    static const day_tables::DayDescription<Stage1Layer> kDay{
-        .day = kMonday,
-        .itemSheet = "main_gameimage_item_monday.plist",
-        .menuTag = kMondayMenuTag,
-        .switchedMenus = kSwitchedMenus,
-        .belongingBits = kBelongingBits,
-        .scenes = kScenes,
-        .closeUps = kCloseUps,
-        .hotSpots = hotSpotRows(),
-        .conversationEnds = conversationEndRows(),
-        .room = &kRoom,
-    };
-    return kDay;
-}
+const day_tables::DayDescription<Stage1Layer> Stage1Layer::kDescription{
+    .day = kMonday, .itemSheet = "main_gameimage_item_monday.plist", .menuTag = kMondayMenuTag,
+    .belongingBits = kBelongingBits, .scenes = kScenes, .closeUps = kCloseUps, .hotSpots = hotSpotRows(),
+    .conversationEnds = conversationEndRows(), .room = &kRoom};

@@ -40,7 +40,6 @@ public:
     static constexpr int kMondayMenuTag = 2001;
     static constexpr int kMondayBlinkMenuTag = 2002;
 
-
     using DayStage::init;
     bool init(bool continued) override;
 
@@ -80,12 +79,11 @@ public:
     void tutorial();
 
     // What the day is, in rows.
-    static const day_tables::DayDescription<Stage1Layer>& description();
+    static const day_tables::DayDescription<Stage1Layer> kDescription;
 
     const char* getClassName() const override { return "Stage1Layer"; }
 
 protected:
-
 private:
     using HotSpotRow = day_tables::HotSpotRow<Stage1Layer>;
     using ConversationEndRow = day_tables::ConversationEndRow<Stage1Layer>;

@@ -151,8 +151,6 @@ constexpr int kStoryFirst = 6001;
 constexpr int kStoryLast = 6007;
 constexpr float kStoryStepDelay = 2.5f;
 
-// Menus that setSceneTouchEnable switches, in the view and the open close-up.
-constexpr int kSwitchedMenus[] = {2000, 4000, 2001, 2002, 2015, 2003};
 
 constexpr const char* kTuesdayMusic = "BGM_Stage5.mp3";
 constexpr const char* kStoryMusic = "BGM_Picture_Book.mp3";
@@ -603,18 +601,7 @@ void Stage2Layer::endPrologueBooks()
         "Stage2Layer::gameStart", [this](float) { gameStart(); }, 1.25f);
 }
 
-const day_tables::DayDescription<Stage2Layer>& Stage2Layer::description()
-{
-    static const day_tables::DayDescription<Stage2Layer> kDay{
-        .day = kTuesday,
-        .itemSheet = "main_gameimage_item_tuesday.plist",
-        .menuTag = kTuesdayMenuTag,
-        .switchedMenus = kSwitchedMenus,
-        .belongingBits = kBelongingBits,
-        .scenes = kScenes,
-        .closeUps = kCloseUps,
-        .hotSpots = hotSpotRows(),
-        .conversationEnds = conversationEndRows(),
-    };
-    return kDay;
-}
+const day_tables::DayDescription<Stage2Layer> Stage2Layer::kDescription{
+    .day = kTuesday, .itemSheet = "main_gameimage_item_tuesday.plist", .menuTag = kTuesdayMenuTag,
+    .belongingBits = kBelongingBits, .scenes = kScenes, .closeUps = kCloseUps, .hotSpots = hotSpotRows(),
+    .conversationEnds = conversationEndRows()};

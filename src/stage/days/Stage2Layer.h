@@ -41,7 +41,6 @@ public:
     static constexpr int kStoryTagBase = 10009;
     static constexpr int kStoryPictures = 5;
 
-
     using DayStage::init;
     bool init(bool continued) override;
 
@@ -77,12 +76,11 @@ public:
     void setLightStatus(float duration, float delay) { StageLayer::setLightStatus(kLightStatus0, duration, delay); }
 
     // What the day is, in rows.
-    static const day_tables::DayDescription<Stage2Layer>& description();
+    static const day_tables::DayDescription<Stage2Layer> kDescription;
 
     const char* getClassName() const override { return "Stage2Layer"; }
 
 protected:
-
 private:
     using HotSpotRow = day_tables::HotSpotRow<Stage2Layer>;
     using ConversationEndRow = day_tables::ConversationEndRow<Stage2Layer>;
@@ -123,5 +121,4 @@ private:
     void endPrologueEngine();
     void endPrologueParcel();
     void endPrologueBooks();
-
 };

@@ -131,8 +131,6 @@ constexpr SheetLock kSheetLock{.openedBit = Stage3Layer::kEventSheetDialOpened,
                                .openLine = 0};
 constexpr Room kRoom{.sheetLock = kSheetLock};
 
-// Menus that setSceneTouchEnable switches, in the view and the open close-up.
-constexpr int kSwitchedMenus[] = {2000, 4000, 2001, 2002, 2015, 2003};
 
 constexpr const char* kHospitalMusic = "BGM_Hospital.mp3";
 constexpr const char* kShopMusic = "BGM_Hospital_with_Amb.mp3";
@@ -535,19 +533,7 @@ void Stage3Layer::endPrologueRoom()
     gameStart();
 }
 
-const day_tables::DayDescription<Stage3Layer>& Stage3Layer::description()
-{
-    static const day_tables::DayDescription<Stage3Layer> kDay{
-        .day = kWednesday,
-        .itemSheet = "main_gameimage_item_wednesday.plist",
-        .menuTag = kWednesdayMenuTag,
-        .switchedMenus = kSwitchedMenus,
-        .belongingBits = kBelongingBits,
-        .scenes = kScenes,
-        .closeUps = kCloseUps,
-        .hotSpots = hotSpotRows(),
-        .conversationEnds = conversationEndRows(),
-        .room = &kRoom,
-    };
-    return kDay;
-}
+const day_tables::DayDescription<Stage3Layer> Stage3Layer::kDescription{
+    .day = kWednesday, .itemSheet = "main_gameimage_item_wednesday.plist", .menuTag = kWednesdayMenuTag,
+    .belongingBits = kBelongingBits, .scenes = kScenes, .closeUps = kCloseUps, .hotSpots = hotSpotRows(),
+    .conversationEnds = conversationEndRows(), .room = &kRoom};

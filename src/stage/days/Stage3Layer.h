@@ -41,7 +41,6 @@ public:
     static constexpr int kWednesdayMenuTag = 2001;
     static constexpr int kWednesdayBlinkMenuTag = 2002;
 
-
     using DayStage::init;
     bool init(bool continued) override;
 
@@ -76,12 +75,11 @@ public:
     void checkMenuCorrect();
 
     // What the day is, in rows.
-    static const day_tables::DayDescription<Stage3Layer>& description();
+    static const day_tables::DayDescription<Stage3Layer> kDescription;
 
     const char* getClassName() const override { return "Stage3Layer"; }
 
 protected:
-
 private:
     using HotSpotRow = day_tables::HotSpotRow<Stage3Layer>;
     using ConversationEndRow = day_tables::ConversationEndRow<Stage3Layer>;

@@ -93,8 +93,6 @@ constexpr FirstClosing kFirstClosings[] = {
 constexpr int kTabletKeys[] = {1,  2,  5,  6,  7,  10, 11, 12, 13, 14, 16, 20,
                                21, 26, 27, 29, 40, 41, 42, 46, 50, 51, 52, 111};
 
-// Menus that setSceneTouchEnable switches, in the view and the open close-up.
-constexpr int kSwitchedMenus[] = {2000, 4000, 2001, 2002, 2015, 2003};
 
 constexpr int kShoeCloseUp = 24;
 constexpr int kPeepholeCloseUp = 25;
@@ -693,18 +691,7 @@ void Stage4Layer::endPrologueLastWord()
         "Stage4Layer::gameStart", [this](float) { gameStart(); }, 1.25f);
 }
 
-const day_tables::DayDescription<Stage4Layer>& Stage4Layer::description()
-{
-    static const day_tables::DayDescription<Stage4Layer> kDay{
-        .day = kThursday,
-        .itemSheet = "main_gameimage_item_thursday.plist",
-        .menuTag = kThursdayMenuTag,
-        .switchedMenus = kSwitchedMenus,
-        .belongingBits = kBelongingBits,
-        .scenes = {},
-        .closeUps = kCloseUps,
-        .hotSpots = hotSpotRows(),
-        .conversationEnds = conversationEndRows(),
-    };
-    return kDay;
-}
+const day_tables::DayDescription<Stage4Layer> Stage4Layer::kDescription{
+    .day = kThursday, .itemSheet = "main_gameimage_item_thursday.plist", .menuTag = kThursdayMenuTag,
+    .belongingBits = kBelongingBits, .closeUps = kCloseUps, .hotSpots = hotSpotRows(),
+    .conversationEnds = conversationEndRows()};

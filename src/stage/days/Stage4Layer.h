@@ -43,7 +43,6 @@ public:
     // Taps on the stain; the tenth ends the day.
     static constexpr int kBadEndingTap = 10;
 
-
     using DayStage::init;
     bool init(bool continued) override;
 
@@ -86,12 +85,11 @@ public:
     void reopenPeephole();
 
     // What the day is, in rows.
-    static const day_tables::DayDescription<Stage4Layer>& description();
+    static const day_tables::DayDescription<Stage4Layer> kDescription;
 
     const char* getClassName() const override { return "Stage4Layer"; }
 
 protected:
-
 private:
     using HotSpotRow = day_tables::HotSpotRow<Stage4Layer>;
     using ConversationEndRow = day_tables::ConversationEndRow<Stage4Layer>;

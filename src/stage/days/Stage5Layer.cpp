@@ -143,8 +143,9 @@ constexpr BelongingBit kBelongingBits[] = {{kSmallKey, 1}, {kWatch, 2}, {23, 3},
 constexpr int kTabletKeys[] = {1,  3,  5,  6,  7,  8,  12, 13, 14, 16, 17, 19,
                                21, 26, 29, 31, 34, 35, 43, 45, 50, 51, 52, 111};
 
-// Menus that setSceneTouchEnable switches, in the view and the open close-up.
-constexpr int kSwitchedMenus[] = {2000, 4000, 1999, 2001, 2002, 2015, 2003};
+// Menus that setSceneTouchEnable switches, in the view and the open close-up:
+// Friday's 1999 besides the usual ones.
+constexpr int kFridayMenus[] = {2000, 4000, 1999, 2001, 2002, 2015, 2003};
 
 // The six smoke systems along the bottom edge: their depth below it and
 // the seconds of their sway.
@@ -923,19 +924,7 @@ void Stage5Layer::endClosing()
     stageHost().gameFinish();
 }
 
-const day_tables::DayDescription<Stage5Layer>& Stage5Layer::description()
-{
-    static const day_tables::DayDescription<Stage5Layer> kDay{
-        .day = kFriday,
-        .itemSheet = "main_gameimage_item_friday.plist",
-        .menuTag = kFridayMenuTag,
-        .switchedMenus = kSwitchedMenus,
-        .belongingBits = kBelongingBits,
-        .scenes = kScenes,
-        .closeUps = kCloseUps,
-        .hotSpots = hotSpotRows(),
-        .conversationEnds = conversationEndRows(),
-        .room = &kRoom,
-    };
-    return kDay;
-}
+const day_tables::DayDescription<Stage5Layer> Stage5Layer::kDescription{
+    .day = kFriday, .itemSheet = "main_gameimage_item_friday.plist", .menuTag = kFridayMenuTag,
+    .switchedMenus = kFridayMenus, .belongingBits = kBelongingBits, .scenes = kScenes, .closeUps = kCloseUps,
+    .hotSpots = hotSpotRows(), .conversationEnds = conversationEndRows(), .room = &kRoom};

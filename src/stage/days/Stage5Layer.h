@@ -33,18 +33,18 @@ class Stage5Layer : public DayStageOf<Stage5Layer, DialLockStageLayer> {
 public:
     // Bits of eventFlag_: what has happened in the room.
     enum _EventFlagBit {
-        kEventSmallKeyClosed = 0,     // item 1's frame closed once (5010)
-        kEventWatchClosed = 1,        // item 22's frame closed once (5220)
-        kEventRoosterPlayed = 2,      // the rooster scene played (5231)
-        kEventRecorderClosed = 3,     // item 24's frame closed once (5240)
-        kEventSheetSlid = 4,          // the sheet in close-up 14 slid aside once
-        kEventLockerDialOpened = 5,   // the four-wheel dial opened with its answer
-        kEventSheetDialOpened = 6,    // the three-wheel dial opened with its answer
-        kEventDrawerUnlocked = 7,     // item 1 used on the drawer
-        kEventWatchInDrawer = 8,      // item 22 lies in the drawer
-        kEventDrawerWaitOver = 9,     // the drawer opened more than a minute after the wait began
-        kEventVoiceHeard = 10,        // the last scene before the finale played (1212)
-        kEventSecretSeen = 11,        // the secret event seen (202)
+        kEventSmallKeyClosed = 0,    // item 1's frame closed once (5010)
+        kEventWatchClosed = 1,       // item 22's frame closed once (5220)
+        kEventRoosterPlayed = 2,     // the rooster scene played (5231)
+        kEventRecorderClosed = 3,    // item 24's frame closed once (5240)
+        kEventSheetSlid = 4,         // the sheet in close-up 14 slid aside once
+        kEventLockerDialOpened = 5,  // the four-wheel dial opened with its answer
+        kEventSheetDialOpened = 6,   // the three-wheel dial opened with its answer
+        kEventDrawerUnlocked = 7,    // item 1 used on the drawer
+        kEventWatchInDrawer = 8,     // item 22 lies in the drawer
+        kEventDrawerWaitOver = 9,    // the drawer opened more than a minute after the wait began
+        kEventVoiceHeard = 10,       // the last scene before the finale played (1212)
+        kEventSecretSeen = 11,       // the secret event seen (202)
     };
 
     // Friday's menus beside the base's 2000: its own hot spots, its
@@ -58,7 +58,6 @@ public:
     static constexpr int kSmokeTag = 40000;
     static constexpr int kSmokeCount = 6;
     static constexpr int kFireAlarmActionTag = 3;
-
 
     using DayStage::init;
     bool init(bool continued) override;
@@ -108,12 +107,11 @@ public:
     std::time_t getDrawerPutTime() const { return drawerPutTime_; }
 
     // What the day is, in rows.
-    static const day_tables::DayDescription<Stage5Layer>& description();
+    static const day_tables::DayDescription<Stage5Layer> kDescription;
 
     const char* getClassName() const override { return "Stage5Layer"; }
 
 protected:
-
 private:
     using HotSpotRow = day_tables::HotSpotRow<Stage5Layer>;
     using ConversationEndRow = day_tables::ConversationEndRow<Stage5Layer>;
