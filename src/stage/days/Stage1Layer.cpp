@@ -126,82 +126,74 @@ constexpr const char* kOpeningMusic = "Stage5.mp3";
 
 // ---- the hot-spot table
 
-std::span<const Stage1Layer::HotSpotRow> Stage1Layer::hotSpotRows()
-{
-    static constexpr HotSpotRow kRows[] = {
-        {.tag = 1, .closeUp = 1},
-        {.tag = 2, .conversation = 1010},
-        {.tag = 3, .conversation = 1010},
-        {.tag = 4, .closeUp = 2},
-        {.tag = 5, .handler = &Stage1Layer::tapDoor},
-        {.tag = 6, .conversation = 1040, .closeUp = 4},
-        {.tag = 7, .conversation = 1040, .closeUp = 4},
-        {.tag = 8, .conversation = 1060},
-        {.tag = 9, .conversation = 1060},
-        {.tag = 10, .sound = "SE_Nurse_Call.mp3", .conversation = 1020, .closeUp = 6},
-        {.tag = 12, .closeUp = 5},
-        {.tag = 13, .conversation = 1052},
-        {.tag = 14, .closeUp = 5},
-        {.tag = 15, .conversation = 1051},
-        {.tag = 16, .closeUp = 5},
-        {.tag = 17, .conversation = 1050},
-        {.tag = 20, .conversation = 1250},
-        {.tag = 21, .closeUp = 8},
-        {.tag = 22, .handler = &Stage1Layer::tapDrawer},
-        {.tag = 23, .closeUp = 7},
-        {.tag = 24, .conversation = 1210},
-        {.tag = 25, .closeUp = 10},
-        {.tag = 26, .handler = &Stage1Layer::tapWasteBasket},
-        {.tag = 27, .conversation = 1240},
-        {.tag = 28, .handler = &Stage1Layer::takeSpring},
-        {.tag = 32, .conversation = 1410},
-        {.tag = 33, .conversation = 1430},
-        {.tag = 34, .closeUp = 12},
-        {.tag = 35, .handler = &Stage1Layer::tapMessageBoard},
-        {.tag = 37, .closeUp = 13},
-        {.tag = 38, .conversation = 1610},
-        {.tag = 39, .closeUp = 16},
-        {.tag = 40, .conversation = 1660},
-        {.tag = 45, .closeUp = 14},
-        {.tag = 46, .conversation = 1650},
-        {.tag = 47, .conversation = 1670},
-        {.tag = 48, .handler = &Stage1Layer::takeMusicBox},
-        {.tag = 50, .handler = &Stage1Layer::tapSmallLock},
-        {.tag = 51, .handler = &Stage1Layer::slideSheet},
-        {.tag = 52, .handler = &Stage1Layer::takeSmallKey},
-        {.tag = kDialOKTag, .handler = &Stage1Layer::tapDialOKButton},
-    };
-    return kRows;
-}
+const Stage1Layer::HotSpotRow Stage1Layer::kHotSpots[] = {
+    {.tag = 1, .closeUp = 1},
+    {.tag = 2, .conversation = 1010},
+    {.tag = 3, .conversation = 1010},
+    {.tag = 4, .closeUp = 2},
+    {.tag = 5, .handler = &Stage1Layer::tapDoor},
+    {.tag = 6, .conversation = 1040, .closeUp = 4},
+    {.tag = 7, .conversation = 1040, .closeUp = 4},
+    {.tag = 8, .conversation = 1060},
+    {.tag = 9, .conversation = 1060},
+    {.tag = 10, .sound = "SE_Nurse_Call.mp3", .conversation = 1020, .closeUp = 6},
+    {.tag = 12, .closeUp = 5},
+    {.tag = 13, .conversation = 1052},
+    {.tag = 14, .closeUp = 5},
+    {.tag = 15, .conversation = 1051},
+    {.tag = 16, .closeUp = 5},
+    {.tag = 17, .conversation = 1050},
+    {.tag = 20, .conversation = 1250},
+    {.tag = 21, .closeUp = 8},
+    {.tag = 22, .handler = &Stage1Layer::tapDrawer},
+    {.tag = 23, .closeUp = 7},
+    {.tag = 24, .conversation = 1210},
+    {.tag = 25, .closeUp = 10},
+    {.tag = 26, .handler = &Stage1Layer::tapWasteBasket},
+    {.tag = 27, .conversation = 1240},
+    {.tag = 28, .handler = &Stage1Layer::takeSpring},
+    {.tag = 32, .conversation = 1410},
+    {.tag = 33, .conversation = 1430},
+    {.tag = 34, .closeUp = 12},
+    {.tag = 35, .handler = &Stage1Layer::tapMessageBoard},
+    {.tag = 37, .closeUp = 13},
+    {.tag = 38, .conversation = 1610},
+    {.tag = 39, .closeUp = 16},
+    {.tag = 40, .conversation = 1660},
+    {.tag = 45, .closeUp = 14},
+    {.tag = 46, .conversation = 1650},
+    {.tag = 47, .conversation = 1670},
+    {.tag = 48, .handler = &Stage1Layer::takeMusicBox},
+    {.tag = 50, .handler = &Stage1Layer::tapSmallLock},
+    {.tag = 51, .handler = &Stage1Layer::slideSheet},
+    {.tag = 52, .handler = &Stage1Layer::takeSmallKey},
+    {.tag = kDialOKTag, .handler = &Stage1Layer::tapDialOKButton},
+};
 
 // ---- the conversation-end table (every other conversation ends quietly)
 
-std::span<const Stage1Layer::ConversationEndRow> Stage1Layer::conversationEndRows()
-{
-    static constexpr ConversationEndRow kRows[] = {
-        {101, &Stage1Layer::endOpeningTalk},
-        {201, &Stage1Layer::endSecretEvent},
-        {1021, &Stage1Layer::endNurseCallAnswer},
-        {1024, &Stage1Layer::endDoctorVisit},
-        {1641, &Stage1Layer::endSaved},
-        {5010, &Stage1Layer::endSaved},
-        {5011, &Stage1Layer::endDrawerOpened},
-        {5020, &Stage1Layer::endSaved},
-        {5021, &Stage1Layer::endDoorOpened},
-        {5030, &Stage1Layer::endSaved},
-        {5040, &Stage1Layer::endSaved},
-        {5041, &Stage1Layer::endSaved},
-        {5250, &Stage1Layer::endLockerOpened},
-        {6001, &Stage1Layer::endMedicalRecord},
-        {10000, &Stage1Layer::endPrologueNight},
-        {10001, &Stage1Layer::endPrologueAmbulance},
-        {10002, &Stage1Layer::endPrologueWaking},
-        {10003, &Stage1Layer::endPrologueLookAround},
-        {30000, &Stage1Layer::endBadEndingWarning},
-        {30001, &Stage1Layer::endBadEnding},
-    };
-    return kRows;
-}
+const Stage1Layer::ConversationEndRow Stage1Layer::kConversationEnds[] = {
+    {101, &Stage1Layer::endOpeningTalk},
+    {201, &Stage1Layer::endSecretEvent},
+    {1021, &Stage1Layer::endNurseCallAnswer},
+    {1024, &Stage1Layer::endDoctorVisit},
+    {1641, &Stage1Layer::endSaved},
+    {5010, &Stage1Layer::endSaved},
+    {5011, &Stage1Layer::endDrawerOpened},
+    {5020, &Stage1Layer::endSaved},
+    {5021, &Stage1Layer::endDoorOpened},
+    {5030, &Stage1Layer::endSaved},
+    {5040, &Stage1Layer::endSaved},
+    {5041, &Stage1Layer::endSaved},
+    {5250, &Stage1Layer::endLockerOpened},
+    {6001, &Stage1Layer::endMedicalRecord},
+    {10000, &Stage1Layer::endPrologueNight},
+    {10001, &Stage1Layer::endPrologueAmbulance},
+    {10002, &Stage1Layer::endPrologueWaking},
+    {10003, &Stage1Layer::endPrologueLookAround},
+    {30000, &Stage1Layer::endBadEndingWarning},
+    {30001, &Stage1Layer::endBadEnding},
+};
 
 // ---- construction
 
@@ -571,5 +563,5 @@ void Stage1Layer::endPrologueLookAround()
 
 const day_tables::DayDescription<Stage1Layer> Stage1Layer::kDescription{
     .day = kMonday, .itemSheet = "main_gameimage_item_monday.plist", .menuTag = kMondayMenuTag,
-    .belongingBits = kBelongingBits, .scenes = kScenes, .closeUps = kCloseUps, .hotSpots = hotSpotRows(),
-    .conversationEnds = conversationEndRows(), .room = &kRoom};
+    .belongingBits = kBelongingBits, .scenes = kScenes, .closeUps = kCloseUps, .hotSpots = kHotSpots,
+    .conversationEnds = kConversationEnds, .room = &kRoom};

@@ -87,8 +87,9 @@ protected:
 private:
     using HotSpotRow = day_tables::HotSpotRow<Stage1Layer>;
     using ConversationEndRow = day_tables::ConversationEndRow<Stage1Layer>;
-    static std::span<const HotSpotRow> hotSpotRows();
-    static std::span<const ConversationEndRow> conversationEndRows();
+    // Its hot-spot rows in tag order, its conversation ends by number.
+    static const HotSpotRow kHotSpots[];
+    static const ConversationEndRow kConversationEnds[];
 
     void playDoorSound();
 

@@ -166,50 +166,42 @@ const Book* bookOf(int item)
 
 // ---- the hot-spot table
 
-std::span<const Stage2Layer::HotSpotRow> Stage2Layer::hotSpotRows()
-{
-    static constexpr HotSpotRow kRows[] = {
-        {.tag = 54, .handler = &Stage2Layer::takeBook},
-        {.tag = 55, .handler = &Stage2Layer::takeBook},
-        {.tag = 56, .conversation = 2010},
-        {.tag = 57, .handler = &Stage2Layer::takeBook},
-        {.tag = 58, .handler = &Stage2Layer::takeBook},
-        {.tag = 59, .closeUp = kParcelBoxCloseUp},
-        {.tag = 60, .handler = &Stage2Layer::peelParcel},
-        {.tag = 61, .handler = &Stage2Layer::openParcelBox},
-        {.tag = 63, .handler = &Stage2Layer::turnBoxWheel},
-        {.tag = 64, .handler = &Stage2Layer::turnBoxWheel},
-        {.tag = 65, .handler = &Stage2Layer::turnBoxWheel},
-        {.tag = 66, .handler = &Stage2Layer::turnBoxWheel},
-        {.tag = 67, .handler = &Stage2Layer::takeFromBox},
-        {.tag = 68, .handler = &Stage2Layer::takeFromBox},
-        {.tag = kPhotoTag, .handler = &Stage2Layer::tapPhoto},
-        // No Tuesday close-up holds a dial panel; its OK only closes.
-        {.tag = DialLockStageLayer::kDialOKTag, .handler = &Stage2Layer::closeCloseUp},
-    };
-    return kRows;
-}
+const Stage2Layer::HotSpotRow Stage2Layer::kHotSpots[] = {
+    {.tag = 54, .handler = &Stage2Layer::takeBook},
+    {.tag = 55, .handler = &Stage2Layer::takeBook},
+    {.tag = 56, .conversation = 2010},
+    {.tag = 57, .handler = &Stage2Layer::takeBook},
+    {.tag = 58, .handler = &Stage2Layer::takeBook},
+    {.tag = 59, .closeUp = kParcelBoxCloseUp},
+    {.tag = 60, .handler = &Stage2Layer::peelParcel},
+    {.tag = 61, .handler = &Stage2Layer::openParcelBox},
+    {.tag = 63, .handler = &Stage2Layer::turnBoxWheel},
+    {.tag = 64, .handler = &Stage2Layer::turnBoxWheel},
+    {.tag = 65, .handler = &Stage2Layer::turnBoxWheel},
+    {.tag = 66, .handler = &Stage2Layer::turnBoxWheel},
+    {.tag = 67, .handler = &Stage2Layer::takeFromBox},
+    {.tag = 68, .handler = &Stage2Layer::takeFromBox},
+    {.tag = kPhotoTag, .handler = &Stage2Layer::tapPhoto},
+    // No Tuesday close-up holds a dial panel; its OK only closes.
+    {.tag = DialLockStageLayer::kDialOKTag, .handler = &Stage2Layer::closeCloseUp},
+};
 
 // ---- the conversation-end table (every other conversation ends quietly;
 // 6002 to 6005 are the story's steps, endConversation)
 
-std::span<const Stage2Layer::ConversationEndRow> Stage2Layer::conversationEndRows()
-{
-    static constexpr ConversationEndRow kRows[] = {
-        {101, &Stage2Layer::endOpeningTalk},
-        {201, &Stage2Layer::endSecretEvent},
-        {6001, &Stage2Layer::endStoryStart},
-        {6006, &Stage2Layer::endStoryLast},
-        {6007, &Stage2Layer::endStory},
-        {10000, &Stage2Layer::endPrologueRide},
-        {10001, &Stage2Layer::endPrologueEngine},
-        {10002, &Stage2Layer::endPrologueParcel},
-        {10003, &Stage2Layer::endPrologueBooks},
-        {30000, &Stage2Layer::endBadEndingWarning},
-        {30001, &Stage2Layer::endBadEnding},
-    };
-    return kRows;
-}
+const Stage2Layer::ConversationEndRow Stage2Layer::kConversationEnds[] = {
+    {101, &Stage2Layer::endOpeningTalk},
+    {201, &Stage2Layer::endSecretEvent},
+    {6001, &Stage2Layer::endStoryStart},
+    {6006, &Stage2Layer::endStoryLast},
+    {6007, &Stage2Layer::endStory},
+    {10000, &Stage2Layer::endPrologueRide},
+    {10001, &Stage2Layer::endPrologueEngine},
+    {10002, &Stage2Layer::endPrologueParcel},
+    {10003, &Stage2Layer::endPrologueBooks},
+    {30000, &Stage2Layer::endBadEndingWarning},
+    {30001, &Stage2Layer::endBadEnding},
+};
 
 // ---- construction
 
@@ -514,7 +506,7 @@ void Stage2Layer::endConversation(int id)
         endStoryStep(id - kStoryFirst + 1);
         return;
     }
-    dispatchConversationEnd(conversationEndRows(), id);
+    DayStageOf::endConversation(id);
 }
 
 void Stage2Layer::skipConversation(int id)
@@ -603,5 +595,5 @@ void Stage2Layer::endPrologueBooks()
 
 const day_tables::DayDescription<Stage2Layer> Stage2Layer::kDescription{
     .day = kTuesday, .itemSheet = "main_gameimage_item_tuesday.plist", .menuTag = kTuesdayMenuTag,
-    .belongingBits = kBelongingBits, .scenes = kScenes, .closeUps = kCloseUps, .hotSpots = hotSpotRows(),
-    .conversationEnds = conversationEndRows()};
+    .belongingBits = kBelongingBits, .scenes = kScenes, .closeUps = kCloseUps, .hotSpots = kHotSpots,
+    .conversationEnds = kConversationEnds};

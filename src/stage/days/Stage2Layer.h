@@ -84,8 +84,9 @@ protected:
 private:
     using HotSpotRow = day_tables::HotSpotRow<Stage2Layer>;
     using ConversationEndRow = day_tables::ConversationEndRow<Stage2Layer>;
-    static std::span<const HotSpotRow> hotSpotRows();
-    static std::span<const ConversationEndRow> conversationEndRows();
+    // Its hot-spot rows in tag order, its conversation ends by number.
+    static const HotSpotRow kHotSpots[];
+    static const ConversationEndRow kConversationEnds[];
 
     static bool isBook(int item);
     bool isBoxOpened() const { return hasEvent(kEventBoxOpenedForDoll) || hasEvent(kEventBoxOpenedForScissors); }

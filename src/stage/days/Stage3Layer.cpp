@@ -141,94 +141,86 @@ constexpr const char* kOpeningMusic = "BGM_Stage5.mp3";
 // ---- the hot-spot table (before the door has been tried, every hot spot
 // but the door answers 301: tapSceneTopMenuTap)
 
-std::span<const Stage3Layer::HotSpotRow> Stage3Layer::hotSpotRows()
-{
-    static constexpr HotSpotRow kRows[] = {
-        {.tag = 1, .closeUp = 1},
-        {.tag = 2, .conversation = 1010},
-        {.tag = 3, .conversation = 1010},
-        {.tag = 4, .closeUp = 2},
-        {.tag = 5, .handler = &Stage3Layer::tapDoorCloseUp},
-        {.tag = 8, .conversation = 1060},
-        {.tag = 9, .conversation = 1060},
-        {.tag = 10, .conversation = 1020},
-        {.tag = 12, .closeUp = 5},
-        {.tag = 13, .conversation = 1052},
-        {.tag = 14, .closeUp = 5},
-        {.tag = 15, .conversation = 1051},
-        {.tag = 16, .closeUp = 5},
-        {.tag = 17, .handler = &Stage3Layer::talkByDial},
-        {.tag = 20, .conversation = 1250},
-        {.tag = 21, .closeUp = 8},
-        {.tag = 22, .handler = &Stage3Layer::tapDrawer},
-        {.tag = 23, .closeUp = 7},
-        {.tag = 24, .handler = &Stage3Layer::talkByDial},
-        {.tag = 25, .closeUp = 10},
-        {.tag = 26, .handler = &Stage3Layer::tapWasteBasket},
-        {.tag = 27, .conversation = 1240},
-        {.tag = kDoorTag, .handler = &Stage3Layer::tapDoor},
-        {.tag = 33, .conversation = 1430},
-        {.tag = 34, .closeUp = 12},
-        {.tag = 35, .conversation = 1420},
-        {.tag = 37, .closeUp = 13},
-        {.tag = 38, .handler = &Stage3Layer::talkByDial},
-        {.tag = 39, .closeUp = 16},
-        {.tag = 40, .closeUp = 17},
-        {.tag = 42, .handler = &Stage3Layer::tapLamp},
-        {.tag = 44, .handler = &Stage3Layer::tapWardrobeNote},
-        {.tag = 45, .closeUp = 14},
-        {.tag = 46, .conversation = 1650},
-        {.tag = 47, .conversation = 1670},
-        {.tag = 50, .handler = &Stage3Layer::tapSmallLock},
-        {.tag = 51, .handler = &Stage3Layer::slideSheet},
-        {.tag = 53, .handler = &Stage3Layer::takeDoorKey},
-        {.tag = 70, .handler = &Stage3Layer::tapCounter},
-        {.tag = 71, .closeUp = 22},
-        {.tag = 73, .closeUp = 21},
-        {.tag = 74, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 75, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 76, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 77, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 78, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 79, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 80, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 82, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 83, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 84, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 85, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 86, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 87, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 88, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 89, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 90, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 91, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 92, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 93, .handler = &Stage3Layer::chooseInShop},
-        {.tag = kDialOKTag, .handler = &Stage3Layer::tapDialOKButton},
-    };
-    return kRows;
-}
+const Stage3Layer::HotSpotRow Stage3Layer::kHotSpots[] = {
+    {.tag = 1, .closeUp = 1},
+    {.tag = 2, .conversation = 1010},
+    {.tag = 3, .conversation = 1010},
+    {.tag = 4, .closeUp = 2},
+    {.tag = 5, .handler = &Stage3Layer::tapDoorCloseUp},
+    {.tag = 8, .conversation = 1060},
+    {.tag = 9, .conversation = 1060},
+    {.tag = 10, .conversation = 1020},
+    {.tag = 12, .closeUp = 5},
+    {.tag = 13, .conversation = 1052},
+    {.tag = 14, .closeUp = 5},
+    {.tag = 15, .conversation = 1051},
+    {.tag = 16, .closeUp = 5},
+    {.tag = 17, .handler = &Stage3Layer::talkByDial},
+    {.tag = 20, .conversation = 1250},
+    {.tag = 21, .closeUp = 8},
+    {.tag = 22, .handler = &Stage3Layer::tapDrawer},
+    {.tag = 23, .closeUp = 7},
+    {.tag = 24, .handler = &Stage3Layer::talkByDial},
+    {.tag = 25, .closeUp = 10},
+    {.tag = 26, .handler = &Stage3Layer::tapWasteBasket},
+    {.tag = 27, .conversation = 1240},
+    {.tag = kDoorTag, .handler = &Stage3Layer::tapDoor},
+    {.tag = 33, .conversation = 1430},
+    {.tag = 34, .closeUp = 12},
+    {.tag = 35, .conversation = 1420},
+    {.tag = 37, .closeUp = 13},
+    {.tag = 38, .handler = &Stage3Layer::talkByDial},
+    {.tag = 39, .closeUp = 16},
+    {.tag = 40, .closeUp = 17},
+    {.tag = 42, .handler = &Stage3Layer::tapLamp},
+    {.tag = 44, .handler = &Stage3Layer::tapWardrobeNote},
+    {.tag = 45, .closeUp = 14},
+    {.tag = 46, .conversation = 1650},
+    {.tag = 47, .conversation = 1670},
+    {.tag = 50, .handler = &Stage3Layer::tapSmallLock},
+    {.tag = 51, .handler = &Stage3Layer::slideSheet},
+    {.tag = 53, .handler = &Stage3Layer::takeDoorKey},
+    {.tag = 70, .handler = &Stage3Layer::tapCounter},
+    {.tag = 71, .closeUp = 22},
+    {.tag = 73, .closeUp = 21},
+    {.tag = 74, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 75, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 76, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 77, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 78, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 79, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 80, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 82, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 83, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 84, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 85, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 86, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 87, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 88, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 89, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 90, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 91, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 92, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 93, .handler = &Stage3Layer::chooseInShop},
+    {.tag = kDialOKTag, .handler = &Stage3Layer::tapDialOKButton},
+};
 
 // ---- the conversation-end table (every other conversation ends quietly)
 
-std::span<const Stage3Layer::ConversationEndRow> Stage3Layer::conversationEndRows()
-{
-    static constexpr ConversationEndRow kRows[] = {
-        {201, &Stage3Layer::endSecretEvent},
-        {1410, &Stage3Layer::endDoorTried},
-        {1641, &Stage3Layer::endSaved},
-        {3000, &Stage3Layer::endShopWelcome},
-        {5120, &Stage3Layer::endSaved},
-        {5121, &Stage3Layer::endSaved},
-        {5130, &Stage3Layer::endShoppingList},
-        {6001, &Stage3Layer::endShoppingDone},
-        {10000, &Stage3Layer::endPrologueMorning},
-        {10001, &Stage3Layer::endPrologueRoom},
-        {30000, &Stage3Layer::liftBadEndingBlack},
-        {30001, &Stage3Layer::endBadEnding},
-    };
-    return kRows;
-}
+const Stage3Layer::ConversationEndRow Stage3Layer::kConversationEnds[] = {
+    {201, &Stage3Layer::endSecretEvent},
+    {1410, &Stage3Layer::endDoorTried},
+    {1641, &Stage3Layer::endSaved},
+    {3000, &Stage3Layer::endShopWelcome},
+    {5120, &Stage3Layer::endSaved},
+    {5121, &Stage3Layer::endSaved},
+    {5130, &Stage3Layer::endShoppingList},
+    {6001, &Stage3Layer::endShoppingDone},
+    {10000, &Stage3Layer::endPrologueMorning},
+    {10001, &Stage3Layer::endPrologueRoom},
+    {30000, &Stage3Layer::liftBadEndingBlack},
+    {30001, &Stage3Layer::endBadEnding},
+};
 
 // ---- construction
 
@@ -281,7 +273,7 @@ void Stage3Layer::tapSceneTopMenuTap(eng::Ref* sender)
         startConversation(301);
         return;
     }
-    dispatchHotSpot(hotSpotRows(), sender);
+    DayStageOf::tapSceneTopMenuTap(sender);
 }
 
 void Stage3Layer::tapDoorCloseUp(eng::Node*)
@@ -535,5 +527,5 @@ void Stage3Layer::endPrologueRoom()
 
 const day_tables::DayDescription<Stage3Layer> Stage3Layer::kDescription{
     .day = kWednesday, .itemSheet = "main_gameimage_item_wednesday.plist", .menuTag = kWednesdayMenuTag,
-    .belongingBits = kBelongingBits, .scenes = kScenes, .closeUps = kCloseUps, .hotSpots = hotSpotRows(),
-    .conversationEnds = conversationEndRows(), .room = &kRoom};
+    .belongingBits = kBelongingBits, .scenes = kScenes, .closeUps = kCloseUps, .hotSpots = kHotSpots,
+    .conversationEnds = kConversationEnds, .room = &kRoom};

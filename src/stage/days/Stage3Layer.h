@@ -83,8 +83,9 @@ protected:
 private:
     using HotSpotRow = day_tables::HotSpotRow<Stage3Layer>;
     using ConversationEndRow = day_tables::ConversationEndRow<Stage3Layer>;
-    static std::span<const HotSpotRow> hotSpotRows();
-    static std::span<const ConversationEndRow> conversationEndRows();
+    // Its hot-spot rows in tag order, its conversation ends by number.
+    static const HotSpotRow kHotSpots[];
+    static const ConversationEndRow kConversationEnds[];
 
     // The held variant of a shop item replaced by (item, status).
     void replaceVariant(int item, int status);

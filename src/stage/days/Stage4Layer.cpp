@@ -116,65 +116,57 @@ eng::CallFunc* call(const std::function<void()>& function)
 
 // ---- the hot-spot table
 
-std::span<const Stage4Layer::HotSpotRow> Stage4Layer::hotSpotRows()
-{
-    static constexpr HotSpotRow kRows[] = {
-        {.tag = 94, .conversation = 4010},
-        {.tag = 95, .handler = &Stage4Layer::tapPeephole},
-        {.tag = 97, .closeUp = 23},
-        {.tag = 98, .closeUp = kShoeCloseUp},
-        {.tag = 99, .conversation = 4020},
-        {.tag = 102, .conversation = 4021},
-        {.tag = 100, .conversation = 4022},
-        {.tag = 103, .conversation = 4023},
-        {.tag = 101, .conversation = 4024},
-        {.tag = 104, .conversation = 4025},
-        {.tag = kCoverTag, .handler = &Stage4Layer::tapCover},
-        {.tag = kPhotoLightTag, .handler = &Stage4Layer::takePhoto},
-        {.tag = 114, .conversation = 4260},
-        {.tag = 115, .closeUp = 27},
-        {.tag = 116, .conversation = 4250},
-        {.tag = 117, .closeUp = 26},
-        {.tag = kLidTag, .handler = &Stage4Layer::openLid},
-        {.tag = 119, .handler = &Stage4Layer::tapStain},
-        {.tag = kEnvelopeTag, .handler = &Stage4Layer::takeEnvelope},
-        {.tag = 121, .closeUp = kSafeCloseUp},
-        {.tag = 122, .handler = &Stage4Layer::tapSafe},
-        {.tag = 123, .conversation = 4270},
-        {.tag = kSlidingDoorTag, .handler = &Stage4Layer::openSlidingDoor},
-        {.tag = 126, .handler = &Stage4Layer::takeKey},
-        {.tag = 127, .handler = &Stage4Layer::takeFrame},
-        {.tag = kDialOKTag, .handler = &Stage4Layer::tapDialOKButton},
-    };
-    return kRows;
-}
+const Stage4Layer::HotSpotRow Stage4Layer::kHotSpots[] = {
+    {.tag = 94, .conversation = 4010},
+    {.tag = 95, .handler = &Stage4Layer::tapPeephole},
+    {.tag = 97, .closeUp = 23},
+    {.tag = 98, .closeUp = kShoeCloseUp},
+    {.tag = 99, .conversation = 4020},
+    {.tag = 102, .conversation = 4021},
+    {.tag = 100, .conversation = 4022},
+    {.tag = 103, .conversation = 4023},
+    {.tag = 101, .conversation = 4024},
+    {.tag = 104, .conversation = 4025},
+    {.tag = kCoverTag, .handler = &Stage4Layer::tapCover},
+    {.tag = kPhotoLightTag, .handler = &Stage4Layer::takePhoto},
+    {.tag = 114, .conversation = 4260},
+    {.tag = 115, .closeUp = 27},
+    {.tag = 116, .conversation = 4250},
+    {.tag = 117, .closeUp = 26},
+    {.tag = kLidTag, .handler = &Stage4Layer::openLid},
+    {.tag = 119, .handler = &Stage4Layer::tapStain},
+    {.tag = kEnvelopeTag, .handler = &Stage4Layer::takeEnvelope},
+    {.tag = 121, .closeUp = kSafeCloseUp},
+    {.tag = 122, .handler = &Stage4Layer::tapSafe},
+    {.tag = 123, .conversation = 4270},
+    {.tag = kSlidingDoorTag, .handler = &Stage4Layer::openSlidingDoor},
+    {.tag = 126, .handler = &Stage4Layer::takeKey},
+    {.tag = 127, .handler = &Stage4Layer::takeFrame},
+    {.tag = kDialOKTag, .handler = &Stage4Layer::tapDialOKButton},
+};
 
 // ---- the conversation-end table (besides the first closings; every other
 // conversation ends quietly)
 
-std::span<const Stage4Layer::ConversationEndRow> Stage4Layer::conversationEndRows()
-{
-    static constexpr ConversationEndRow kRows[] = {
-        {201, &Stage4Layer::endSecretFirstLook},
-        {202, &Stage4Layer::endSecretSecondLook},
-        {203, &Stage4Layer::endSecretThirdLook},
-        {204, &Stage4Layer::endSecretEvent},
-        {4031, &Stage4Layer::endShoesSorted},
-        {5202, &Stage4Layer::endCoverOpened},
-        {6001, &Stage4Layer::endEndingDark},
-        {6002, &Stage4Layer::endEndingMusic},
-        {6003, &Stage4Layer::endEndingStill},
-        {6004, &Stage4Layer::endEnding},
-        {10000, &Stage4Layer::endPrologueStill},
-        {10001, &Stage4Layer::endPrologueChapter},
-        {10002, &Stage4Layer::endPrologueArrival},
-        {10003, &Stage4Layer::endPrologueLookAround},
-        {10004, &Stage4Layer::endPrologueLastWord},
-        {30000, &Stage4Layer::liftBadEndingBlack},
-        {30001, &Stage4Layer::endBadEnding},
-    };
-    return kRows;
-}
+const Stage4Layer::ConversationEndRow Stage4Layer::kConversationEnds[] = {
+    {201, &Stage4Layer::endSecretFirstLook},
+    {202, &Stage4Layer::endSecretSecondLook},
+    {203, &Stage4Layer::endSecretThirdLook},
+    {204, &Stage4Layer::endSecretEvent},
+    {4031, &Stage4Layer::endShoesSorted},
+    {5202, &Stage4Layer::endCoverOpened},
+    {6001, &Stage4Layer::endEndingDark},
+    {6002, &Stage4Layer::endEndingMusic},
+    {6003, &Stage4Layer::endEndingStill},
+    {6004, &Stage4Layer::endEnding},
+    {10000, &Stage4Layer::endPrologueStill},
+    {10001, &Stage4Layer::endPrologueChapter},
+    {10002, &Stage4Layer::endPrologueArrival},
+    {10003, &Stage4Layer::endPrologueLookAround},
+    {10004, &Stage4Layer::endPrologueLastWord},
+    {30000, &Stage4Layer::liftBadEndingBlack},
+    {30001, &Stage4Layer::endBadEnding},
+};
 
 // ---- construction
 
@@ -554,7 +546,7 @@ void Stage4Layer::endConversation(int id)
         saveStage();
         return;
     }
-    dispatchConversationEnd(conversationEndRows(), id);
+    DayStageOf::endConversation(id);
 }
 
 void Stage4Layer::skipConversation(int id)
@@ -693,5 +685,5 @@ void Stage4Layer::endPrologueLastWord()
 
 const day_tables::DayDescription<Stage4Layer> Stage4Layer::kDescription{
     .day = kThursday, .itemSheet = "main_gameimage_item_thursday.plist", .menuTag = kThursdayMenuTag,
-    .belongingBits = kBelongingBits, .closeUps = kCloseUps, .hotSpots = hotSpotRows(),
-    .conversationEnds = conversationEndRows()};
+    .belongingBits = kBelongingBits, .closeUps = kCloseUps, .hotSpots = kHotSpots,
+    .conversationEnds = kConversationEnds};

@@ -93,8 +93,9 @@ protected:
 private:
     using HotSpotRow = day_tables::HotSpotRow<Stage4Layer>;
     using ConversationEndRow = day_tables::ConversationEndRow<Stage4Layer>;
-    static std::span<const HotSpotRow> hotSpotRows();
-    static std::span<const ConversationEndRow> conversationEndRows();
+    // Its hot-spot rows in tag order, its conversation ends by number.
+    static const HotSpotRow kHotSpots[];
+    static const ConversationEndRow kConversationEnds[];
 
     eng::Node* shoe(int tag) const;
     // The shoe rack in the window of the moment.

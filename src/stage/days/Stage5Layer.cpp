@@ -182,100 +182,92 @@ eng::Size windowSize()
 
 // ---- the hot-spot table
 
-std::span<const Stage5Layer::HotSpotRow> Stage5Layer::hotSpotRows()
-{
-    static constexpr HotSpotRow kRows[] = {
-        {.tag = 1, .closeUp = 1},
-        {.tag = 2, .handler = &Stage5Layer::tapBed},
-        {.tag = 3, .handler = &Stage5Layer::tapPillow},
-        {.tag = 4, .closeUp = 2},
-        {.tag = 5, .handler = &Stage5Layer::tapDoor},
-        {.tag = 6, .handler = &Stage5Layer::tapLocker},
-        {.tag = 7, .closeUp = 4},
-        {.tag = 8, .conversation = 1060},
-        {.tag = 9, .conversation = 1060},
-        {.tag = 10, .handler = &Stage5Layer::tapNurseCall},
-        {.tag = 11, .handler = &Stage5Layer::tapVase},
-        {.tag = 12, .closeUp = 5},
-        {.tag = 13, .conversation = 1052},
-        {.tag = 14, .closeUp = 5},
-        {.tag = 15, .conversation = 1051},
-        {.tag = 16, .closeUp = 5},
-        {.tag = 17, .handler = &Stage5Layer::tapBedsideTable},
-        {.tag = 18, .conversation = 201},
-        {.tag = 19, .handler = &Stage5Layer::takeWatch},
-        {.tag = 20, .conversation = 1250},
-        {.tag = 21, .closeUp = 8},
-        {.tag = 22, .handler = &Stage5Layer::tapDrawer},
-        {.tag = 23, .closeUp = 7},
-        {.tag = 24, .handler = &Stage5Layer::tapTelevision},
-        {.tag = 25, .closeUp = 10},
-        {.tag = 26, .handler = &Stage5Layer::tapWasteBasket},
-        {.tag = 27, .conversation = 1240},
-        {.tag = 29, .handler = &Stage5Layer::takeWatchBack},
-        {.tag = 31, .handler = &Stage5Layer::takeRecorder},
-        {.tag = 32, .conversation = 1410},
-        {.tag = 33, .conversation = 1430},
-        {.tag = 34, .closeUp = 12},
-        {.tag = 35, .conversation = 1420},
-        {.tag = 36, .handler = &Stage5Layer::tapNote},
-        {.tag = 37, .closeUp = 13},
-        {.tag = 38, .conversation = 1610},
-        {.tag = 39, .closeUp = 16},
-        {.tag = 40, .closeUp = 17},
-        {.tag = 42, .handler = &Stage5Layer::tapLamp},
-        {.tag = 43, .handler = &Stage5Layer::tapWardrobeBox},
-        {.tag = 45, .closeUp = 14},
-        {.tag = 46, .conversation = 1650},
-        {.tag = 47, .conversation = 1670},
-        {.tag = 49, .conversation = 1644},
-        {.tag = 50, .handler = &Stage5Layer::tapSmallLock},
-        {.tag = 51, .handler = &Stage5Layer::slideSheet},
-        {.tag = 52, .handler = &Stage5Layer::takeSmallKey},
-        {.tag = kDialOKTag, .handler = &Stage5Layer::tapDialOKButton},
-    };
-    return kRows;
-}
+const Stage5Layer::HotSpotRow Stage5Layer::kHotSpots[] = {
+    {.tag = 1, .closeUp = 1},
+    {.tag = 2, .handler = &Stage5Layer::tapBed},
+    {.tag = 3, .handler = &Stage5Layer::tapPillow},
+    {.tag = 4, .closeUp = 2},
+    {.tag = 5, .handler = &Stage5Layer::tapDoor},
+    {.tag = 6, .handler = &Stage5Layer::tapLocker},
+    {.tag = 7, .closeUp = 4},
+    {.tag = 8, .conversation = 1060},
+    {.tag = 9, .conversation = 1060},
+    {.tag = 10, .handler = &Stage5Layer::tapNurseCall},
+    {.tag = 11, .handler = &Stage5Layer::tapVase},
+    {.tag = 12, .closeUp = 5},
+    {.tag = 13, .conversation = 1052},
+    {.tag = 14, .closeUp = 5},
+    {.tag = 15, .conversation = 1051},
+    {.tag = 16, .closeUp = 5},
+    {.tag = 17, .handler = &Stage5Layer::tapBedsideTable},
+    {.tag = 18, .conversation = 201},
+    {.tag = 19, .handler = &Stage5Layer::takeWatch},
+    {.tag = 20, .conversation = 1250},
+    {.tag = 21, .closeUp = 8},
+    {.tag = 22, .handler = &Stage5Layer::tapDrawer},
+    {.tag = 23, .closeUp = 7},
+    {.tag = 24, .handler = &Stage5Layer::tapTelevision},
+    {.tag = 25, .closeUp = 10},
+    {.tag = 26, .handler = &Stage5Layer::tapWasteBasket},
+    {.tag = 27, .conversation = 1240},
+    {.tag = 29, .handler = &Stage5Layer::takeWatchBack},
+    {.tag = 31, .handler = &Stage5Layer::takeRecorder},
+    {.tag = 32, .conversation = 1410},
+    {.tag = 33, .conversation = 1430},
+    {.tag = 34, .closeUp = 12},
+    {.tag = 35, .conversation = 1420},
+    {.tag = 36, .handler = &Stage5Layer::tapNote},
+    {.tag = 37, .closeUp = 13},
+    {.tag = 38, .conversation = 1610},
+    {.tag = 39, .closeUp = 16},
+    {.tag = 40, .closeUp = 17},
+    {.tag = 42, .handler = &Stage5Layer::tapLamp},
+    {.tag = 43, .handler = &Stage5Layer::tapWardrobeBox},
+    {.tag = 45, .closeUp = 14},
+    {.tag = 46, .conversation = 1650},
+    {.tag = 47, .conversation = 1670},
+    {.tag = 49, .conversation = 1644},
+    {.tag = 50, .handler = &Stage5Layer::tapSmallLock},
+    {.tag = 51, .handler = &Stage5Layer::slideSheet},
+    {.tag = 52, .handler = &Stage5Layer::takeSmallKey},
+    {.tag = kDialOKTag, .handler = &Stage5Layer::tapDialOKButton},
+};
 
 // ---- the conversation-end table (every other conversation ends quietly)
 
-std::span<const Stage5Layer::ConversationEndRow> Stage5Layer::conversationEndRows()
-{
-    static constexpr ConversationEndRow kRows[] = {
-        {101, &Stage5Layer::endOpeningTalk},
-        {201, &Stage5Layer::endSecretFound},
-        {202, &Stage5Layer::endSecretEvent},
-        {1041, &Stage5Layer::endSaved},
-        {1641, &Stage5Layer::endSaved},
-        {5010, &Stage5Layer::endSaved},
-        {5011, &Stage5Layer::endDrawerOpened},
-        {5220, &Stage5Layer::endSaved},
-        {5221, &Stage5Layer::endSaved},
-        {5240, &Stage5Layer::endSaved},
-        {1211, &Stage5Layer::endVoice},
-        {1212, &Stage5Layer::endVoiceHeard},
-        {5230, &Stage5Layer::endRooster},
-        {5231, &Stage5Layer::endRoosterPlayed},
-        {6001, &Stage5Layer::endFinaleVisitor},
-        {6002, &Stage5Layer::endFinaleFight},
-        {6101, &Stage5Layer::endFinaleDoor},
-        {6003, &Stage5Layer::endFinaleBlackLifted},
-        {6004, &Stage5Layer::endFinaleStill},
-        {6005, &Stage5Layer::endFinaleSecondFight},
-        {6102, &Stage5Layer::endFinaleFlash},
-        {6006, &Stage5Layer::endFinaleFire},
-        {10000, &Stage5Layer::endOpening},
-        {10001, &Stage5Layer::endOpeningHospital},
-        {30000, &Stage5Layer::liftBadEndingBlack},
-        {30001, &Stage5Layer::endBadEnding},
-        {90005, &Stage5Layer::endClosingTalk},
-        {90006, &Stage5Layer::endClosingPause},
-        {90100, &Stage5Layer::endClosingScene},
-        {90007, &Stage5Layer::endClosingStill},
-        {90012, &Stage5Layer::endClosing},
-    };
-    return kRows;
-}
+const Stage5Layer::ConversationEndRow Stage5Layer::kConversationEnds[] = {
+    {101, &Stage5Layer::endOpeningTalk},
+    {201, &Stage5Layer::endSecretFound},
+    {202, &Stage5Layer::endSecretEvent},
+    {1041, &Stage5Layer::endSaved},
+    {1641, &Stage5Layer::endSaved},
+    {5010, &Stage5Layer::endSaved},
+    {5011, &Stage5Layer::endDrawerOpened},
+    {5220, &Stage5Layer::endSaved},
+    {5221, &Stage5Layer::endSaved},
+    {5240, &Stage5Layer::endSaved},
+    {1211, &Stage5Layer::endVoice},
+    {1212, &Stage5Layer::endVoiceHeard},
+    {5230, &Stage5Layer::endRooster},
+    {5231, &Stage5Layer::endRoosterPlayed},
+    {6001, &Stage5Layer::endFinaleVisitor},
+    {6002, &Stage5Layer::endFinaleFight},
+    {6101, &Stage5Layer::endFinaleDoor},
+    {6003, &Stage5Layer::endFinaleBlackLifted},
+    {6004, &Stage5Layer::endFinaleStill},
+    {6005, &Stage5Layer::endFinaleSecondFight},
+    {6102, &Stage5Layer::endFinaleFlash},
+    {6006, &Stage5Layer::endFinaleFire},
+    {10000, &Stage5Layer::endOpening},
+    {10001, &Stage5Layer::endOpeningHospital},
+    {30000, &Stage5Layer::liftBadEndingBlack},
+    {30001, &Stage5Layer::endBadEnding},
+    {90005, &Stage5Layer::endClosingTalk},
+    {90006, &Stage5Layer::endClosingPause},
+    {90100, &Stage5Layer::endClosingScene},
+    {90007, &Stage5Layer::endClosingStill},
+    {90012, &Stage5Layer::endClosing},
+};
 
 // ---- construction
 
@@ -360,7 +352,7 @@ void Stage5Layer::tapSceneTopMenuTap(eng::Ref* sender)
         talkBeforeFinale(node);
         return;
     }
-    dispatchHotSpot(hotSpotRows(), sender);
+    DayStageOf::tapSceneTopMenuTap(sender);
 }
 
 void Stage5Layer::talkBeforeFinale(eng::Node* sender)
@@ -714,7 +706,7 @@ void Stage5Layer::endConversation(int id)
         startConversation(flicker.next, flicker.after);
         return;
     }
-    dispatchConversationEnd(conversationEndRows(), id);
+    DayStageOf::endConversation(id);
 }
 
 bool Stage5Layer::isSkipConversation(int id)
@@ -927,4 +919,4 @@ void Stage5Layer::endClosing()
 const day_tables::DayDescription<Stage5Layer> Stage5Layer::kDescription{
     .day = kFriday, .itemSheet = "main_gameimage_item_friday.plist", .menuTag = kFridayMenuTag,
     .switchedMenus = kFridayMenus, .belongingBits = kBelongingBits, .scenes = kScenes, .closeUps = kCloseUps,
-    .hotSpots = hotSpotRows(), .conversationEnds = conversationEndRows(), .room = &kRoom};
+    .hotSpots = kHotSpots, .conversationEnds = kConversationEnds, .room = &kRoom};

@@ -115,8 +115,9 @@ protected:
 private:
     using HotSpotRow = day_tables::HotSpotRow<Stage5Layer>;
     using ConversationEndRow = day_tables::ConversationEndRow<Stage5Layer>;
-    static std::span<const HotSpotRow> hotSpotRows();
-    static std::span<const ConversationEndRow> conversationEndRows();
+    // Its hot-spot rows in tag order, its conversation ends by number.
+    static const HotSpotRow kHotSpots[];
+    static const ConversationEndRow kConversationEnds[];
 
     // Music: fade the playing one out, wait, start `name` looping, wait
     // `settle`, fade it in (waits of 0 are left out). As an action for the
