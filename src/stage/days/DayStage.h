@@ -15,6 +15,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <type_traits>
 
 #include "engine/scene/SpriteFrameCache.h"
 #include "stage/DialLockStageLayer.h"
@@ -214,6 +215,26 @@ public:
     void tapSceneTopMenuTap(eng::Ref* sender) override { this->dispatchHotSpot(Day::kDescription.hotSpots, sender); }
     void endConversation(int id) override { this->dispatchConversationEnd(Day::kDescription.conversationEnds, id); }
     void epilogue() override { this->clearDay(); }
+    void badClear() override
+    {
+        this->startBadEnding(Day::kDescription.badEndingEffect, Day::kDescription.badEndingEffectLoops);
+    }
+
+    // The base's close-up, its dial lock, the day's rows; a day adds to it
+    // before the rows go in and after.
+    ModalLayer* createPickUpLayer(int index) override
+    {
+        ModalLayer* closeUp = Base::createPickUpLayer(index);
+        if (!closeUp) return nullptr;
+        if constexpr (std::is_base_of_v<DialLockStageLayer, Base>) {
+            for (const day_tables::DialLockRow& row : Day::kDescription.dialLocks)
+                if (row.closeUp == index) this->openDialLock(closeUp, *row.lock);
+        }
+        prepareCloseUp(index, closeUp);
+        this->applyDayView(closeUp, true, day_tables::findView(Day::kDescription.closeUps, index));
+        finishCloseUp(index, closeUp);
+        return closeUp;
+    }
 
 protected:
     // The day's item pictures go into the sprite-frame cache (they stay).
@@ -222,6 +243,10 @@ protected:
     std::span<const day_tables::BelongingBit> belongingBits() const override { return Day::kDescription.belongingBits; }
     std::span<const int> switchedMenus() const override { return Day::kDescription.switchedMenus; }
     int dayMenuTag() const override { return Day::kDescription.menuTag; }
+
+    // What a day does to close-up `index` before its rows go in, and after.
+    virtual void prepareCloseUp(int /*index*/, ModalLayer* /*closeUp*/) {}
+    virtual void finishCloseUp(int /*index*/, ModalLayer* /*closeUp*/) {}
 
     // ---- the room's hot spots, for the days played in it
     // The waste basket: its close-up from the bin's, else its line.

@@ -18,6 +18,7 @@
 namespace eng {
 class Node;
 }
+struct DialLock;
 
 namespace day_tables {
 
@@ -131,6 +132,12 @@ struct FirstClosing {
     int event;
 };
 
+// A dial lock panel in a close-up of the day.
+struct DialLockRow {
+    int closeUp;
+    const DialLock* lock;
+};
+
 // The menus setSceneTouchEnable switches, in the view and the open
 // close-up, on a day with no menu of its own besides.
 inline constexpr int kSwitchedMenus[] = {2000, 4000, 2001, 2002, 2015, 2003};
@@ -151,8 +158,13 @@ struct DayDescription {
     // None: the base builds the scenes as they are.
     std::span<const DayView> scenes = {};
     std::span<const DayView> closeUps;
+    // Only on a day with dial locks (a DialLockStageLayer).
+    std::span<const DialLockRow> dialLocks = {};
     std::span<const HotSpotRow<Day>> hotSpots;
     std::span<const ConversationEndRow<Day>> conversationEnds;
+    // The bad ending's effect (null: its music only), looping or not.
+    const char* badEndingEffect = nullptr;
+    bool badEndingEffectLoops = false;
     // The room's rows, for the days played in it (null for the others).
     const Room* room = nullptr;
 };

@@ -111,6 +111,7 @@ constexpr SheetLock kSheetLock{.openedBit = Stage1Layer::kEventSheetDialOpened,
                                .keyClosedBit = Stage1Layer::kEventSmallKeyClosed,
                                .keyTag = 52,
                                .keyMenu = Stage1Layer::kMondayBlinkMenuTag};
+constexpr DialLockRow kDialLocks[] = {{4, &dial_locks::kMondayBox}, {15, &dial_locks::kMondaySheet}};
 constexpr Room kRoom{.sheetLock = kSheetLock, .basketLaterBit = Stage1Layer::kEventLockerDialOpened};
 
 // ---- the tablet and the panel
@@ -219,16 +220,6 @@ void Stage1Layer::playDoorSound()
 }
 
 // ---- scenes and close-ups
-
-ModalLayer* Stage1Layer::createPickUpLayer(int index)
-{
-    ModalLayer* closeUp = DayStage::createPickUpLayer(index);
-    if (!closeUp) return nullptr;
-    if (index == 4) openDialLock(closeUp, dial_locks::kMondayBox);
-    if (index == 15) openDialLock(closeUp, dial_locks::kMondaySheet);
-    applyDayView(closeUp, true, findView(kCloseUps, index));
-    return closeUp;
-}
 
 // ---- hot spots
 
@@ -396,11 +387,6 @@ void Stage1Layer::gameResume()
     setLightStatus(0, 0);
 }
 
-void Stage1Layer::badClear()
-{
-    startBadEnding("SE_Alarm_Clock.mp3", true);
-}
-
 // ---- items
 
 void Stage1Layer::closedItem(const ItemInfo* item)
@@ -563,5 +549,6 @@ void Stage1Layer::endPrologueLookAround()
 
 const day_tables::DayDescription<Stage1Layer> Stage1Layer::kDescription{
     .day = kMonday, .itemSheet = "main_gameimage_item_monday.plist", .menuTag = kMondayMenuTag,
-    .belongingBits = kBelongingBits, .scenes = kScenes, .closeUps = kCloseUps, .hotSpots = kHotSpots,
-    .conversationEnds = kConversationEnds, .room = &kRoom};
+    .belongingBits = kBelongingBits, .scenes = kScenes, .closeUps = kCloseUps, .dialLocks = kDialLocks,
+    .hotSpots = kHotSpots, .conversationEnds = kConversationEnds, .badEndingEffect = "SE_Alarm_Clock.mp3",
+    .badEndingEffectLoops = true, .room = &kRoom};

@@ -44,7 +44,6 @@ public:
     bool init(bool continued) override;
 
     // ---- scenes and close-ups
-    ModalLayer* createPickUpLayer(int index) override;
 
     // ---- the nurse-call tablet
     void tabletAnswerOK() override;
@@ -54,7 +53,6 @@ public:
 
     // ---- the story
     void prologue() override;
-    void badClear() override;
     void gameStart() override;
     void gameResume() override;
     void closeTutorial(TutorialLayer* layer) override;

@@ -223,13 +223,9 @@ eng::Layer* Stage2Layer::createSceneLayer(_SceneIndexs index, bool flag)
     return scene;
 }
 
-ModalLayer* Stage2Layer::createPickUpLayer(int index)
+void Stage2Layer::finishCloseUp(int index, ModalLayer* closeUp)
 {
-    ModalLayer* closeUp = DayStage::createPickUpLayer(index);
-    if (!closeUp) return nullptr;
-    applyDayView(closeUp, true, findView(kCloseUps, index));
     if (index == kBoxCloseUp) addBoxWheels(closeUp);
-    return closeUp;
 }
 
 void Stage2Layer::addBoxWheels(ModalLayer* closeUp)
@@ -399,11 +395,6 @@ void Stage2Layer::gameResume()
     // Every picture and hot spot follows the restored flags from here.
     moveScene(kSceneIndex4, false);
     setLightStatus(0, 0);
-}
-
-void Stage2Layer::badClear()
-{
-    startBadEnding("SE_Sheet.mp3", false);
 }
 
 eng::Node* Stage2Layer::getStorySprite(int n) const
@@ -596,4 +587,4 @@ void Stage2Layer::endPrologueBooks()
 const day_tables::DayDescription<Stage2Layer> Stage2Layer::kDescription{
     .day = kTuesday, .itemSheet = "main_gameimage_item_tuesday.plist", .menuTag = kTuesdayMenuTag,
     .belongingBits = kBelongingBits, .scenes = kScenes, .closeUps = kCloseUps, .hotSpots = kHotSpots,
-    .conversationEnds = kConversationEnds};
+    .conversationEnds = kConversationEnds, .badEndingEffect = "SE_Sheet.mp3"};

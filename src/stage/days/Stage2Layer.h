@@ -46,11 +46,9 @@ public:
 
     // ---- scenes and close-ups
     eng::Layer* createSceneLayer(_SceneIndexs index, bool flag) override;
-    ModalLayer* createPickUpLayer(int index) override;
 
     // ---- the story
     void prologue() override;
-    void badClear() override;
     void gameStart() override;
     void gameResume() override;
 
@@ -82,6 +80,9 @@ public:
 
 protected:
 private:
+    // What the day does to its close-ups besides their rows.
+    void finishCloseUp(int index, ModalLayer* closeUp) override;
+
     using HotSpotRow = day_tables::HotSpotRow<Stage2Layer>;
     using ConversationEndRow = day_tables::ConversationEndRow<Stage2Layer>;
     // Its hot-spot rows in tag order, its conversation ends by number.

@@ -129,6 +129,7 @@ constexpr SheetLock kSheetLock{.openedBit = Stage3Layer::kEventSheetDialOpened,
                                .keyTag = 53,
                                .keyMenu = Stage3Layer::kWednesdayBlinkMenuTag,
                                .openLine = 0};
+constexpr DialLockRow kDialLocks[] = {{15, &dial_locks::kWednesdaySheet}};
 constexpr Room kRoom{.sheetLock = kSheetLock};
 
 
@@ -244,15 +245,10 @@ bool Stage3Layer::init(bool continued)
 
 // ---- scenes and close-ups
 
-ModalLayer* Stage3Layer::createPickUpLayer(int index)
+void Stage3Layer::prepareCloseUp(int index, ModalLayer* /*closeUp*/)
 {
-    ModalLayer* closeUp = DayStage::createPickUpLayer(index);
-    if (!closeUp) return nullptr;
     // The drawer slides open, empty on Wednesday.
     if (index == 9) CommonFunction::myEffectPlayWithFile("SE_Sheet.mp3");
-    if (index == 15) openDialLock(closeUp, dial_locks::kWednesdaySheet);
-    applyDayView(closeUp, true, findView(kCloseUps, index));
-    return closeUp;
 }
 
 void Stage3Layer::changeSceneHospitalShop()
@@ -437,11 +433,6 @@ void Stage3Layer::gameResume()
     setLightStatus(0, 0);
 }
 
-void Stage3Layer::badClear()
-{
-    startBadEnding(nullptr, false);
-}
-
 // ---- items
 
 void Stage3Layer::closedItem(const ItemInfo* item)
@@ -527,5 +518,5 @@ void Stage3Layer::endPrologueRoom()
 
 const day_tables::DayDescription<Stage3Layer> Stage3Layer::kDescription{
     .day = kWednesday, .itemSheet = "main_gameimage_item_wednesday.plist", .menuTag = kWednesdayMenuTag,
-    .belongingBits = kBelongingBits, .scenes = kScenes, .closeUps = kCloseUps, .hotSpots = kHotSpots,
-    .conversationEnds = kConversationEnds, .room = &kRoom};
+    .belongingBits = kBelongingBits, .scenes = kScenes, .closeUps = kCloseUps, .dialLocks = kDialLocks,
+    .hotSpots = kHotSpots, .conversationEnds = kConversationEnds, .room = &kRoom};

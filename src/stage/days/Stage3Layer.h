@@ -45,12 +45,10 @@ public:
     bool init(bool continued) override;
 
     // ---- scenes and close-ups
-    ModalLayer* createPickUpLayer(int index) override;
     void tapSceneTopMenuTap(eng::Ref* sender) override;
 
     // ---- the story
     void prologue() override;
-    void badClear() override;
     void gameResume() override;
     void closeTutorial(TutorialLayer* layer) override;
 
@@ -81,6 +79,9 @@ public:
 
 protected:
 private:
+    // What the day does to its close-ups besides their rows.
+    void prepareCloseUp(int index, ModalLayer* closeUp) override;
+
     using HotSpotRow = day_tables::HotSpotRow<Stage3Layer>;
     using ConversationEndRow = day_tables::ConversationEndRow<Stage3Layer>;
     // Its hot-spot rows in tag order, its conversation ends by number.

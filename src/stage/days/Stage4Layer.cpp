@@ -98,6 +98,7 @@ constexpr int kShoeCloseUp = 24;
 constexpr int kPeepholeCloseUp = 25;
 constexpr int kSafeCloseUp = 28;
 constexpr int kDialCloseUp = 29;
+constexpr DialLockRow kDialLocks[] = {{kDialCloseUp, &dial_locks::kThursdayBox}};
 
 constexpr const char* kApartmentMusic = "BGM_Apartment.mp3";
 constexpr const char* kDarkMusic = "BGM_Stage5.mp3";
@@ -185,12 +186,8 @@ bool Stage4Layer::init(bool continued)
 
 // ---- close-ups
 
-ModalLayer* Stage4Layer::createPickUpLayer(int index)
+void Stage4Layer::finishCloseUp(int index, ModalLayer* closeUp)
 {
-    ModalLayer* closeUp = DayStage::createPickUpLayer(index);
-    if (!closeUp) return nullptr;
-    if (index == kDialCloseUp) openDialLock(closeUp, dial_locks::kThursdayBox);
-    applyDayView(closeUp, true, findView(kCloseUps, index));
     if (index == kPeepholeCloseUp) setVisibleSprite(closeUp, kFigureSprite, isPlayedOnItsWeekday());
     if (index == kShoeCloseUp) {
         // The only close-up whose drags reach the stage.
@@ -202,7 +199,6 @@ ModalLayer* Stage4Layer::createPickUpLayer(int index)
                     sorted->setPosition(rack.point(place));
         }
     }
-    return closeUp;
 }
 
 // ---- hot spots
@@ -466,12 +462,6 @@ void Stage4Layer::gameResume()
     setLightStatus(0, 0);
 }
 
-void Stage4Layer::badClear()
-{
-    // Thursday's bad ending has its music only.
-    startBadEnding(nullptr, false);
-}
-
 void Stage4Layer::reopenPeephole()
 {
     addPickUpLayer(kPeepholeCloseUp);
@@ -685,5 +675,5 @@ void Stage4Layer::endPrologueLastWord()
 
 const day_tables::DayDescription<Stage4Layer> Stage4Layer::kDescription{
     .day = kThursday, .itemSheet = "main_gameimage_item_thursday.plist", .menuTag = kThursdayMenuTag,
-    .belongingBits = kBelongingBits, .closeUps = kCloseUps, .hotSpots = kHotSpots,
+    .belongingBits = kBelongingBits, .closeUps = kCloseUps, .dialLocks = kDialLocks, .hotSpots = kHotSpots,
     .conversationEnds = kConversationEnds};

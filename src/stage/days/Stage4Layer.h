@@ -47,7 +47,6 @@ public:
     bool init(bool continued) override;
 
     // ---- scenes and close-ups
-    ModalLayer* createPickUpLayer(int index) override;
 
     // ---- the shoe drags on close-up 24 (window coordinates)
     void touchBegan(eng::Point location) override;
@@ -65,7 +64,6 @@ public:
 
     // ---- the story
     void prologue() override;
-    void badClear() override;
     void gameResume() override;
     void skipPrologue() override;
 
@@ -91,6 +89,9 @@ public:
 
 protected:
 private:
+    // What the day does to its close-ups besides their rows.
+    void finishCloseUp(int index, ModalLayer* closeUp) override;
+
     using HotSpotRow = day_tables::HotSpotRow<Stage4Layer>;
     using ConversationEndRow = day_tables::ConversationEndRow<Stage4Layer>;
     // Its hot-spot rows in tag order, its conversation ends by number.

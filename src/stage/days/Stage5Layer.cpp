@@ -38,6 +38,7 @@ constexpr SheetLock kSheetLock{.openedBit = Stage5Layer::kEventSheetDialOpened,
                                .keyClosedBit = Stage5Layer::kEventSmallKeyClosed,
                                .keyTag = 52,
                                .keyMenu = Stage5Layer::kFridayBlinkMenuTag};
+constexpr DialLockRow kDialLocks[] = {{4, &dial_locks::kFridayBox}, {15, &dial_locks::kFridaySheet}};
 constexpr Room kRoom{.sheetLock = kSheetLock, .basketLaterBit = Stage5Layer::kEventLockerDialOpened};
 
 constexpr DayRow kScene0[] = {
@@ -289,24 +290,20 @@ bool Stage5Layer::init(bool continued)
 
 // ---- scenes and close-ups
 
-ModalLayer* Stage5Layer::createPickUpLayer(int index)
+void Stage5Layer::prepareCloseUp(int index, ModalLayer* /*closeUp*/)
 {
-    ModalLayer* closeUp = DayStage::createPickUpLayer(index);
-    if (!closeUp) return nullptr;
-    if (index == 4) openDialLock(closeUp, dial_locks::kFridayBox);
-    if (index == 15) openDialLock(closeUp, dial_locks::kFridaySheet);
-    if (index == 9) {
-        CommonFunction::myEffectPlayWithFile(kSheetSound);
-        checkDrawerWait();
-        if (hasEvent(kEventDrawerWaitOver) && !hasEvent(kEventRoosterPlayed)) playRoosterScene();
-    }
-    applyDayView(closeUp, true, findView(kCloseUps, index));
-    if (index == 1) {
-        if (!isPlayedOnItsWeekday()) setVisibleMenuItem(closeUp, kFridayMenuTag, 18, false);
-        if (CommonFunction::isIPad())
-            if (eng::Node* pillow = closeUp->getChildByTag(101)) pillow->setScale(0.7f);
-    }
-    return closeUp;
+    if (index != 9) return;
+    CommonFunction::myEffectPlayWithFile(kSheetSound);
+    checkDrawerWait();
+    if (hasEvent(kEventDrawerWaitOver) && !hasEvent(kEventRoosterPlayed)) playRoosterScene();
+}
+
+void Stage5Layer::finishCloseUp(int index, ModalLayer* closeUp)
+{
+    if (index != 1) return;
+    if (!isPlayedOnItsWeekday()) setVisibleMenuItem(closeUp, kFridayMenuTag, 18, false);
+    if (CommonFunction::isIPad())
+        if (eng::Node* pillow = closeUp->getChildByTag(101)) pillow->setScale(0.7f);
 }
 
 void Stage5Layer::addPickUpLayer(int index)
@@ -586,12 +583,6 @@ void Stage5Layer::gameResume()
     // does not count.
     if (hasEvent(kEventWatchInDrawer) && !hasEvent(kEventDrawerWaitOver)) drawerPutTime_ = UtilClock::now();
     setLightStatus(0, 0);
-}
-
-void Stage5Layer::badClear()
-{
-    // Friday's bad ending plays no alarm.
-    startBadEnding(nullptr, false);
 }
 
 void Stage5Layer::ending()
@@ -919,4 +910,4 @@ void Stage5Layer::endClosing()
 const day_tables::DayDescription<Stage5Layer> Stage5Layer::kDescription{
     .day = kFriday, .itemSheet = "main_gameimage_item_friday.plist", .menuTag = kFridayMenuTag,
     .switchedMenus = kFridayMenus, .belongingBits = kBelongingBits, .scenes = kScenes, .closeUps = kCloseUps,
-    .hotSpots = kHotSpots, .conversationEnds = kConversationEnds, .room = &kRoom};
+    .dialLocks = kDialLocks, .hotSpots = kHotSpots, .conversationEnds = kConversationEnds, .room = &kRoom};

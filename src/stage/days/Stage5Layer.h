@@ -63,7 +63,6 @@ public:
     bool init(bool continued) override;
 
     // ---- scenes and close-ups
-    ModalLayer* createPickUpLayer(int index) override;
     using DayStage::addPickUpLayer;
     void addPickUpLayer(int index) override;
     void tapSceneTopMenuTap(eng::Ref* sender) override;
@@ -75,7 +74,6 @@ public:
 
     // ---- the story
     void prologue() override;
-    void badClear() override;
     void ending() override;
     void gameStart() override;
     void gameResume() override;
@@ -113,6 +111,10 @@ public:
 
 protected:
 private:
+    // What the day does to its close-ups besides their rows.
+    void prepareCloseUp(int index, ModalLayer* closeUp) override;
+    void finishCloseUp(int index, ModalLayer* closeUp) override;
+
     using HotSpotRow = day_tables::HotSpotRow<Stage5Layer>;
     using ConversationEndRow = day_tables::ConversationEndRow<Stage5Layer>;
     // Its hot-spot rows in tag order, its conversation ends by number.
