@@ -14,6 +14,7 @@
 #include "stage/days/Stage1Layer.h"
 #include "stage/days/Stage2Layer.h"
 #include "stage/days/Stage4Layer.h"
+#include "support/CaseName.h"
 #include "support/HeadlessFixture.h"
 
 namespace {
@@ -43,11 +44,14 @@ public:
 };
 
 class StageHostTest : public swtest::HeadlessFixture {
-protected:
+public:
     // A new day of class Day on the fake host, running in a scene of its
     // own (the frame after it entered).
-    StageLayer* enter(StageLayer* stage)
+    template <class Day>
+    Day* startDay(int day)
     {
+        host_.day = day;
+        Day* stage = Day::create(false, &host_);
         EXPECT_TRUE(stage);
         if (!stage) return nullptr;
         stage->setConversationDelegate(&talks_);
@@ -56,19 +60,6 @@ protected:
         eng::Director::instance().runWithScene(scene);
         advanceFrames(1);
         return stage;
-    }
-    template <class Day>
-    Day* startDay(int day)
-    {
-        host_.day = day;
-        return static_cast<Day*>(enter(Day::create(false, &host_)));
-    }
-
-public:
-    template <class Day>
-    StageLayer* startAs(int day)
-    {
-        return startDay<Day>(day);
     }
 
 protected:
@@ -79,28 +70,39 @@ protected:
 struct StartCase {
     const char* name;
     int day;
-    StageLayer* (StageHostTest::*start)(int day);
+    StageLayer* (*start)(StageHostTest& test, int day);
     int scene;
 };
+
+void PrintTo(const StartCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+template <class Day>
+StageLayer* start(StageHostTest& test, int day)
+{
+    return test.startDay<Day>(day);
+}
 
 class DayStartTest : public StageHostTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(DayStartTest, TheHostsDayPicksTheFirstScene)
 {
     ASSERT_EQ(HelloWorld::sharedHelloWorldLayer(), nullptr);
-    StageLayer* stage = (this->*GetParam().start)(GetParam().day);
+    StageLayer* stage = GetParam().start(*this, GetParam().day);
     ASSERT_NE(stage, nullptr);
     EXPECT_EQ(stage->getDay(), GetParam().day);
     EXPECT_EQ(stage->getSceneIndex(), GetParam().scene);
     ASSERT_NE(stage->getMainScene(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Days, DayStartTest,
-    ::testing::Values(StartCase{"Monday", StageLayer::kMonday, &StageHostTest::startAs<Stage1Layer>, kSceneIndex0},
-                      StartCase{"Tuesday", StageLayer::kTuesday, &StageHostTest::startAs<Stage2Layer>, kSceneIndex4},
-                      StartCase{"Thursday", StageLayer::kThursday, &StageHostTest::startAs<Stage4Layer>, kSceneIndex8}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Days, DayStartTest,
+                         ::testing::Values(StartCase{"Monday", StageLayer::kMonday, start<Stage1Layer>, kSceneIndex0},
+                                           StartCase{"Tuesday", StageLayer::kTuesday, start<Stage2Layer>, kSceneIndex4},
+                                           StartCase{"Thursday", StageLayer::kThursday, start<Stage4Layer>,
+                                                     kSceneIndex8}),
+                         sw::test::CaseName());
 
 TEST_F(StageHostTest, PlaySavesAndTheBadEndingEndsTheDayThroughTheHost)
 {
