@@ -1,9 +1,9 @@
 // DayStage<Base>: what every day stage does the same way, on top of
 // StageLayer (days without a dial lock) or DialLockStageLayer. A day
 // derives from DayStageOf<Day, ...> (below), describes itself in tables
-// (DayTables.h, one DayDescription) and
-// writes only what is its own: the handlers of its hot spots and
-// conversation ends, its item rules and its story.
+// (DayTables.h, one DayDescription) and writes only what is its own: the
+// handlers of its hot spots and conversation ends, its item rules and its
+// story.
 //
 // Shared here: reaching the inventory through the host, the forwarding
 // item and conversation operations, delayed conversations, the day's rows

@@ -43,8 +43,6 @@ public:
     using DayStage::init;
     bool init(bool continued) override;
 
-    // ---- scenes and close-ups
-
     // ---- the nurse-call tablet
     void tabletAnswerOK() override;
     void tabletAnswerEvent() override;
@@ -81,7 +79,6 @@ public:
 
     const char* getClassName() const override { return "Stage1Layer"; }
 
-protected:
 private:
     using HotSpotRow = day_tables::HotSpotRow<Stage1Layer>;
     using ConversationEndRow = day_tables::ConversationEndRow<Stage1Layer>;

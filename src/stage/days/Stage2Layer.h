@@ -78,7 +78,6 @@ public:
 
     const char* getClassName() const override { return "Stage2Layer"; }
 
-protected:
 private:
     // What the day does to its close-ups besides their rows.
     void finishCloseUp(int index, ModalLayer* closeUp) override;

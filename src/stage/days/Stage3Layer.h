@@ -77,7 +77,6 @@ public:
 
     const char* getClassName() const override { return "Stage3Layer"; }
 
-protected:
 private:
     // What the day does to its close-ups besides their rows.
     void prepareCloseUp(int index, ModalLayer* closeUp) override;

@@ -46,8 +46,6 @@ public:
     using DayStage::init;
     bool init(bool continued) override;
 
-    // ---- scenes and close-ups
-
     // ---- the shoe drags on close-up 24 (window coordinates)
     void touchBegan(eng::Point location) override;
     void touchMove(eng::Point location) override;
@@ -87,7 +85,6 @@ public:
 
     const char* getClassName() const override { return "Stage4Layer"; }
 
-protected:
 private:
     // What the day does to its close-ups besides their rows.
     void finishCloseUp(int index, ModalLayer* closeUp) override;

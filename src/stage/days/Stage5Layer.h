@@ -109,7 +109,6 @@ public:
 
     const char* getClassName() const override { return "Stage5Layer"; }
 
-protected:
 private:
     // What the day does to its close-ups besides their rows.
     void prepareCloseUp(int index, ModalLayer* closeUp) override;
