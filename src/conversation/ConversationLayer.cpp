@@ -9,7 +9,6 @@
 #include "engine/base/Log.h"
 #include "engine/actions/Composite.h"
 #include "engine/director/Director.h"
-#include "engine/platform/Platform.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"

@@ -15,7 +15,6 @@
 #include "engine/objects/Number.h"
 #include "engine/objects/String.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/platform/Platform.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"

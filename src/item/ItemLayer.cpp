@@ -9,7 +9,6 @@
 #include "engine/actions/Composite.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
-#include "engine/platform/Platform.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"

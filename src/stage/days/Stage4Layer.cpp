@@ -6,7 +6,6 @@
 #include "engine/actions/Composite.h"
 #include "engine/director/Director.h"
 #include "engine/objects/Number.h"
-#include "engine/platform/Platform.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
@@ -317,8 +316,7 @@ void Stage4Layer::tapDialOKButton(eng::Node*)
 
 ShoeRack Stage4Layer::shoeRack()
 {
-    eng::Platform* platform = eng::Director::instance().getPlatform();
-    return ShoeRack(windowSize(), platform && platform->targetPlatform() == eng::TargetPlatform::IPad);
+    return ShoeRack(windowSize(), CommonFunction::isIPad());
 }
 
 eng::Node* Stage4Layer::shoe(int tag) const
