@@ -11,6 +11,7 @@
 #include "engine/objects/Array.h"
 #include "engine/objects/String.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Pictures.h"
 #include "engine/scene/Sprite.h"
@@ -84,6 +85,12 @@ bool CommonFunction::isOrientationPortrait()
 {
     eng::Size win = eng::Director::instance().getWinSize();
     return win.width < win.height;
+}
+
+bool CommonFunction::isIPad()
+{
+    eng::Platform* platform = eng::Director::instance().getPlatform();
+    return platform && platform->targetPlatform() == eng::TargetPlatform::IPad;
 }
 
 eng::Size CommonFunction::getBGScaleRate()

@@ -25,6 +25,8 @@ public:
     static float getAdjustRate() { return 1.0f; }
     // The window is taller than it is wide.
     static bool isOrientationPortrait();
+    // The platform is a tablet (its own layout and sizes).
+    static bool isIPad();
     // Window size over the design size (320 x 480 portrait, 480 x 320 otherwise).
     static eng::Size getBGScaleRate();
 

@@ -9,7 +9,6 @@
 #include "engine/base/Log.h"
 #include "engine/actions/Composite.h"
 #include "engine/director/Director.h"
-#include "engine/platform/Platform.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
@@ -39,12 +38,6 @@ const eng::Rect kItemWindowInner(10, 10, 240, 290);
 constexpr float kItemWindowHeightFactor = 0.4f;
 constexpr float kItemWindowGap = 15;
 constexpr float kDefaultItemScale = 0.8f;
-
-bool isIPad()
-{
-    eng::Platform* platform = eng::Director::instance().getPlatform();
-    return platform && platform->targetPlatform() == eng::TargetPlatform::IPad;
-}
 
 // The lines started and not yet closed, oldest first, for the log.
 std::vector<ConversationLayer*>& openLines()
@@ -140,7 +133,7 @@ void ConversationLayer::addTextWindow(int layout)
     if (!window) return;
     eng::Size win = eng::Director::instance().getWinSize();
     float y = layout == 1 ? 60 : 120;
-    if (isIPad()) y -= 35;
+    if (CommonFunction::isIPad()) y -= 35;
     window->setAnchorPoint({0.5f, 0});
     window->setPosition(win.width / 2, y);
     addChild(window, kTagTextWindow, kTagTextWindow);

@@ -17,7 +17,6 @@
 
 namespace {
 constexpr int kSavedItemSlots = 5;
-constexpr int kFriday = 4;
 constexpr int kFridayFinaleConversation = 6006;
 constexpr int kFridayFinaleLight = 5;
 constexpr int kSceneAfterConversation2003 = 4;
@@ -59,6 +58,7 @@ bool GameLayer::init(bool continued)
         addChild(stage, kStageTag, kStageTag);
         stage->setConversationDelegate(this);
         stage->setItemDelegate(this);
+        stage->setStageHost(&stageHost_);
     }
 
     ItemLayer* items = ItemLayer::create();
@@ -239,7 +239,7 @@ void GameLayer::setConversation(int index)
     }
 
     int light = stage ? stage->getLightStatus() : 0;
-    if (day == kFriday && conversationID_ == kFridayFinaleConversation) light = kFridayFinaleLight;
+    if (day == StageLayer::kFriday && conversationID_ == kFridayFinaleConversation) light = kFridayFinaleLight;
     const bool shadow = line.getBoolValue(StageList::TalkData::kShadowKey, false);
 
     if (getConversationLayer()) return;

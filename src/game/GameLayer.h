@@ -1,6 +1,7 @@
 // The game layer: owns one day of play (the stage, the inventory, the
-// dialogue data and window), is the stage's item and conversation delegate,
-// and saves and restores the day in progress.
+// dialogue data and window), is the stage's item and conversation delegate
+// and (through its GameStageHost) its host, and saves and restores the day
+// in progress.
 #pragma once
 
 #include <deque>
@@ -11,6 +12,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/objects/Dictionary.h"
 #include "engine/scene/Layer.h"
+#include "game/GameStageHost.h"
 #include "game/TouchDelegate.h"
 #include "item/ItemDelegate.h"
 
@@ -99,4 +101,5 @@ private:
     StageList::ConversationData conversationData_;
     eng::RefPtr<eng::Dictionary> charaDictionary_;
     eng::RefPtr<eng::Dictionary> itemDictionary_;
+    GameStageHost stageHost_{this};
 };

@@ -15,7 +15,6 @@
 #include "engine/objects/Number.h"
 #include "engine/objects/String.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/platform/Platform.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
@@ -48,12 +47,6 @@ eng::Point windowCentre()
 {
     const eng::Size window = windowSize();
     return {window.width / 2, window.height / 2};
-}
-
-bool isIPad()
-{
-    eng::Platform* platform = eng::Director::instance().getPlatform();
-    return platform && platform->targetPlatform() == eng::TargetPlatform::IPad;
 }
 
 void playButtonEffect()
@@ -217,7 +210,7 @@ bool HelloWorld::init(_GameMode mode, StageLayer::_WeekDays day, bool continued)
         input->setTouchEnabled(true);
     }
 
-    eng::LayerColor* band = eng::LayerColor::create({0, 0, 0, 255}, window.width, isIPad() ? 25.0f : 50.0f);
+    eng::LayerColor* band = eng::LayerColor::create({0, 0, 0, 255}, window.width, CommonFunction::isIPad() ? 25.0f : 50.0f);
     band->setPosition(0, 0);
     addChild(band, kTagAdBand, kTagAdBand);
     return true;

@@ -4,7 +4,6 @@
 #include "engine/actions/Basic.h"
 #include "engine/actions/Composite.h"
 #include "engine/director/Director.h"
-#include "engine/platform/Platform.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
@@ -19,12 +18,6 @@ eng::Point windowCentre()
 {
     const eng::Size window = eng::Director::instance().getWinSize();
     return {window.width / 2, window.height / 2};
-}
-
-bool isIPad()
-{
-    eng::Platform* platform = eng::Director::instance().getPlatform();
-    return platform && platform->targetPlatform() == eng::TargetPlatform::IPad;
 }
 
 eng::Sprite* addPage(eng::Node* parent, const char* picture)
@@ -72,7 +65,7 @@ bool HelpPagesLayer::initPages()
 {
     adjustRate_ = CommonFunction::getAdjustRate();
     scaleRate_ = CommonFunction::getScaleRate();
-    if (isIPad()) {
+    if (CommonFunction::isIPad()) {
         adjustRate_ *= kIPadRate;
         scaleRate_ *= kIPadRate;
     }

@@ -9,7 +9,6 @@
 #include "engine/actions/Composite.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
-#include "engine/platform/Platform.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -40,12 +39,6 @@ constexpr float kInnerItemDrop = 0.12931034f;
 constexpr int kBoxItem = 3;
 constexpr int kInnerItem = 2;
 constexpr int kInnerItemTakenBit = 3;
-
-bool isIPad()
-{
-    eng::Platform* platform = eng::Director::instance().getPlatform();
-    return platform && platform->targetPlatform() == eng::TargetPlatform::IPad;
-}
 
 bool isBook(int index)
 {
@@ -123,7 +116,7 @@ bool ItemLayer::init()
     eng::Rect boxArea;
     if (eng::Sprite* box = eng::Sprite::createWithSpriteFrameName(kBoxPicture)) {
         box->setAnchorPoint({0.5f, 0});
-        box->setPosition(win.width / 2, isIPad() ? 25 : 50);
+        box->setPosition(win.width / 2, CommonFunction::isIPad() ? 25 : 50);
         addChild(box, kTagItemBox, kTagItemBox);
         boxArea = box->boundingBox();
     }
@@ -180,7 +173,7 @@ bool ItemLayer::init()
 eng::Point ItemLayer::getItemPosition() const
 {
     const eng::Size win = eng::Director::instance().getWinSize();
-    return {win.width / 2, win.height / 2 + 75 - (isIPad() ? 35 : 0)};
+    return {win.width / 2, win.height / 2 + 75 - (CommonFunction::isIPad() ? 35 : 0)};
 }
 
 ItemPictureNames ItemLayer::namesOf(const ItemInfo* item) const

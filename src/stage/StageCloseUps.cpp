@@ -36,7 +36,7 @@ struct TabletMetrics {
 
 TabletMetrics tabletMetrics()
 {
-    if (!stage_support::isIPadTarget()) return {};
+    if (!CommonFunction::isIPad()) return {};
     return {0.9f, 25.5f, 25.5f / 2};
 }
 
@@ -176,7 +176,7 @@ eng::Sprite* StageLayer::setPickUpBackImage(ModalLayer* modal, int group, int nu
 
 eng::MenuItemSprite* StageLayer::createPickupCloseMenuItem(int tag, const eng::MenuHandler& selector)
 {
-    const bool iPad = stage_support::isIPadTarget();
+    const bool iPad = CommonFunction::isIPad();
     const float scale = iPad ? 0.9f : 1.0f;
     eng::Sprite* normal = eng::Sprite::create("main_btn_mov_down.png");
     eng::Sprite* selected = eng::Sprite::create("main_btn_mov_down.png");

@@ -11,8 +11,6 @@
 #include "engine/scene/Texture.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "game/GameLayer.h"
-#include "game/HelloWorld.h"
 #include "item/ItemLayer.h"
 #include "save/PrivateUserDefault.h"
 #include "stage/StageSupport.h"
@@ -36,12 +34,6 @@ int startSceneOfDay(int day)
     if (day == StageLayer::kTuesday) return kSceneIndex4;
     if (day == StageLayer::kThursday) return kSceneIndex8;
     return kSceneIndex0;
-}
-
-GameLayer* runningGameLayer()
-{
-    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
-    return game ? game->getGameLayer() : nullptr;
 }
 
 }  // namespace
@@ -72,8 +64,7 @@ const char* StageLayer::getFlags(int day)
 
 int StageLayer::getDay() const
 {
-    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
-    return game ? game->getStageIndex() : -1;
+    return stageHost().getStageIndex();
 }
 
 bool StageLayer::init(bool continued)
@@ -110,7 +101,7 @@ bool StageLayer::init(bool continued)
 void StageLayer::addMainMenu(int tag, int priority, const std::array<std::function<void()>, 3>& selectors)
 {
     eng::Size window = windowSize();
-    const float scale = stage_support::isIPadTarget() ? 0.9f : 1.0f;
+    const float scale = CommonFunction::isIPad() ? 0.9f : 1.0f;
     std::vector<eng::MenuItem*> items;
     for (int i = 0; i < 2; ++i) {
         eng::Sprite* normal = eng::Sprite::create("main_btn_mov.png");
@@ -329,7 +320,7 @@ void StageLayer::gameStart()
 {
     setSceneTouchEnable(true);
     inGame_ = true;
-    if (GameLayer* gameLayer = runningGameLayer()) gameLayer->saveStageData();
+    stageHost().saveStageData();
 }
 
 void StageLayer::gameResume()
@@ -349,19 +340,18 @@ void StageLayer::setGameContinue()
 
 bool StageLayer::hasItem(int id) const
 {
-    GameLayer* gameLayer = runningGameLayer();
-    ItemLayer* items = gameLayer ? gameLayer->getItemLayer() : nullptr;
+    ItemLayer* items = stageHost().getItemLayer();
     return items && items->getItemInfo(id) != nullptr;
 }
 
 void StageLayer::tutorial(TutorialLayerDelegate* delegate)
 {
-    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) game->tutorial(delegate);
+    stageHost().tutorial(delegate);
 }
 
 void StageLayer::tutorial2(TutorialLayerDelegate* delegate)
 {
-    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) game->tutorial2(delegate);
+    stageHost().tutorial2(delegate);
 }
 
 void StageLayer::skipConversation(int id)

@@ -7,7 +7,8 @@
 // implements. Day stages (stage/days/) override the content operations and
 // call the base versions where they extend them.
 //
-// The day is never stored here: getDay() asks the game scene each time.
+// The day is never stored here: getDay() asks the stage's host each time
+// (StageHost: the day, the inventory, saving, tutorials, the day's end).
 //
 // Implementation files: StageLayer.cpp (core and navigation),
 // StageSceneBuilder.cpp (scene layers, builders, picture names),
@@ -30,6 +31,7 @@
 #include "engine/scene/Layer.h"
 #include "item/ItemDelegate.h"
 #include "stage/SceneLayout.h"
+#include "stage/StageHost.h"
 #include "stage/StageLayerDelegate.h"
 
 namespace eng {
@@ -112,9 +114,15 @@ public:
     // "mon" .. "sun" for 0..6, null for any other value.
     static const char* getFlags(int day);
 
-    // The day being played, asked of the game scene
-    // (HelloWorld::getStageIndex()); -1 while no game scene runs.
+    // The day being played, asked of the host each time; -1 while it has
+    // none.
     virtual int getDay() const;
+
+    // What the stage asks of the game around it. Set it before init (the
+    // first scene depends on the day); a stage given none asks the running
+    // game scene.
+    StageHost& stageHost() const { return stageHost_ ? *stageHost_ : sharedGameHost(); }
+    void setStageHost(StageHost* host) { stageHost_ = host; }
 
     // ---- the stage's own virtual operations
 
@@ -398,6 +406,7 @@ protected:
     eng::RefPtr<eng::Array> tabletBadEndingAnswer_;
     eng::RefPtr<eng::Array> panelAnswer_;
     int lightStatus_ = kLightStatus0;
+    StageHost* stageHost_ = nullptr;                        // weak
     ItemDelegate* itemDelegate_ = nullptr;                  // weak
     ConversationDelegate* conversationDelegate_ = nullptr;  // weak
     int fadeBGMStatus_ = 0;

@@ -29,7 +29,7 @@ std::string sharedOrDayName(const std::string& sharedName, const std::string& da
 eng::Point rowPosition(const LayoutRow& row)
 {
     eng::Point point = row.at.resolve(windowSize());
-    if (stage_support::isIPadTarget()) point.y += row.iPadDy;
+    if (CommonFunction::isIPad()) point.y += row.iPadDy;
     return point;
 }
 

@@ -12,7 +12,6 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/director/Director.h"
-#include "engine/platform/Platform.h"
 #include "engine/scene/Node.h"
 
 namespace stage_support {
@@ -21,12 +20,6 @@ namespace stage_support {
 inline constexpr auto& format = eng::formatString;
 
 inline eng::Size windowSize() { return eng::Director::instance().getWinSize(); }
-
-inline bool isIPadTarget()
-{
-    eng::Platform* platform = eng::Director::instance().getPlatform();
-    return platform && platform->targetPlatform() == eng::TargetPlatform::IPad;
-}
 
 // Gives a button a touch area 1.5 times its picture, the pictures placed
 // where the stage's arrows and back buttons have them.

@@ -503,4 +503,29 @@ TEST_F(HelloWorldTest, ShareTextNamesTheDayAndWhatWasReached)
     }
 }
 
+TEST_F(HelloWorldTest, AStageReachesItsOwnGameOnlyWhileThatGameRuns)
+{
+    eng::RefPtr<HelloWorld> monday(startGame(StageLayer::kMonday));
+    ASSERT_NE(monday, nullptr);
+    TestStage* mondayStage = stageOf(monday.get());
+    ASSERT_NE(mondayStage, nullptr);
+    StageHost& host = mondayStage->stageHost();
+    EXPECT_EQ(host.getStageIndex(), StageLayer::kMonday);
+    EXPECT_EQ(host.getItemLayer(), monday->getGameLayer()->getItemLayer());
+
+    // Monday's scene is kept alive past the next day's start, as during the
+    // fade to it: what its stage still does must not reach Tuesday's game.
+    HelloWorld* tuesday = startGame(StageLayer::kTuesday);
+    ASSERT_NE(tuesday, nullptr);
+    ASSERT_NE(tuesday, monday.get());
+    EXPECT_EQ(host.getItemLayer(), nullptr);
+    host.gameEnd();
+    EXPECT_FALSE(tuesday->getIsGameOver()) << "Monday's end ended Tuesday";
+
+    StageHost& tuesdayHost = stageOf(tuesday)->stageHost();
+    EXPECT_EQ(tuesdayHost.getItemLayer(), tuesday->getGameLayer()->getItemLayer());
+    tuesdayHost.gameEnd();
+    EXPECT_TRUE(tuesday->getIsGameOver());
+}
+
 }  // namespace

@@ -10,8 +10,6 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "game/GameLayer.h"
-#include "game/HelloWorld.h"
 #include "item/ItemInfo.h"
 #include "item/ItemLayer.h"
 
@@ -261,7 +259,7 @@ template <class Base>
 void DayStage<Base>::clearDay()
 {
     this->clear_ = true;
-    if (GameLayer* layer = gameLayer()) layer->gameEnd();
+    this->stageHost().gameEnd();
     setSceneTouchEnable(false);
     this->inGame_ = false;
 }
@@ -304,7 +302,7 @@ void DayStage<Base>::liftBadEndingBlack()
 template <class Base>
 void DayStage<Base>::endBadEnding()
 {
-    if (GameLayer* layer = gameLayer()) layer->gameEnd();
+    this->stageHost().gameEnd();
 }
 
 // ---- music and the black between the story's steps
@@ -408,22 +406,7 @@ void DayStage<Base>::coverStillAndEngine()
 template <class Base>
 bool DayStage<Base>::isPlayedOnItsWeekday() const
 {
-    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
-    return game && UtilClock::getWeekDays() == game->getStageIndex();
-}
-
-template <class Base>
-GameLayer* DayStage<Base>::gameLayer() const
-{
-    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
-    return game ? game->getGameLayer() : nullptr;
-}
-
-template <class Base>
-ItemLayer* DayStage<Base>::itemLayer() const
-{
-    GameLayer* layer = gameLayer();
-    return layer ? layer->getItemLayer() : nullptr;
+    return UtilClock::getWeekDays() == this->stageHost().getStageIndex();
 }
 
 template <class Base>
@@ -431,12 +414,6 @@ bool DayStage<Base>::isSelected(int item) const
 {
     ItemLayer* items = itemLayer();
     return items && items->isSelectedItem(item);
-}
-
-template <class Base>
-void DayStage<Base>::saveStage()
-{
-    if (GameLayer* layer = gameLayer()) layer->saveStageData();
 }
 
 template class DayStage<StageLayer>;

@@ -1,10 +1,11 @@
 // DayStage<Base>: what every day stage does the same way, on top of
 // StageLayer (days without a dial lock) or DialLockStageLayer. A day
-// derives from DayStage<...>, describes itself in tables (DayTables.h) and
-// writes only what is its own: the handlers of its hot spots and
-// conversation ends, its item rules and its story.
+// derives from DayStageOf<Day, ...> (below), describes itself in tables
+// (DayTables.h, one DayDescription) and writes only what is its own: the
+// handlers of its hot spots and conversation ends, its item rules and its
+// story.
 //
-// Shared here: reaching the game layer and the inventory, the forwarding
+// Shared here: reaching the inventory through the host, the forwarding
 // item and conversation operations, delayed conversations, the day's rows
 // and picture changes applied to a freshly built view, the hot-spot and
 // conversation-end dispatch, switching the scene menus on and off, and the
@@ -13,11 +14,13 @@
 
 #include <functional>
 #include <span>
+#include <string>
+#include <type_traits>
 
+#include "engine/scene/SpriteFrameCache.h"
 #include "stage/DialLockStageLayer.h"
 #include "stage/days/DayTables.h"
 
-class GameLayer;
 class ItemLayer;
 
 template <class Base>
@@ -86,10 +89,9 @@ protected:
     // The day's own menu in views and close-ups (rows with menu 0 go there).
     virtual int dayMenuTag() const = 0;
 
-    GameLayer* gameLayer() const;
-    ItemLayer* itemLayer() const;
+    ItemLayer* itemLayer() const { return this->stageHost().getItemLayer(); }
     bool isSelected(int item) const;
-    void saveStage();
+    void saveStage() { this->stageHost().saveStageData(); }
     bool hasEvent(int bit) const { return StageLayer::isBitSet(this->eventFlag_, bit); }
     void setEvent(int bit) { this->eventFlag_ = StageLayer::withBit(this->eventFlag_, bit); }
     void clearEvent(int bit) { this->eventFlag_ = StageLayer::withoutBit(this->eventFlag_, bit); }
@@ -137,6 +139,9 @@ protected:
 
     unsigned engineEffectId_ = 0;
 
+    // A conversation end that only saves the day.
+    void endSaved() { saveStage(); }
+
     // A hot spot's plain row: its effect, conversation and close-up.
     void playHotSpot(const char* sound, int conversation, int closeUp);
     // A hot spot that is an item lying there: it goes, the item is taken.
@@ -173,6 +178,104 @@ private:
     // The sheet moved aside at once and the small lock shown; true when
     // the sheet was not aside yet.
     bool moveSheetAside(ModalLayer* closeUp);
+};
+
+// A day played from its description: `Day` derives from DayStageOf<Day,
+// Base> and has `static const day_tables::DayDescription<Day>
+// kDescription`. What every day does the same way with its rows lives
+// here once; a day overrides only what its rows cannot say.
+template <class Day, class Base>
+class DayStageOf : public DayStage<Base> {
+public:
+    // A new (continued false) or saved day; `host` is asked from the
+    // start (null: the running game scene).
+    static Day* create(bool continued, StageHost* host = nullptr)
+    {
+        Day* day = new Day();
+        day->setStageHost(host);
+        if (!day->init(continued)) {
+            delete day;
+            return nullptr;
+        }
+        day->autorelease();
+        return day;
+    }
+
+    // The day's stage picture (group, item, variant).
+    static std::string getFileName(int group, int item, int variant)
+    {
+        return StageLayer::getFileName(Day::kDescription.day, group, item, variant);
+    }
+
+    eng::Layer* createSceneLayer(_SceneIndexs index, bool flag) override
+    {
+        if (Day::kDescription.scenes.empty()) return Base::createSceneLayer(index, flag);
+        return this->createDayScene(index, flag, Day::kDescription.scenes);
+    }
+    void tapSceneTopMenuTap(eng::Ref* sender) override { this->dispatchHotSpot(Day::kDescription.hotSpots, sender); }
+    void endConversation(int id) override { this->dispatchConversationEnd(Day::kDescription.conversationEnds, id); }
+    void epilogue() override { this->clearDay(); }
+    void badClear() override
+    {
+        this->startBadEnding(Day::kDescription.badEndingEffect, Day::kDescription.badEndingEffectLoops);
+    }
+
+    // The base's close-up, its dial lock, the day's rows; a day adds to it
+    // before the rows go in and after.
+    ModalLayer* createPickUpLayer(int index) override
+    {
+        ModalLayer* closeUp = Base::createPickUpLayer(index);
+        if (!closeUp) return nullptr;
+        if constexpr (std::is_base_of_v<DialLockStageLayer, Base>) {
+            for (const day_tables::DialLockRow& row : Day::kDescription.dialLocks)
+                if (row.closeUp == index) this->openDialLock(closeUp, *row.lock);
+        }
+        prepareCloseUp(index, closeUp);
+        this->applyDayView(closeUp, true, day_tables::findView(Day::kDescription.closeUps, index));
+        finishCloseUp(index, closeUp);
+        return closeUp;
+    }
+
+protected:
+    // The day's item pictures go into the sprite-frame cache (they stay).
+    DayStageOf() { eng::SpriteFrameCache::instance().addSpriteFramesWithFile(Day::kDescription.itemSheet); }
+
+    std::span<const day_tables::BelongingBit> belongingBits() const override { return Day::kDescription.belongingBits; }
+    std::span<const int> switchedMenus() const override { return Day::kDescription.switchedMenus; }
+    int dayMenuTag() const override { return Day::kDescription.menuTag; }
+
+    // What a day does to close-up `index` before its rows go in, and after.
+    virtual void prepareCloseUp(int /*index*/, ModalLayer* /*closeUp*/) {}
+    virtual void finishCloseUp(int /*index*/, ModalLayer* /*closeUp*/) {}
+
+    // ---- the room's hot spots, for the days played in it
+    // The waste basket: its close-up from the bin's, else its line.
+    void tapWasteBasket(eng::Node* /*sender*/)
+    {
+        const int later = room().basketLaterBit;
+        if (this->getPickupIndex() == 10)
+            this->addPickUpLayer(11);
+        else
+            this->startConversation(later >= 0 && this->hasEvent(later) ? 1231 : 1230);
+    }
+    // The small lock: its dial while shut; once open, its line.
+    void tapSmallLock(eng::Node* /*sender*/)
+    {
+        const day_tables::SheetLock& lock = room().sheetLock;
+        if (!this->hasEvent(lock.openedBit))
+            this->addPickUpLayer(15);
+        else if (lock.openLine && this->hasEvent(lock.keyClosedBit))
+            this->startConversation(lock.openLine);
+    }
+    // The lamp switches between its two close-ups.
+    void tapLamp(eng::Node* /*sender*/)
+    {
+        this->playHotSpot("SE_Pattin.mp3", 0, this->getPickupIndex() == 18 ? 17 : 18);
+    }
+    void slideSheet(eng::Node* /*sender*/) { this->slideSheetOver(room().sheetLock); }
+
+private:
+    static const day_tables::Room& room() { return *Day::kDescription.room; }
 };
 
 extern template class DayStage<StageLayer>;

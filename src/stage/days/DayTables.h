@@ -18,6 +18,7 @@
 namespace eng {
 class Node;
 }
+struct DialLock;
 
 namespace day_tables {
 
@@ -94,6 +95,16 @@ struct SheetLock {
     int keyClosedBit;
     int keyTag;
     int keyMenu;
+    // Tapped while open, once its key has been closed: this line (0: none).
+    int openLine = 1643;
+};
+
+// The hospital room Monday, Wednesday and Friday are played in: its small
+// lock under the sheet, and the event bit after which the waste basket
+// says its later line (1231, not 1230; -1: never).
+struct Room {
+    SheetLock sheetLock;
+    int basketLaterBit = -1;
 };
 
 // One row of a hot-spot table: an effect, a conversation and a close-up in
@@ -112,6 +123,50 @@ template <class Day>
 struct ConversationEndRow {
     int id = 0;
     void (Day::*handler)() = nullptr;
+};
+
+// An item's first closing: its line, and the event bit that marks it.
+struct FirstClosing {
+    int item;
+    int conversation;
+    int event;
+};
+
+// A dial lock panel in a close-up of the day.
+struct DialLockRow {
+    int closeUp;
+    const DialLock* lock;
+};
+
+// The menus setSceneTouchEnable switches, in the view and the open
+// close-up, on a day with no menu of its own besides.
+inline constexpr int kSwitchedMenus[] = {2000, 4000, 2001, 2002, 2015, 2003};
+
+// Everything a day says of itself in rows: which day it is and its item
+// sheet, its menus, item bits, the rows it adds to scenes and close-ups,
+// and its hot-spot and conversation-end rows. DayStageOf (DayStage.h)
+// plays a day from it.
+template <class Day>
+struct DayDescription {
+    int day;
+    const char* itemSheet;
+    // The day's own menu in views and close-ups (rows with menu 0 go there).
+    int menuTag;
+    // Switched with the scene touches.
+    std::span<const int> switchedMenus = kSwitchedMenus;
+    std::span<const BelongingBit> belongingBits;
+    // None: the base builds the scenes as they are.
+    std::span<const DayView> scenes = {};
+    std::span<const DayView> closeUps;
+    // Only on a day with dial locks (a DialLockStageLayer).
+    std::span<const DialLockRow> dialLocks = {};
+    std::span<const HotSpotRow<Day>> hotSpots;
+    std::span<const ConversationEndRow<Day>> conversationEnds;
+    // The bad ending's effect (null: its music only), looping or not.
+    const char* badEndingEffect = nullptr;
+    bool badEndingEffectLoops = false;
+    // The room's rows, for the days played in it (null for the others).
+    const Room* room = nullptr;
 };
 
 }  // namespace day_tables

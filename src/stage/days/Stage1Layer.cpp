@@ -88,11 +88,6 @@ constexpr DayView kCloseUps[] = {
 constexpr BelongingBit kBelongingBits[] = {{1, 3}, {2, 4}, {3, 1}, {4, 2}, {25, 5}};
 
 // The conversation and event bit of an item's first closing.
-struct FirstClosing {
-    int item;
-    int conversation;
-    Stage1Layer::_EventFlagBit event;
-};
 constexpr FirstClosing kFirstClosings[] = {
     {1, 5010, Stage1Layer::kEventSmallKeyClosed},
     {2, 5020, Stage1Layer::kEventDoorCardClosed},
@@ -116,14 +111,14 @@ constexpr SheetLock kSheetLock{.openedBit = Stage1Layer::kEventSheetDialOpened,
                                .keyClosedBit = Stage1Layer::kEventSmallKeyClosed,
                                .keyTag = 52,
                                .keyMenu = Stage1Layer::kMondayBlinkMenuTag};
+constexpr DialLockRow kDialLocks[] = {{4, &dial_locks::kMondayBox}, {15, &dial_locks::kMondaySheet}};
+constexpr Room kRoom{.sheetLock = kSheetLock, .basketLaterBit = Stage1Layer::kEventLockerDialOpened};
 
 // ---- the tablet and the panel
 
 constexpr int kTabletKeys[] = {2,  6,  8,  10, 11, 12, 14, 16, 18, 20, 24, 27,
                                28, 29, 31, 32, 40, 42, 43, 44, 50, 51, 52, 111};
 
-// Menus that setSceneTouchEnable switches, in the view and the open close-up.
-constexpr int kSwitchedMenus[] = {2000, 4000, 2001, 2002, 2015, 2003};
 
 constexpr const char* kHospitalMusic = "BGM_Hospital.mp3";
 constexpr const char* kOpeningMusic = "Stage5.mp3";
@@ -132,94 +127,76 @@ constexpr const char* kOpeningMusic = "Stage5.mp3";
 
 // ---- the hot-spot table
 
-std::span<const Stage1Layer::HotSpotRow> Stage1Layer::hotSpotRows()
-{
-    static constexpr HotSpotRow kRows[] = {
-        {.tag = 1, .closeUp = 1},
-        {.tag = 2, .conversation = 1010},
-        {.tag = 3, .conversation = 1010},
-        {.tag = 4, .closeUp = 2},
-        {.tag = 5, .handler = &Stage1Layer::tapDoor},
-        {.tag = 6, .conversation = 1040, .closeUp = 4},
-        {.tag = 7, .conversation = 1040, .closeUp = 4},
-        {.tag = 8, .conversation = 1060},
-        {.tag = 9, .conversation = 1060},
-        {.tag = 10, .sound = "SE_Nurse_Call.mp3", .conversation = 1020, .closeUp = 6},
-        {.tag = 12, .closeUp = 5},
-        {.tag = 13, .conversation = 1052},
-        {.tag = 14, .closeUp = 5},
-        {.tag = 15, .conversation = 1051},
-        {.tag = 16, .closeUp = 5},
-        {.tag = 17, .conversation = 1050},
-        {.tag = 20, .conversation = 1250},
-        {.tag = 21, .closeUp = 8},
-        {.tag = 22, .handler = &Stage1Layer::tapDrawer},
-        {.tag = 23, .closeUp = 7},
-        {.tag = 24, .conversation = 1210},
-        {.tag = 25, .closeUp = 10},
-        {.tag = 26, .handler = &Stage1Layer::tapWasteBasket},
-        {.tag = 27, .conversation = 1240},
-        {.tag = 28, .handler = &Stage1Layer::takeSpring},
-        {.tag = 32, .conversation = 1410},
-        {.tag = 33, .conversation = 1430},
-        {.tag = 34, .closeUp = 12},
-        {.tag = 35, .handler = &Stage1Layer::tapMessageBoard},
-        {.tag = 37, .closeUp = 13},
-        {.tag = 38, .conversation = 1610},
-        {.tag = 39, .closeUp = 16},
-        {.tag = 40, .conversation = 1660},
-        {.tag = 45, .closeUp = 14},
-        {.tag = 46, .conversation = 1650},
-        {.tag = 47, .conversation = 1670},
-        {.tag = 48, .handler = &Stage1Layer::takeMusicBox},
-        {.tag = 50, .handler = &Stage1Layer::tapSmallLock},
-        {.tag = 51, .handler = &Stage1Layer::slideSheet},
-        {.tag = 52, .handler = &Stage1Layer::takeSmallKey},
-        {.tag = kDialOKTag, .handler = &Stage1Layer::tapDialOKButton},
-    };
-    return kRows;
-}
+const Stage1Layer::HotSpotRow Stage1Layer::kHotSpots[] = {
+    {.tag = 1, .closeUp = 1},
+    {.tag = 2, .conversation = 1010},
+    {.tag = 3, .conversation = 1010},
+    {.tag = 4, .closeUp = 2},
+    {.tag = 5, .handler = &Stage1Layer::tapDoor},
+    {.tag = 6, .conversation = 1040, .closeUp = 4},
+    {.tag = 7, .conversation = 1040, .closeUp = 4},
+    {.tag = 8, .conversation = 1060},
+    {.tag = 9, .conversation = 1060},
+    {.tag = 10, .sound = "SE_Nurse_Call.mp3", .conversation = 1020, .closeUp = 6},
+    {.tag = 12, .closeUp = 5},
+    {.tag = 13, .conversation = 1052},
+    {.tag = 14, .closeUp = 5},
+    {.tag = 15, .conversation = 1051},
+    {.tag = 16, .closeUp = 5},
+    {.tag = 17, .conversation = 1050},
+    {.tag = 20, .conversation = 1250},
+    {.tag = 21, .closeUp = 8},
+    {.tag = 22, .handler = &Stage1Layer::tapDrawer},
+    {.tag = 23, .closeUp = 7},
+    {.tag = 24, .conversation = 1210},
+    {.tag = 25, .closeUp = 10},
+    {.tag = 26, .handler = &Stage1Layer::tapWasteBasket},
+    {.tag = 27, .conversation = 1240},
+    {.tag = 28, .handler = &Stage1Layer::takeSpring},
+    {.tag = 32, .conversation = 1410},
+    {.tag = 33, .conversation = 1430},
+    {.tag = 34, .closeUp = 12},
+    {.tag = 35, .handler = &Stage1Layer::tapMessageBoard},
+    {.tag = 37, .closeUp = 13},
+    {.tag = 38, .conversation = 1610},
+    {.tag = 39, .closeUp = 16},
+    {.tag = 40, .conversation = 1660},
+    {.tag = 45, .closeUp = 14},
+    {.tag = 46, .conversation = 1650},
+    {.tag = 47, .conversation = 1670},
+    {.tag = 48, .handler = &Stage1Layer::takeMusicBox},
+    {.tag = 50, .handler = &Stage1Layer::tapSmallLock},
+    {.tag = 51, .handler = &Stage1Layer::slideSheet},
+    {.tag = 52, .handler = &Stage1Layer::takeSmallKey},
+    {.tag = kDialOKTag, .handler = &Stage1Layer::tapDialOKButton},
+};
 
 // ---- the conversation-end table (every other conversation ends quietly)
 
-std::span<const Stage1Layer::ConversationEndRow> Stage1Layer::conversationEndRows()
-{
-    static constexpr ConversationEndRow kRows[] = {
-        {101, &Stage1Layer::endOpeningTalk},
-        {201, &Stage1Layer::endSecretEvent},
-        {1021, &Stage1Layer::endNurseCallAnswer},
-        {1024, &Stage1Layer::endDoctorVisit},
-        {1641, &Stage1Layer::endSaved},
-        {5010, &Stage1Layer::endSaved},
-        {5011, &Stage1Layer::endDrawerOpened},
-        {5020, &Stage1Layer::endSaved},
-        {5021, &Stage1Layer::endDoorOpened},
-        {5030, &Stage1Layer::endSaved},
-        {5040, &Stage1Layer::endSaved},
-        {5041, &Stage1Layer::endSaved},
-        {5250, &Stage1Layer::endLockerOpened},
-        {6001, &Stage1Layer::endMedicalRecord},
-        {10000, &Stage1Layer::endPrologueNight},
-        {10001, &Stage1Layer::endPrologueAmbulance},
-        {10002, &Stage1Layer::endPrologueWaking},
-        {10003, &Stage1Layer::endPrologueLookAround},
-        {30000, &Stage1Layer::endBadEndingWarning},
-        {30001, &Stage1Layer::endBadEnding},
-    };
-    return kRows;
-}
+const Stage1Layer::ConversationEndRow Stage1Layer::kConversationEnds[] = {
+    {101, &Stage1Layer::endOpeningTalk},
+    {201, &Stage1Layer::endSecretEvent},
+    {1021, &Stage1Layer::endNurseCallAnswer},
+    {1024, &Stage1Layer::endDoctorVisit},
+    {1641, &Stage1Layer::endSaved},
+    {5010, &Stage1Layer::endSaved},
+    {5011, &Stage1Layer::endDrawerOpened},
+    {5020, &Stage1Layer::endSaved},
+    {5021, &Stage1Layer::endDoorOpened},
+    {5030, &Stage1Layer::endSaved},
+    {5040, &Stage1Layer::endSaved},
+    {5041, &Stage1Layer::endSaved},
+    {5250, &Stage1Layer::endLockerOpened},
+    {6001, &Stage1Layer::endMedicalRecord},
+    {10000, &Stage1Layer::endPrologueNight},
+    {10001, &Stage1Layer::endPrologueAmbulance},
+    {10002, &Stage1Layer::endPrologueWaking},
+    {10003, &Stage1Layer::endPrologueLookAround},
+    {30000, &Stage1Layer::endBadEndingWarning},
+    {30001, &Stage1Layer::endBadEnding},
+};
 
 // ---- construction
-
-Stage1Layer* Stage1Layer::create(bool continued)
-{
-    return eng::createAutoreleased<Stage1Layer>(continued);
-}
-
-Stage1Layer::Stage1Layer()
-{
-    eng::SpriteFrameCache::instance().addSpriteFramesWithFile("main_gameimage_item_monday.plist");
-}
 
 bool Stage1Layer::init(bool continued)
 {
@@ -237,11 +214,6 @@ bool Stage1Layer::init(bool continued)
     return true;
 }
 
-std::string Stage1Layer::getFileName(int group, int item, int variant)
-{
-    return StageLayer::getFileName(kMonday, group, item, variant);
-}
-
 void Stage1Layer::playDoorSound()
 {
     CommonFunction::myEffectPlayWithFile("SE_Door.mp3", false, 1.0f, 1.0f, 3.0f);
@@ -249,37 +221,7 @@ void Stage1Layer::playDoorSound()
 
 // ---- scenes and close-ups
 
-eng::Layer* Stage1Layer::createSceneLayer(_SceneIndexs index, bool flag)
-{
-    return createDayScene(index, flag, kScenes);
-}
-
-ModalLayer* Stage1Layer::createPickUpLayer(int index)
-{
-    ModalLayer* closeUp = DayStage::createPickUpLayer(index);
-    if (!closeUp) return nullptr;
-    if (index == 4) openDialLock(closeUp, dial_locks::kMondayBox);
-    if (index == 15) openDialLock(closeUp, dial_locks::kMondaySheet);
-    applyDayView(closeUp, true, findView(kCloseUps, index));
-    return closeUp;
-}
-
-std::span<const int> Stage1Layer::switchedMenus() const
-{
-    return kSwitchedMenus;
-}
-
-std::span<const BelongingBit> Stage1Layer::belongingBits() const
-{
-    return kBelongingBits;
-}
-
 // ---- hot spots
-
-void Stage1Layer::tapSceneTopMenuTap(eng::Ref* sender)
-{
-    dispatchHotSpot(hotSpotRows(), sender);
-}
 
 void Stage1Layer::tapDoor(eng::Node*)
 {
@@ -310,14 +252,6 @@ void Stage1Layer::tapDrawer(eng::Node*)
     }
 }
 
-void Stage1Layer::tapWasteBasket(eng::Node*)
-{
-    if (getPickupIndex() == 10)
-        addPickUpLayer(11);
-    else
-        startConversation(hasEvent(kEventLockerDialOpened) ? 1231 : 1230);
-}
-
 void Stage1Layer::takeSpring(eng::Node* sender)
 {
     sender->setVisible(false);
@@ -340,19 +274,6 @@ void Stage1Layer::takeMusicBox(eng::Node* sender)
     sender->setVisible(false);
     eng::RefPtr<ItemInfo> musicBox(ItemInfo::create(kMusicBox, kMusicBoxFound));
     getItem(musicBox.get());
-}
-
-void Stage1Layer::tapSmallLock(eng::Node*)
-{
-    if (!hasEvent(kEventSheetDialOpened))
-        addPickUpLayer(15);
-    else if (hasEvent(kEventSmallKeyClosed))
-        startConversation(1643);
-}
-
-void Stage1Layer::slideSheet(eng::Node*)
-{
-    slideSheetOver(kSheetLock);
 }
 
 void Stage1Layer::takeSmallKey(eng::Node* sender)
@@ -466,16 +387,6 @@ void Stage1Layer::gameResume()
     setLightStatus(0, 0);
 }
 
-void Stage1Layer::epilogue()
-{
-    clearDay();
-}
-
-void Stage1Layer::badClear()
-{
-    startBadEnding("SE_Alarm_Clock.mp3", true);
-}
-
 // ---- items
 
 void Stage1Layer::closedItem(const ItemInfo* item)
@@ -525,11 +436,6 @@ void Stage1Layer::tapItemItem(const ItemInfo* item)
 
 // ---- conversations
 
-void Stage1Layer::endConversation(int id)
-{
-    dispatchConversationEnd(conversationEndRows(), id);
-}
-
 bool Stage1Layer::isSkipConversation(int id)
 {
     return (id == 1021 || id == 1024) && hasEvent(kEventNurseCallSent);
@@ -575,11 +481,6 @@ void Stage1Layer::endDoctorVisit()
 {
     setSceneTouchEnable(true);
     setEvent(kEventNurseCallSent);
-    saveStage();
-}
-
-void Stage1Layer::endSaved()
-{
     saveStage();
 }
 
@@ -645,3 +546,9 @@ void Stage1Layer::endPrologueLookAround()
     setLightStatus(0, 0);
     runAction(eng::Sequence::create({eng::DelayTime::create(0.75f), eng::CallFunc::create([this] { tutorial(); })}));
 }
+
+const day_tables::DayDescription<Stage1Layer> Stage1Layer::kDescription{
+    .day = kMonday, .itemSheet = "main_gameimage_item_monday.plist", .menuTag = kMondayMenuTag,
+    .belongingBits = kBelongingBits, .scenes = kScenes, .closeUps = kCloseUps, .dialLocks = kDialLocks,
+    .hotSpots = kHotSpots, .conversationEnds = kConversationEnds, .badEndingEffect = "SE_Alarm_Clock.mp3",
+    .badEndingEffectLoops = true, .room = &kRoom};

@@ -10,8 +10,8 @@
 // at the top), run by DayStage. The event bits below are the day's
 // progress and are saved with the stage.
 //
-// May depend on: stage/ (base, layouts, dial panels), item/, conversation/,
-// game/ (the game scene and game layer), common/, the engine.
+// May depend on: stage/ (base, layouts, dial panels, the host), item/,
+// conversation/, the tutorial delegate of game/, common/, the engine.
 #pragma once
 
 #include <span>
@@ -19,7 +19,7 @@
 #include "game/TutorialLayerDelegate.h"
 #include "stage/days/DayStage.h"
 
-class Stage1Layer : public DayStage<DialLockStageLayer>, public TutorialLayerDelegate {
+class Stage1Layer : public DayStageOf<Stage1Layer, DialLockStageLayer>, public TutorialLayerDelegate {
 public:
     // Bits of eventFlag_: what has happened in the room.
     enum _EventFlagBit {
@@ -40,17 +40,8 @@ public:
     static constexpr int kMondayMenuTag = 2001;
     static constexpr int kMondayBlinkMenuTag = 2002;
 
-    static Stage1Layer* create(bool continued);
-    // Loads the day's item pictures into the sprite-frame cache (they stay).
-    Stage1Layer();
-
     using DayStage::init;
     bool init(bool continued) override;
-
-    // ---- scenes and close-ups
-    eng::Layer* createSceneLayer(_SceneIndexs index, bool flag) override;
-    ModalLayer* createPickUpLayer(int index) override;
-    void tapSceneTopMenuTap(eng::Ref* sender) override;
 
     // ---- the nurse-call tablet
     void tabletAnswerOK() override;
@@ -60,8 +51,6 @@ public:
 
     // ---- the story
     void prologue() override;
-    void epilogue() override;
-    void badClear() override;
     void gameStart() override;
     void gameResume() override;
     void closeTutorial(TutorialLayer* layer) override;
@@ -72,14 +61,11 @@ public:
     void tapItemItem(const ItemInfo* item) override;
 
     // ---- conversations
-    void endConversation(int id) override;
     void skipConversation(int id) override;
     bool isSkipConversation(int id) override;
     void skipPrologue() override;
 
     // ---- Monday's helpers
-    // Monday's stage picture (group, item, variant).
-    static std::string getFileName(int group, int item, int variant);
     static bool getBoolBitGet(int word, _EventFlagBit bit) { return isBitSet(word, bit); }
     // Full light, faded in over `duration` after `delay`.
     void setLightStatus(float duration, float delay) { StageLayer::setLightStatus(kLightStatus0, duration, delay); }
@@ -88,30 +74,26 @@ public:
     using DayStage::tutorial;
     void tutorial();
 
-    const char* getClassName() const override { return "Stage1Layer"; }
+    // What the day is, in rows.
+    static const day_tables::DayDescription<Stage1Layer> kDescription;
 
-protected:
-    std::span<const day_tables::BelongingBit> belongingBits() const override;
-    std::span<const int> switchedMenus() const override;
-    int dayMenuTag() const override { return kMondayMenuTag; }
+    const char* getClassName() const override { return "Stage1Layer"; }
 
 private:
     using HotSpotRow = day_tables::HotSpotRow<Stage1Layer>;
     using ConversationEndRow = day_tables::ConversationEndRow<Stage1Layer>;
-    static std::span<const HotSpotRow> hotSpotRows();
-    static std::span<const ConversationEndRow> conversationEndRows();
+    // Its hot-spot rows in tag order, its conversation ends by number.
+    static const HotSpotRow kHotSpots[];
+    static const ConversationEndRow kConversationEnds[];
 
     void playDoorSound();
 
     // Hot spots with conditions.
     void tapDoor(eng::Node* sender);
     void tapDrawer(eng::Node* sender);
-    void tapWasteBasket(eng::Node* sender);
     void takeSpring(eng::Node* sender);
     void tapMessageBoard(eng::Node* sender);
     void takeMusicBox(eng::Node* sender);
-    void tapSmallLock(eng::Node* sender);
-    void slideSheet(eng::Node* sender);
     void takeSmallKey(eng::Node* sender);
     void tapDialOKButton(eng::Node* sender);
     void answerLockerDial(bool right);
@@ -121,7 +103,6 @@ private:
     void endSecretEvent();
     void endNurseCallAnswer();
     void endDoctorVisit();
-    void endSaved();
     void endDrawerOpened();
     void endDoorOpened();
     void endLockerOpened();

@@ -151,8 +151,6 @@ constexpr int kStoryFirst = 6001;
 constexpr int kStoryLast = 6007;
 constexpr float kStoryStepDelay = 2.5f;
 
-// Menus that setSceneTouchEnable switches, in the view and the open close-up.
-constexpr int kSwitchedMenus[] = {2000, 4000, 2001, 2002, 2015, 2003};
 
 constexpr const char* kTuesdayMusic = "BGM_Stage5.mp3";
 constexpr const char* kStoryMusic = "BGM_Picture_Book.mp3";
@@ -168,62 +166,44 @@ const Book* bookOf(int item)
 
 // ---- the hot-spot table
 
-std::span<const Stage2Layer::HotSpotRow> Stage2Layer::hotSpotRows()
-{
-    static constexpr HotSpotRow kRows[] = {
-        {.tag = 54, .handler = &Stage2Layer::takeBook},
-        {.tag = 55, .handler = &Stage2Layer::takeBook},
-        {.tag = 56, .conversation = 2010},
-        {.tag = 57, .handler = &Stage2Layer::takeBook},
-        {.tag = 58, .handler = &Stage2Layer::takeBook},
-        {.tag = 59, .closeUp = kParcelBoxCloseUp},
-        {.tag = 60, .handler = &Stage2Layer::peelParcel},
-        {.tag = 61, .handler = &Stage2Layer::openParcelBox},
-        {.tag = 63, .handler = &Stage2Layer::turnBoxWheel},
-        {.tag = 64, .handler = &Stage2Layer::turnBoxWheel},
-        {.tag = 65, .handler = &Stage2Layer::turnBoxWheel},
-        {.tag = 66, .handler = &Stage2Layer::turnBoxWheel},
-        {.tag = 67, .handler = &Stage2Layer::takeFromBox},
-        {.tag = 68, .handler = &Stage2Layer::takeFromBox},
-        {.tag = kPhotoTag, .handler = &Stage2Layer::tapPhoto},
-        // No Tuesday close-up holds a dial panel; its OK only closes.
-        {.tag = DialLockStageLayer::kDialOKTag, .handler = &Stage2Layer::closeCloseUp},
-    };
-    return kRows;
-}
+const Stage2Layer::HotSpotRow Stage2Layer::kHotSpots[] = {
+    {.tag = 54, .handler = &Stage2Layer::takeBook},
+    {.tag = 55, .handler = &Stage2Layer::takeBook},
+    {.tag = 56, .conversation = 2010},
+    {.tag = 57, .handler = &Stage2Layer::takeBook},
+    {.tag = 58, .handler = &Stage2Layer::takeBook},
+    {.tag = 59, .closeUp = kParcelBoxCloseUp},
+    {.tag = 60, .handler = &Stage2Layer::peelParcel},
+    {.tag = 61, .handler = &Stage2Layer::openParcelBox},
+    {.tag = 63, .handler = &Stage2Layer::turnBoxWheel},
+    {.tag = 64, .handler = &Stage2Layer::turnBoxWheel},
+    {.tag = 65, .handler = &Stage2Layer::turnBoxWheel},
+    {.tag = 66, .handler = &Stage2Layer::turnBoxWheel},
+    {.tag = 67, .handler = &Stage2Layer::takeFromBox},
+    {.tag = 68, .handler = &Stage2Layer::takeFromBox},
+    {.tag = kPhotoTag, .handler = &Stage2Layer::tapPhoto},
+    // No Tuesday close-up holds a dial panel; its OK only closes.
+    {.tag = DialLockStageLayer::kDialOKTag, .handler = &Stage2Layer::closeCloseUp},
+};
 
 // ---- the conversation-end table (every other conversation ends quietly;
 // 6002 to 6005 are the story's steps, endConversation)
 
-std::span<const Stage2Layer::ConversationEndRow> Stage2Layer::conversationEndRows()
-{
-    static constexpr ConversationEndRow kRows[] = {
-        {101, &Stage2Layer::endOpeningTalk},
-        {201, &Stage2Layer::endSecretEvent},
-        {6001, &Stage2Layer::endStoryStart},
-        {6006, &Stage2Layer::endStoryLast},
-        {6007, &Stage2Layer::endStory},
-        {10000, &Stage2Layer::endPrologueRide},
-        {10001, &Stage2Layer::endPrologueEngine},
-        {10002, &Stage2Layer::endPrologueParcel},
-        {10003, &Stage2Layer::endPrologueBooks},
-        {30000, &Stage2Layer::endBadEndingWarning},
-        {30001, &Stage2Layer::endBadEnding},
-    };
-    return kRows;
-}
+const Stage2Layer::ConversationEndRow Stage2Layer::kConversationEnds[] = {
+    {101, &Stage2Layer::endOpeningTalk},
+    {201, &Stage2Layer::endSecretEvent},
+    {6001, &Stage2Layer::endStoryStart},
+    {6006, &Stage2Layer::endStoryLast},
+    {6007, &Stage2Layer::endStory},
+    {10000, &Stage2Layer::endPrologueRide},
+    {10001, &Stage2Layer::endPrologueEngine},
+    {10002, &Stage2Layer::endPrologueParcel},
+    {10003, &Stage2Layer::endPrologueBooks},
+    {30000, &Stage2Layer::endBadEndingWarning},
+    {30001, &Stage2Layer::endBadEnding},
+};
 
 // ---- construction
-
-Stage2Layer* Stage2Layer::create(bool continued)
-{
-    return eng::createAutoreleased<Stage2Layer>(continued);
-}
-
-Stage2Layer::Stage2Layer()
-{
-    eng::SpriteFrameCache::instance().addSpriteFramesWithFile("main_gameimage_item_tuesday.plist");
-}
 
 bool Stage2Layer::init(bool continued)
 {
@@ -231,11 +211,6 @@ bool Stage2Layer::init(bool continued)
     engineEffectId_ = 0;
     finishDayInit(continued, kTuesday);
     return true;
-}
-
-std::string Stage2Layer::getFileName(int group, int item, int variant)
-{
-    return StageLayer::getFileName(kTuesday, group, item, variant);
 }
 
 // ---- scenes and close-ups
@@ -248,13 +223,9 @@ eng::Layer* Stage2Layer::createSceneLayer(_SceneIndexs index, bool flag)
     return scene;
 }
 
-ModalLayer* Stage2Layer::createPickUpLayer(int index)
+void Stage2Layer::finishCloseUp(int index, ModalLayer* closeUp)
 {
-    ModalLayer* closeUp = DayStage::createPickUpLayer(index);
-    if (!closeUp) return nullptr;
-    applyDayView(closeUp, true, findView(kCloseUps, index));
     if (index == kBoxCloseUp) addBoxWheels(closeUp);
-    return closeUp;
 }
 
 void Stage2Layer::addBoxWheels(ModalLayer* closeUp)
@@ -286,22 +257,7 @@ void Stage2Layer::scheduleAddPickUpBox()
     addPickUpLayer(kBoxCloseUp);
 }
 
-std::span<const int> Stage2Layer::switchedMenus() const
-{
-    return kSwitchedMenus;
-}
-
-std::span<const BelongingBit> Stage2Layer::belongingBits() const
-{
-    return kBelongingBits;
-}
-
 // ---- hot spots
-
-void Stage2Layer::tapSceneTopMenuTap(eng::Ref* sender)
-{
-    dispatchHotSpot(hotSpotRows(), sender);
-}
 
 void Stage2Layer::takeBook(eng::Node* sender)
 {
@@ -441,16 +397,6 @@ void Stage2Layer::gameResume()
     setLightStatus(0, 0);
 }
 
-void Stage2Layer::epilogue()
-{
-    clearDay();
-}
-
-void Stage2Layer::badClear()
-{
-    startBadEnding("SE_Sheet.mp3", false);
-}
-
 eng::Node* Stage2Layer::getStorySprite(int n) const
 {
     return getChildByTag(kStoryTagBase - n);
@@ -551,7 +497,7 @@ void Stage2Layer::endConversation(int id)
         endStoryStep(id - kStoryFirst + 1);
         return;
     }
-    dispatchConversationEnd(conversationEndRows(), id);
+    DayStageOf::endConversation(id);
 }
 
 void Stage2Layer::skipConversation(int id)
@@ -637,3 +583,8 @@ void Stage2Layer::endPrologueBooks()
     scheduleOnce(
         "Stage2Layer::gameStart", [this](float) { gameStart(); }, 1.25f);
 }
+
+const day_tables::DayDescription<Stage2Layer> Stage2Layer::kDescription{
+    .day = kTuesday, .itemSheet = "main_gameimage_item_tuesday.plist", .menuTag = kTuesdayMenuTag,
+    .belongingBits = kBelongingBits, .scenes = kScenes, .closeUps = kCloseUps, .hotSpots = kHotSpots,
+    .conversationEnds = kConversationEnds, .badEndingEffect = "SE_Sheet.mp3"};

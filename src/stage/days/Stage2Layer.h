@@ -11,8 +11,8 @@
 // conversation ends (Stage2Layer.cpp, at the top), run by DayStage. The
 // event bits below are the day's progress and are saved with the stage.
 //
-// May depend on: stage/ (base, layouts), item/, conversation/, game/ (the
-// game scene and game layer), common/, the engine.
+// May depend on: stage/ (base, layouts, the host), item/,
+// conversation/, common/, the engine.
 #pragma once
 
 #include <span>
@@ -23,7 +23,7 @@ namespace eng {
 class MenuItemToggle;
 }
 
-class Stage2Layer : public DayStage<StageLayer> {
+class Stage2Layer : public DayStageOf<Stage2Layer, StageLayer> {
 public:
     // Bits of eventFlag_: what has happened in the vehicle.
     enum _EventFlagBit {
@@ -41,22 +41,14 @@ public:
     static constexpr int kStoryTagBase = 10009;
     static constexpr int kStoryPictures = 5;
 
-    static Stage2Layer* create(bool continued);
-    // Loads the day's item pictures into the sprite-frame cache (they stay).
-    Stage2Layer();
-
     using DayStage::init;
     bool init(bool continued) override;
 
     // ---- scenes and close-ups
     eng::Layer* createSceneLayer(_SceneIndexs index, bool flag) override;
-    ModalLayer* createPickUpLayer(int index) override;
-    void tapSceneTopMenuTap(eng::Ref* sender) override;
 
     // ---- the story
     void prologue() override;
-    void epilogue() override;
-    void badClear() override;
     void gameStart() override;
     void gameResume() override;
 
@@ -71,7 +63,6 @@ public:
     void skipPrologue() override;
 
     // ---- Tuesday's helpers
-    static std::string getFileName(int group, int item, int variant);
     // The engine's loop of the opening.
     // Close-up 20 built again: the box open, the wheels gone.
     void scheduleAddPickUpBox();
@@ -82,18 +73,20 @@ public:
     // Full light, faded in over `duration` after `delay`.
     void setLightStatus(float duration, float delay) { StageLayer::setLightStatus(kLightStatus0, duration, delay); }
 
+    // What the day is, in rows.
+    static const day_tables::DayDescription<Stage2Layer> kDescription;
+
     const char* getClassName() const override { return "Stage2Layer"; }
 
-protected:
-    std::span<const day_tables::BelongingBit> belongingBits() const override;
-    std::span<const int> switchedMenus() const override;
-    int dayMenuTag() const override { return kTuesdayMenuTag; }
-
 private:
+    // What the day does to its close-ups besides their rows.
+    void finishCloseUp(int index, ModalLayer* closeUp) override;
+
     using HotSpotRow = day_tables::HotSpotRow<Stage2Layer>;
     using ConversationEndRow = day_tables::ConversationEndRow<Stage2Layer>;
-    static std::span<const HotSpotRow> hotSpotRows();
-    static std::span<const ConversationEndRow> conversationEndRows();
+    // Its hot-spot rows in tag order, its conversation ends by number.
+    static const HotSpotRow kHotSpots[];
+    static const ConversationEndRow kConversationEnds[];
 
     static bool isBook(int item);
     bool isBoxOpened() const { return hasEvent(kEventBoxOpenedForDoll) || hasEvent(kEventBoxOpenedForScissors); }
@@ -129,5 +122,4 @@ private:
     void endPrologueEngine();
     void endPrologueParcel();
     void endPrologueBooks();
-
 };

@@ -81,11 +81,6 @@ constexpr BelongingBit kBelongingBits[] = {{12, 1}, {13, 2}, {14, 3}, {15, 4}, {
 
 // What the first closing of an item's frame does: a conversation and an
 // event bit, or (conversation 0) a save.
-struct FirstClosing {
-    int item;
-    int conversation;
-    int event;
-};
 constexpr FirstClosing kFirstClosings[] = {
     {kDoorKey, 5120, Stage3Layer::kEventDoorKeyClosed},
     {kShoppingList, 5130, Stage3Layer::kEventShoppingListClosed},
@@ -132,10 +127,11 @@ constexpr int kDoorTag = 32;
 constexpr SheetLock kSheetLock{.openedBit = Stage3Layer::kEventSheetDialOpened,
                                .keyClosedBit = Stage3Layer::kEventDoorKeyClosed,
                                .keyTag = 53,
-                               .keyMenu = Stage3Layer::kWednesdayBlinkMenuTag};
+                               .keyMenu = Stage3Layer::kWednesdayBlinkMenuTag,
+                               .openLine = 0};
+constexpr DialLockRow kDialLocks[] = {{15, &dial_locks::kWednesdaySheet}};
+constexpr Room kRoom{.sheetLock = kSheetLock};
 
-// Menus that setSceneTouchEnable switches, in the view and the open close-up.
-constexpr int kSwitchedMenus[] = {2000, 4000, 2001, 2002, 2015, 2003};
 
 constexpr const char* kHospitalMusic = "BGM_Hospital.mp3";
 constexpr const char* kShopMusic = "BGM_Hospital_with_Amb.mp3";
@@ -146,106 +142,88 @@ constexpr const char* kOpeningMusic = "BGM_Stage5.mp3";
 // ---- the hot-spot table (before the door has been tried, every hot spot
 // but the door answers 301: tapSceneTopMenuTap)
 
-std::span<const Stage3Layer::HotSpotRow> Stage3Layer::hotSpotRows()
-{
-    static constexpr HotSpotRow kRows[] = {
-        {.tag = 1, .closeUp = 1},
-        {.tag = 2, .conversation = 1010},
-        {.tag = 3, .conversation = 1010},
-        {.tag = 4, .closeUp = 2},
-        {.tag = 5, .handler = &Stage3Layer::tapDoorCloseUp},
-        {.tag = 8, .conversation = 1060},
-        {.tag = 9, .conversation = 1060},
-        {.tag = 10, .conversation = 1020},
-        {.tag = 12, .closeUp = 5},
-        {.tag = 13, .conversation = 1052},
-        {.tag = 14, .closeUp = 5},
-        {.tag = 15, .conversation = 1051},
-        {.tag = 16, .closeUp = 5},
-        {.tag = 17, .handler = &Stage3Layer::talkByDial},
-        {.tag = 20, .conversation = 1250},
-        {.tag = 21, .closeUp = 8},
-        {.tag = 22, .handler = &Stage3Layer::tapDrawer},
-        {.tag = 23, .closeUp = 7},
-        {.tag = 24, .handler = &Stage3Layer::talkByDial},
-        {.tag = 25, .closeUp = 10},
-        {.tag = 26, .handler = &Stage3Layer::tapWasteBasket},
-        {.tag = 27, .conversation = 1240},
-        {.tag = kDoorTag, .handler = &Stage3Layer::tapDoor},
-        {.tag = 33, .conversation = 1430},
-        {.tag = 34, .closeUp = 12},
-        {.tag = 35, .conversation = 1420},
-        {.tag = 37, .closeUp = 13},
-        {.tag = 38, .handler = &Stage3Layer::talkByDial},
-        {.tag = 39, .closeUp = 16},
-        {.tag = 40, .closeUp = 17},
-        {.tag = 42, .handler = &Stage3Layer::tapLamp},
-        {.tag = 44, .handler = &Stage3Layer::tapWardrobeNote},
-        {.tag = 45, .closeUp = 14},
-        {.tag = 46, .conversation = 1650},
-        {.tag = 47, .conversation = 1670},
-        {.tag = 50, .handler = &Stage3Layer::tapSmallLock},
-        {.tag = 51, .handler = &Stage3Layer::slideSheet},
-        {.tag = 53, .handler = &Stage3Layer::takeDoorKey},
-        {.tag = 70, .handler = &Stage3Layer::tapCounter},
-        {.tag = 71, .closeUp = 22},
-        {.tag = 73, .closeUp = 21},
-        {.tag = 74, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 75, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 76, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 77, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 78, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 79, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 80, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 82, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 83, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 84, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 85, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 86, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 87, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 88, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 89, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 90, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 91, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 92, .handler = &Stage3Layer::chooseInShop},
-        {.tag = 93, .handler = &Stage3Layer::chooseInShop},
-        {.tag = kDialOKTag, .handler = &Stage3Layer::tapDialOKButton},
-    };
-    return kRows;
-}
+const Stage3Layer::HotSpotRow Stage3Layer::kHotSpots[] = {
+    {.tag = 1, .closeUp = 1},
+    {.tag = 2, .conversation = 1010},
+    {.tag = 3, .conversation = 1010},
+    {.tag = 4, .closeUp = 2},
+    {.tag = 5, .handler = &Stage3Layer::tapDoorCloseUp},
+    {.tag = 8, .conversation = 1060},
+    {.tag = 9, .conversation = 1060},
+    {.tag = 10, .conversation = 1020},
+    {.tag = 12, .closeUp = 5},
+    {.tag = 13, .conversation = 1052},
+    {.tag = 14, .closeUp = 5},
+    {.tag = 15, .conversation = 1051},
+    {.tag = 16, .closeUp = 5},
+    {.tag = 17, .handler = &Stage3Layer::talkByDial},
+    {.tag = 20, .conversation = 1250},
+    {.tag = 21, .closeUp = 8},
+    {.tag = 22, .handler = &Stage3Layer::tapDrawer},
+    {.tag = 23, .closeUp = 7},
+    {.tag = 24, .handler = &Stage3Layer::talkByDial},
+    {.tag = 25, .closeUp = 10},
+    {.tag = 26, .handler = &Stage3Layer::tapWasteBasket},
+    {.tag = 27, .conversation = 1240},
+    {.tag = kDoorTag, .handler = &Stage3Layer::tapDoor},
+    {.tag = 33, .conversation = 1430},
+    {.tag = 34, .closeUp = 12},
+    {.tag = 35, .conversation = 1420},
+    {.tag = 37, .closeUp = 13},
+    {.tag = 38, .handler = &Stage3Layer::talkByDial},
+    {.tag = 39, .closeUp = 16},
+    {.tag = 40, .closeUp = 17},
+    {.tag = 42, .handler = &Stage3Layer::tapLamp},
+    {.tag = 44, .handler = &Stage3Layer::tapWardrobeNote},
+    {.tag = 45, .closeUp = 14},
+    {.tag = 46, .conversation = 1650},
+    {.tag = 47, .conversation = 1670},
+    {.tag = 50, .handler = &Stage3Layer::tapSmallLock},
+    {.tag = 51, .handler = &Stage3Layer::slideSheet},
+    {.tag = 53, .handler = &Stage3Layer::takeDoorKey},
+    {.tag = 70, .handler = &Stage3Layer::tapCounter},
+    {.tag = 71, .closeUp = 22},
+    {.tag = 73, .closeUp = 21},
+    {.tag = 74, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 75, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 76, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 77, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 78, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 79, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 80, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 82, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 83, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 84, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 85, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 86, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 87, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 88, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 89, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 90, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 91, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 92, .handler = &Stage3Layer::chooseInShop},
+    {.tag = 93, .handler = &Stage3Layer::chooseInShop},
+    {.tag = kDialOKTag, .handler = &Stage3Layer::tapDialOKButton},
+};
 
 // ---- the conversation-end table (every other conversation ends quietly)
 
-std::span<const Stage3Layer::ConversationEndRow> Stage3Layer::conversationEndRows()
-{
-    static constexpr ConversationEndRow kRows[] = {
-        {201, &Stage3Layer::endSecretEvent},
-        {1410, &Stage3Layer::endDoorTried},
-        {1641, &Stage3Layer::endSaved},
-        {3000, &Stage3Layer::endShopWelcome},
-        {5120, &Stage3Layer::endSaved},
-        {5121, &Stage3Layer::endSaved},
-        {5130, &Stage3Layer::endShoppingList},
-        {6001, &Stage3Layer::endShoppingDone},
-        {10000, &Stage3Layer::endPrologueMorning},
-        {10001, &Stage3Layer::endPrologueRoom},
-        {30000, &Stage3Layer::liftBadEndingBlack},
-        {30001, &Stage3Layer::endBadEnding},
-    };
-    return kRows;
-}
+const Stage3Layer::ConversationEndRow Stage3Layer::kConversationEnds[] = {
+    {201, &Stage3Layer::endSecretEvent},
+    {1410, &Stage3Layer::endDoorTried},
+    {1641, &Stage3Layer::endSaved},
+    {3000, &Stage3Layer::endShopWelcome},
+    {5120, &Stage3Layer::endSaved},
+    {5121, &Stage3Layer::endSaved},
+    {5130, &Stage3Layer::endShoppingList},
+    {6001, &Stage3Layer::endShoppingDone},
+    {10000, &Stage3Layer::endPrologueMorning},
+    {10001, &Stage3Layer::endPrologueRoom},
+    {30000, &Stage3Layer::liftBadEndingBlack},
+    {30001, &Stage3Layer::endBadEnding},
+};
 
 // ---- construction
-
-Stage3Layer* Stage3Layer::create(bool continued)
-{
-    return eng::createAutoreleased<Stage3Layer>(continued);
-}
-
-Stage3Layer::Stage3Layer()
-{
-    eng::SpriteFrameCache::instance().addSpriteFramesWithFile("main_gameimage_item_wednesday.plist");
-}
 
 bool Stage3Layer::init(bool continued)
 {
@@ -265,37 +243,12 @@ bool Stage3Layer::init(bool continued)
     return true;
 }
 
-std::string Stage3Layer::getFileName(int group, int item, int variant)
-{
-    return StageLayer::getFileName(kWednesday, group, item, variant);
-}
-
 // ---- scenes and close-ups
 
-eng::Layer* Stage3Layer::createSceneLayer(_SceneIndexs index, bool flag)
+void Stage3Layer::prepareCloseUp(int index, ModalLayer* /*closeUp*/)
 {
-    return createDayScene(index, flag, kScenes);
-}
-
-ModalLayer* Stage3Layer::createPickUpLayer(int index)
-{
-    ModalLayer* closeUp = DayStage::createPickUpLayer(index);
-    if (!closeUp) return nullptr;
     // The drawer slides open, empty on Wednesday.
     if (index == 9) CommonFunction::myEffectPlayWithFile("SE_Sheet.mp3");
-    if (index == 15) openDialLock(closeUp, dial_locks::kWednesdaySheet);
-    applyDayView(closeUp, true, findView(kCloseUps, index));
-    return closeUp;
-}
-
-std::span<const int> Stage3Layer::switchedMenus() const
-{
-    return kSwitchedMenus;
-}
-
-std::span<const BelongingBit> Stage3Layer::belongingBits() const
-{
-    return kBelongingBits;
 }
 
 void Stage3Layer::changeSceneHospitalShop()
@@ -316,7 +269,7 @@ void Stage3Layer::tapSceneTopMenuTap(eng::Ref* sender)
         startConversation(301);
         return;
     }
-    dispatchHotSpot(hotSpotRows(), sender);
+    DayStageOf::tapSceneTopMenuTap(sender);
 }
 
 void Stage3Layer::tapDoorCloseUp(eng::Node*)
@@ -337,14 +290,6 @@ void Stage3Layer::tapDrawer(eng::Node*)
     if (getPickupIndex() == 8) addPickUpLayer(9);
 }
 
-void Stage3Layer::tapWasteBasket(eng::Node*)
-{
-    if (getPickupIndex() == 10)
-        addPickUpLayer(11);
-    else
-        startConversation(1230);
-}
-
 void Stage3Layer::tapDoor(eng::Node*)
 {
     if (isSelected(kDoorKey)) {
@@ -359,12 +304,6 @@ void Stage3Layer::tapDoor(eng::Node*)
     }
 }
 
-void Stage3Layer::tapLamp(eng::Node*)
-{
-    CommonFunction::myEffectPlayWithFile("SE_Pattin.mp3");
-    addPickUpLayer(getPickupIndex() == 18 ? 17 : 18);
-}
-
 void Stage3Layer::tapWardrobeNote(eng::Node*)
 {
     // The code glows on the note only with the lamp off (close-up 18).
@@ -374,16 +313,6 @@ void Stage3Layer::tapWardrobeNote(eng::Node*)
         startConversation(1661);
     else
         startConversation(1660);
-}
-
-void Stage3Layer::tapSmallLock(eng::Node*)
-{
-    if (!hasEvent(kEventSheetDialOpened)) addPickUpLayer(15);
-}
-
-void Stage3Layer::slideSheet(eng::Node*)
-{
-    slideSheetOver(kSheetLock);
 }
 
 void Stage3Layer::takeDoorKey(eng::Node* sender)
@@ -504,16 +433,6 @@ void Stage3Layer::gameResume()
     setLightStatus(0, 0);
 }
 
-void Stage3Layer::epilogue()
-{
-    clearDay();
-}
-
-void Stage3Layer::badClear()
-{
-    startBadEnding(nullptr, false);
-}
-
 // ---- items
 
 void Stage3Layer::closedItem(const ItemInfo* item)
@@ -538,11 +457,6 @@ void Stage3Layer::closedItem(const ItemInfo* item)
 
 // ---- conversations
 
-void Stage3Layer::endConversation(int id)
-{
-    dispatchConversationEnd(conversationEndRows(), id);
-}
-
 bool Stage3Layer::isSkipConversation(int id)
 {
     return (id == 1410 && hasEvent(kEventDoorTried)) || (id == 3000 && hasEvent(kEventShoppingListClosed));
@@ -564,11 +478,6 @@ void Stage3Layer::endSecretEvent()
 void Stage3Layer::endDoorTried()
 {
     setEvent(kEventDoorTried);
-    saveStage();
-}
-
-void Stage3Layer::endSaved()
-{
     saveStage();
 }
 
@@ -606,3 +515,8 @@ void Stage3Layer::endPrologueRoom()
     setLightStatus(0, 0);
     gameStart();
 }
+
+const day_tables::DayDescription<Stage3Layer> Stage3Layer::kDescription{
+    .day = kWednesday, .itemSheet = "main_gameimage_item_wednesday.plist", .menuTag = kWednesdayMenuTag,
+    .belongingBits = kBelongingBits, .scenes = kScenes, .closeUps = kCloseUps, .dialLocks = kDialLocks,
+    .hotSpots = kHotSpots, .conversationEnds = kConversationEnds, .room = &kRoom};

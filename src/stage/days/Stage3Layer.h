@@ -14,8 +14,8 @@
 // (Stage3Layer.cpp, at the top), run by DayStage. The event bits below are
 // the day's progress and are saved with the stage.
 //
-// May depend on: stage/ (base, layouts, dial panels), item/, conversation/,
-// game/ (the game scene and game layer), common/, the engine.
+// May depend on: stage/ (base, layouts, dial panels, the host), item/,
+// conversation/, the tutorial delegate of game/, common/, the engine.
 #pragma once
 
 #include <span>
@@ -23,7 +23,7 @@
 #include "game/TutorialLayerDelegate.h"
 #include "stage/days/DayStage.h"
 
-class Stage3Layer : public DayStage<DialLockStageLayer>, public TutorialLayerDelegate {
+class Stage3Layer : public DayStageOf<Stage3Layer, DialLockStageLayer>, public TutorialLayerDelegate {
 public:
     // Bits of eventFlag_: what has happened on the way to the shop.
     enum _EventFlagBit {
@@ -41,22 +41,14 @@ public:
     static constexpr int kWednesdayMenuTag = 2001;
     static constexpr int kWednesdayBlinkMenuTag = 2002;
 
-    static Stage3Layer* create(bool continued);
-    // Loads the day's item pictures into the sprite-frame cache (they stay).
-    Stage3Layer();
-
     using DayStage::init;
     bool init(bool continued) override;
 
     // ---- scenes and close-ups
-    eng::Layer* createSceneLayer(_SceneIndexs index, bool flag) override;
-    ModalLayer* createPickUpLayer(int index) override;
     void tapSceneTopMenuTap(eng::Ref* sender) override;
 
     // ---- the story
     void prologue() override;
-    void epilogue() override;
-    void badClear() override;
     void gameResume() override;
     void closeTutorial(TutorialLayer* layer) override;
 
@@ -64,14 +56,11 @@ public:
     void closedItem(const ItemInfo* item) override;
 
     // ---- conversations
-    void endConversation(int id) override;
     void skipConversation(int id) override;
     bool isSkipConversation(int id) override;
     void skipPrologue() override;
 
     // ---- Wednesday's helpers
-    // Wednesday's stage picture (group, item, variant).
-    static std::string getFileName(int group, int item, int variant);
     static bool getBoolBitGet(int word, _EventFlagBit bit) { return isBitSet(word, bit); }
     // Full light, faded in over `duration` after `delay`.
     void setLightStatus(float duration, float delay) { StageLayer::setLightStatus(kLightStatus0, duration, delay); }
@@ -83,18 +72,20 @@ public:
     // The counter (tag 70): the three items held are handed in.
     void checkMenuCorrect();
 
+    // What the day is, in rows.
+    static const day_tables::DayDescription<Stage3Layer> kDescription;
+
     const char* getClassName() const override { return "Stage3Layer"; }
 
-protected:
-    std::span<const day_tables::BelongingBit> belongingBits() const override;
-    std::span<const int> switchedMenus() const override;
-    int dayMenuTag() const override { return kWednesdayMenuTag; }
-
 private:
+    // What the day does to its close-ups besides their rows.
+    void prepareCloseUp(int index, ModalLayer* closeUp) override;
+
     using HotSpotRow = day_tables::HotSpotRow<Stage3Layer>;
     using ConversationEndRow = day_tables::ConversationEndRow<Stage3Layer>;
-    static std::span<const HotSpotRow> hotSpotRows();
-    static std::span<const ConversationEndRow> conversationEndRows();
+    // Its hot-spot rows in tag order, its conversation ends by number.
+    static const HotSpotRow kHotSpots[];
+    static const ConversationEndRow kConversationEnds[];
 
     // The held variant of a shop item replaced by (item, status).
     void replaceVariant(int item, int status);
@@ -103,12 +94,8 @@ private:
     void tapDoorCloseUp(eng::Node* sender);
     void talkByDial(eng::Node* sender);
     void tapDrawer(eng::Node* sender);
-    void tapWasteBasket(eng::Node* sender);
     void tapDoor(eng::Node* sender);
-    void tapLamp(eng::Node* sender);
     void tapWardrobeNote(eng::Node* sender);
-    void tapSmallLock(eng::Node* sender);
-    void slideSheet(eng::Node* sender);
     void takeDoorKey(eng::Node* sender);
     void tapCounter(eng::Node* sender);
     void chooseInShop(eng::Node* sender);
@@ -118,7 +105,6 @@ private:
     // Conversation ends.
     void endSecretEvent();
     void endDoorTried();
-    void endSaved();
     void endShopWelcome();
     void endShoppingList();
     void endShoppingDone();

@@ -6,12 +6,9 @@
 #include "engine/actions/Composite.h"
 #include "engine/director/Director.h"
 #include "engine/objects/Number.h"
-#include "engine/platform/Platform.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "game/GameLayer.h"
-#include "game/HelloWorld.h"
 #include "item/ItemInfo.h"
 #include "item/ItemLayer.h"
 
@@ -84,11 +81,6 @@ constexpr int kWithPhoto = 35;  // item 19 with the photo in it
 
 // The conversation of an item's first closing; its end sets the event bit
 // and saves.
-struct FirstClosing {
-    int item;
-    int conversation;
-    Stage4Layer::_EventFlagBit event;
-};
 constexpr FirstClosing kFirstClosings[] = {
     {kEnvelope, 5170, Stage4Layer::kEventEnvelopeClosed}, {kLetter, 5180, Stage4Layer::kEventLetterClosed},
     {kFrame, 5190, Stage4Layer::kEventFrameClosed},       {kKey, 5200, Stage4Layer::kEventKeyClosed},
@@ -100,13 +92,12 @@ constexpr FirstClosing kFirstClosings[] = {
 constexpr int kTabletKeys[] = {1,  2,  5,  6,  7,  10, 11, 12, 13, 14, 16, 20,
                                21, 26, 27, 29, 40, 41, 42, 46, 50, 51, 52, 111};
 
-// Menus that setSceneTouchEnable switches, in the view and the open close-up.
-constexpr int kSwitchedMenus[] = {2000, 4000, 2001, 2002, 2015, 2003};
 
 constexpr int kShoeCloseUp = 24;
 constexpr int kPeepholeCloseUp = 25;
 constexpr int kSafeCloseUp = 28;
 constexpr int kDialCloseUp = 29;
+constexpr DialLockRow kDialLocks[] = {{kDialCloseUp, &dial_locks::kThursdayBox}};
 
 constexpr const char* kApartmentMusic = "BGM_Apartment.mp3";
 constexpr const char* kDarkMusic = "BGM_Stage5.mp3";
@@ -125,77 +116,59 @@ eng::CallFunc* call(const std::function<void()>& function)
 
 // ---- the hot-spot table
 
-std::span<const Stage4Layer::HotSpotRow> Stage4Layer::hotSpotRows()
-{
-    static constexpr HotSpotRow kRows[] = {
-        {.tag = 94, .conversation = 4010},
-        {.tag = 95, .handler = &Stage4Layer::tapPeephole},
-        {.tag = 97, .closeUp = 23},
-        {.tag = 98, .closeUp = kShoeCloseUp},
-        {.tag = 99, .conversation = 4020},
-        {.tag = 102, .conversation = 4021},
-        {.tag = 100, .conversation = 4022},
-        {.tag = 103, .conversation = 4023},
-        {.tag = 101, .conversation = 4024},
-        {.tag = 104, .conversation = 4025},
-        {.tag = kCoverTag, .handler = &Stage4Layer::tapCover},
-        {.tag = kPhotoLightTag, .handler = &Stage4Layer::takePhoto},
-        {.tag = 114, .conversation = 4260},
-        {.tag = 115, .closeUp = 27},
-        {.tag = 116, .conversation = 4250},
-        {.tag = 117, .closeUp = 26},
-        {.tag = kLidTag, .handler = &Stage4Layer::openLid},
-        {.tag = 119, .handler = &Stage4Layer::tapStain},
-        {.tag = kEnvelopeTag, .handler = &Stage4Layer::takeEnvelope},
-        {.tag = 121, .closeUp = kSafeCloseUp},
-        {.tag = 122, .handler = &Stage4Layer::tapSafe},
-        {.tag = 123, .conversation = 4270},
-        {.tag = kSlidingDoorTag, .handler = &Stage4Layer::openSlidingDoor},
-        {.tag = 126, .handler = &Stage4Layer::takeKey},
-        {.tag = 127, .handler = &Stage4Layer::takeFrame},
-        {.tag = kDialOKTag, .handler = &Stage4Layer::tapDialOKButton},
-    };
-    return kRows;
-}
+const Stage4Layer::HotSpotRow Stage4Layer::kHotSpots[] = {
+    {.tag = 94, .conversation = 4010},
+    {.tag = 95, .handler = &Stage4Layer::tapPeephole},
+    {.tag = 97, .closeUp = 23},
+    {.tag = 98, .closeUp = kShoeCloseUp},
+    {.tag = 99, .conversation = 4020},
+    {.tag = 102, .conversation = 4021},
+    {.tag = 100, .conversation = 4022},
+    {.tag = 103, .conversation = 4023},
+    {.tag = 101, .conversation = 4024},
+    {.tag = 104, .conversation = 4025},
+    {.tag = kCoverTag, .handler = &Stage4Layer::tapCover},
+    {.tag = kPhotoLightTag, .handler = &Stage4Layer::takePhoto},
+    {.tag = 114, .conversation = 4260},
+    {.tag = 115, .closeUp = 27},
+    {.tag = 116, .conversation = 4250},
+    {.tag = 117, .closeUp = 26},
+    {.tag = kLidTag, .handler = &Stage4Layer::openLid},
+    {.tag = 119, .handler = &Stage4Layer::tapStain},
+    {.tag = kEnvelopeTag, .handler = &Stage4Layer::takeEnvelope},
+    {.tag = 121, .closeUp = kSafeCloseUp},
+    {.tag = 122, .handler = &Stage4Layer::tapSafe},
+    {.tag = 123, .conversation = 4270},
+    {.tag = kSlidingDoorTag, .handler = &Stage4Layer::openSlidingDoor},
+    {.tag = 126, .handler = &Stage4Layer::takeKey},
+    {.tag = 127, .handler = &Stage4Layer::takeFrame},
+    {.tag = kDialOKTag, .handler = &Stage4Layer::tapDialOKButton},
+};
 
 // ---- the conversation-end table (besides the first closings; every other
 // conversation ends quietly)
 
-std::span<const Stage4Layer::ConversationEndRow> Stage4Layer::conversationEndRows()
-{
-    static constexpr ConversationEndRow kRows[] = {
-        {201, &Stage4Layer::endSecretFirstLook},
-        {202, &Stage4Layer::endSecretSecondLook},
-        {203, &Stage4Layer::endSecretThirdLook},
-        {204, &Stage4Layer::endSecretEvent},
-        {4031, &Stage4Layer::endShoesSorted},
-        {5202, &Stage4Layer::endCoverOpened},
-        {6001, &Stage4Layer::endEndingDark},
-        {6002, &Stage4Layer::endEndingMusic},
-        {6003, &Stage4Layer::endEndingStill},
-        {6004, &Stage4Layer::endEnding},
-        {10000, &Stage4Layer::endPrologueStill},
-        {10001, &Stage4Layer::endPrologueChapter},
-        {10002, &Stage4Layer::endPrologueArrival},
-        {10003, &Stage4Layer::endPrologueLookAround},
-        {10004, &Stage4Layer::endPrologueLastWord},
-        {30000, &Stage4Layer::liftBadEndingBlack},
-        {30001, &Stage4Layer::endBadEnding},
-    };
-    return kRows;
-}
+const Stage4Layer::ConversationEndRow Stage4Layer::kConversationEnds[] = {
+    {201, &Stage4Layer::endSecretFirstLook},
+    {202, &Stage4Layer::endSecretSecondLook},
+    {203, &Stage4Layer::endSecretThirdLook},
+    {204, &Stage4Layer::endSecretEvent},
+    {4031, &Stage4Layer::endShoesSorted},
+    {5202, &Stage4Layer::endCoverOpened},
+    {6001, &Stage4Layer::endEndingDark},
+    {6002, &Stage4Layer::endEndingMusic},
+    {6003, &Stage4Layer::endEndingStill},
+    {6004, &Stage4Layer::endEnding},
+    {10000, &Stage4Layer::endPrologueStill},
+    {10001, &Stage4Layer::endPrologueChapter},
+    {10002, &Stage4Layer::endPrologueArrival},
+    {10003, &Stage4Layer::endPrologueLookAround},
+    {10004, &Stage4Layer::endPrologueLastWord},
+    {30000, &Stage4Layer::liftBadEndingBlack},
+    {30001, &Stage4Layer::endBadEnding},
+};
 
 // ---- construction
-
-Stage4Layer* Stage4Layer::create(bool continued)
-{
-    return eng::createAutoreleased<Stage4Layer>(continued);
-}
-
-Stage4Layer::Stage4Layer()
-{
-    eng::SpriteFrameCache::instance().addSpriteFramesWithFile("main_gameimage_item_thursday.plist");
-}
 
 bool Stage4Layer::init(bool continued)
 {
@@ -210,19 +183,10 @@ bool Stage4Layer::init(bool continued)
     return true;
 }
 
-std::string Stage4Layer::getFileName(int group, int item, int variant)
-{
-    return StageLayer::getFileName(kThursday, group, item, variant);
-}
-
 // ---- close-ups
 
-ModalLayer* Stage4Layer::createPickUpLayer(int index)
+void Stage4Layer::finishCloseUp(int index, ModalLayer* closeUp)
 {
-    ModalLayer* closeUp = DayStage::createPickUpLayer(index);
-    if (!closeUp) return nullptr;
-    if (index == kDialCloseUp) openDialLock(closeUp, dial_locks::kThursdayBox);
-    applyDayView(closeUp, true, findView(kCloseUps, index));
     if (index == kPeepholeCloseUp) setVisibleSprite(closeUp, kFigureSprite, isPlayedOnItsWeekday());
     if (index == kShoeCloseUp) {
         // The only close-up whose drags reach the stage.
@@ -234,25 +198,9 @@ ModalLayer* Stage4Layer::createPickUpLayer(int index)
                     sorted->setPosition(rack.point(place));
         }
     }
-    return closeUp;
-}
-
-std::span<const int> Stage4Layer::switchedMenus() const
-{
-    return kSwitchedMenus;
-}
-
-std::span<const BelongingBit> Stage4Layer::belongingBits() const
-{
-    return kBelongingBits;
 }
 
 // ---- hot spots
-
-void Stage4Layer::tapSceneTopMenuTap(eng::Ref* sender)
-{
-    dispatchHotSpot(hotSpotRows(), sender);
-}
 
 void Stage4Layer::tapPeephole(eng::Node*)
 {
@@ -368,8 +316,7 @@ void Stage4Layer::tapDialOKButton(eng::Node*)
 
 ShoeRack Stage4Layer::shoeRack()
 {
-    eng::Platform* platform = eng::Director::instance().getPlatform();
-    return ShoeRack(windowSize(), platform && platform->targetPlatform() == eng::TargetPlatform::IPad);
+    return ShoeRack(windowSize(), CommonFunction::isIPad());
 }
 
 eng::Node* Stage4Layer::shoe(int tag) const
@@ -513,17 +460,6 @@ void Stage4Layer::gameResume()
     setLightStatus(0, 0);
 }
 
-void Stage4Layer::epilogue()
-{
-    clearDay();
-}
-
-void Stage4Layer::badClear()
-{
-    // Thursday's bad ending has its music only.
-    startBadEnding(nullptr, false);
-}
-
 void Stage4Layer::reopenPeephole()
 {
     addPickUpLayer(kPeepholeCloseUp);
@@ -598,7 +534,7 @@ void Stage4Layer::endConversation(int id)
         saveStage();
         return;
     }
-    dispatchConversationEnd(conversationEndRows(), id);
+    DayStageOf::endConversation(id);
 }
 
 void Stage4Layer::skipConversation(int id)
@@ -734,3 +670,8 @@ void Stage4Layer::endPrologueLastWord()
     scheduleOnce(
         "Stage4Layer::gameStart", [this](float) { gameStart(); }, 1.25f);
 }
+
+const day_tables::DayDescription<Stage4Layer> Stage4Layer::kDescription{
+    .day = kThursday, .itemSheet = "main_gameimage_item_thursday.plist", .menuTag = kThursdayMenuTag,
+    .belongingBits = kBelongingBits, .closeUps = kCloseUps, .dialLocks = kDialLocks, .hotSpots = kHotSpots,
+    .conversationEnds = kConversationEnds};

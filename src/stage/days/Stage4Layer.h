@@ -13,8 +13,8 @@
 // attaches itself. The event bits below are saved with the stage; the tap
 // count and the shoes' places are not.
 //
-// May depend on: stage/ (base, layouts, dial panels), item/, conversation/,
-// game/ (the game scene and game layer), common/, the engine.
+// May depend on: stage/ (base, layouts, dial panels, the host), item/,
+// conversation/, common/, the engine.
 #pragma once
 
 #include <functional>
@@ -23,7 +23,7 @@
 #include "stage/days/DayStage.h"
 #include "stage/days/ShoeRack.h"
 
-class Stage4Layer : public DayStage<DialLockStageLayer> {
+class Stage4Layer : public DayStageOf<Stage4Layer, DialLockStageLayer> {
 public:
     // Bits of eventFlag_: what has happened in the apartment.
     enum _EventFlagBit {
@@ -43,16 +43,8 @@ public:
     // Taps on the stain; the tenth ends the day.
     static constexpr int kBadEndingTap = 10;
 
-    static Stage4Layer* create(bool continued);
-    // Loads the day's item pictures into the sprite-frame cache (they stay).
-    Stage4Layer();
-
     using DayStage::init;
     bool init(bool continued) override;
-
-    // ---- scenes and close-ups
-    ModalLayer* createPickUpLayer(int index) override;
-    void tapSceneTopMenuTap(eng::Ref* sender) override;
 
     // ---- the shoe drags on close-up 24 (window coordinates)
     void touchBegan(eng::Point location) override;
@@ -70,8 +62,6 @@ public:
 
     // ---- the story
     void prologue() override;
-    void epilogue() override;
-    void badClear() override;
     void gameResume() override;
     void skipPrologue() override;
 
@@ -84,25 +74,26 @@ public:
     void skipConversation(int id) override;
 
     // ---- Thursday's helpers
-    static std::string getFileName(int group, int item, int variant);
     static bool getBoolBitGet(int word, _EventFlagBit bit) { return isBitSet(word, bit); }
     void setLightStatus(float duration, float delay) { StageLayer::setLightStatus(kLightStatus0, duration, delay); }
     int getTapCount() const { return tapCount_; }
     // The secret event's second look: close-up 25 again, without the figure.
     void reopenPeephole();
 
+    // What the day is, in rows.
+    static const day_tables::DayDescription<Stage4Layer> kDescription;
+
     const char* getClassName() const override { return "Stage4Layer"; }
 
-protected:
-    std::span<const day_tables::BelongingBit> belongingBits() const override;
-    std::span<const int> switchedMenus() const override;
-    int dayMenuTag() const override { return kThursdayMenuTag; }
-
 private:
+    // What the day does to its close-ups besides their rows.
+    void finishCloseUp(int index, ModalLayer* closeUp) override;
+
     using HotSpotRow = day_tables::HotSpotRow<Stage4Layer>;
     using ConversationEndRow = day_tables::ConversationEndRow<Stage4Layer>;
-    static std::span<const HotSpotRow> hotSpotRows();
-    static std::span<const ConversationEndRow> conversationEndRows();
+    // Its hot-spot rows in tag order, its conversation ends by number.
+    static const HotSpotRow kHotSpots[];
+    static const ConversationEndRow kConversationEnds[];
 
     eng::Node* shoe(int tag) const;
     // The shoe rack in the window of the moment.

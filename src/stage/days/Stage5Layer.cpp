@@ -11,8 +11,6 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ParticleSmoke.h"
-#include "game/GameLayer.h"
-#include "game/HelloWorld.h"
 #include "item/ItemInfo.h"
 #include "item/ItemLayer.h"
 #include "stage/StageSupport.h"
@@ -40,6 +38,8 @@ constexpr SheetLock kSheetLock{.openedBit = Stage5Layer::kEventSheetDialOpened,
                                .keyClosedBit = Stage5Layer::kEventSmallKeyClosed,
                                .keyTag = 52,
                                .keyMenu = Stage5Layer::kFridayBlinkMenuTag};
+constexpr DialLockRow kDialLocks[] = {{4, &dial_locks::kFridayBox}, {15, &dial_locks::kFridaySheet}};
+constexpr Room kRoom{.sheetLock = kSheetLock, .basketLaterBit = Stage5Layer::kEventLockerDialOpened};
 
 constexpr DayRow kScene0[] = {
     {.row = {.tag = 16, .kind = I, .picture = {1, 5, 2}, .at = L(82, -144), .scale = 0.34}},
@@ -144,8 +144,9 @@ constexpr BelongingBit kBelongingBits[] = {{kSmallKey, 1}, {kWatch, 2}, {23, 3},
 constexpr int kTabletKeys[] = {1,  3,  5,  6,  7,  8,  12, 13, 14, 16, 17, 19,
                                21, 26, 29, 31, 34, 35, 43, 45, 50, 51, 52, 111};
 
-// Menus that setSceneTouchEnable switches, in the view and the open close-up.
-constexpr int kSwitchedMenus[] = {2000, 4000, 1999, 2001, 2002, 2015, 2003};
+// Menus that setSceneTouchEnable switches, in the view and the open close-up:
+// Friday's 1999 besides the usual ones.
+constexpr int kFridayMenus[] = {2000, 4000, 1999, 2001, 2002, 2015, 2003};
 
 // The six smoke systems along the bottom edge: their depth below it and
 // the seconds of their sway.
@@ -182,112 +183,94 @@ eng::Size windowSize()
 
 // ---- the hot-spot table
 
-std::span<const Stage5Layer::HotSpotRow> Stage5Layer::hotSpotRows()
-{
-    static constexpr HotSpotRow kRows[] = {
-        {.tag = 1, .closeUp = 1},
-        {.tag = 2, .handler = &Stage5Layer::tapBed},
-        {.tag = 3, .handler = &Stage5Layer::tapPillow},
-        {.tag = 4, .closeUp = 2},
-        {.tag = 5, .handler = &Stage5Layer::tapDoor},
-        {.tag = 6, .handler = &Stage5Layer::tapLocker},
-        {.tag = 7, .closeUp = 4},
-        {.tag = 8, .conversation = 1060},
-        {.tag = 9, .conversation = 1060},
-        {.tag = 10, .handler = &Stage5Layer::tapNurseCall},
-        {.tag = 11, .handler = &Stage5Layer::tapVase},
-        {.tag = 12, .closeUp = 5},
-        {.tag = 13, .conversation = 1052},
-        {.tag = 14, .closeUp = 5},
-        {.tag = 15, .conversation = 1051},
-        {.tag = 16, .closeUp = 5},
-        {.tag = 17, .handler = &Stage5Layer::tapBedsideTable},
-        {.tag = 18, .conversation = 201},
-        {.tag = 19, .handler = &Stage5Layer::takeWatch},
-        {.tag = 20, .conversation = 1250},
-        {.tag = 21, .closeUp = 8},
-        {.tag = 22, .handler = &Stage5Layer::tapDrawer},
-        {.tag = 23, .closeUp = 7},
-        {.tag = 24, .handler = &Stage5Layer::tapTelevision},
-        {.tag = 25, .closeUp = 10},
-        {.tag = 26, .handler = &Stage5Layer::tapWasteBasket},
-        {.tag = 27, .conversation = 1240},
-        {.tag = 29, .handler = &Stage5Layer::takeWatchBack},
-        {.tag = 31, .handler = &Stage5Layer::takeRecorder},
-        {.tag = 32, .conversation = 1410},
-        {.tag = 33, .conversation = 1430},
-        {.tag = 34, .closeUp = 12},
-        {.tag = 35, .conversation = 1420},
-        {.tag = 36, .handler = &Stage5Layer::tapNote},
-        {.tag = 37, .closeUp = 13},
-        {.tag = 38, .conversation = 1610},
-        {.tag = 39, .closeUp = 16},
-        {.tag = 40, .closeUp = 17},
-        {.tag = 42, .handler = &Stage5Layer::tapLamp},
-        {.tag = 43, .handler = &Stage5Layer::tapWardrobeBox},
-        {.tag = 45, .closeUp = 14},
-        {.tag = 46, .conversation = 1650},
-        {.tag = 47, .conversation = 1670},
-        {.tag = 49, .conversation = 1644},
-        {.tag = 50, .handler = &Stage5Layer::tapSmallLock},
-        {.tag = 51, .handler = &Stage5Layer::slideSheet},
-        {.tag = 52, .handler = &Stage5Layer::takeSmallKey},
-        {.tag = kDialOKTag, .handler = &Stage5Layer::tapDialOKButton},
-    };
-    return kRows;
-}
+const Stage5Layer::HotSpotRow Stage5Layer::kHotSpots[] = {
+    {.tag = 1, .closeUp = 1},
+    {.tag = 2, .handler = &Stage5Layer::tapBed},
+    {.tag = 3, .handler = &Stage5Layer::tapPillow},
+    {.tag = 4, .closeUp = 2},
+    {.tag = 5, .handler = &Stage5Layer::tapDoor},
+    {.tag = 6, .handler = &Stage5Layer::tapLocker},
+    {.tag = 7, .closeUp = 4},
+    {.tag = 8, .conversation = 1060},
+    {.tag = 9, .conversation = 1060},
+    {.tag = 10, .handler = &Stage5Layer::tapNurseCall},
+    {.tag = 11, .handler = &Stage5Layer::tapVase},
+    {.tag = 12, .closeUp = 5},
+    {.tag = 13, .conversation = 1052},
+    {.tag = 14, .closeUp = 5},
+    {.tag = 15, .conversation = 1051},
+    {.tag = 16, .closeUp = 5},
+    {.tag = 17, .handler = &Stage5Layer::tapBedsideTable},
+    {.tag = 18, .conversation = 201},
+    {.tag = 19, .handler = &Stage5Layer::takeWatch},
+    {.tag = 20, .conversation = 1250},
+    {.tag = 21, .closeUp = 8},
+    {.tag = 22, .handler = &Stage5Layer::tapDrawer},
+    {.tag = 23, .closeUp = 7},
+    {.tag = 24, .handler = &Stage5Layer::tapTelevision},
+    {.tag = 25, .closeUp = 10},
+    {.tag = 26, .handler = &Stage5Layer::tapWasteBasket},
+    {.tag = 27, .conversation = 1240},
+    {.tag = 29, .handler = &Stage5Layer::takeWatchBack},
+    {.tag = 31, .handler = &Stage5Layer::takeRecorder},
+    {.tag = 32, .conversation = 1410},
+    {.tag = 33, .conversation = 1430},
+    {.tag = 34, .closeUp = 12},
+    {.tag = 35, .conversation = 1420},
+    {.tag = 36, .handler = &Stage5Layer::tapNote},
+    {.tag = 37, .closeUp = 13},
+    {.tag = 38, .conversation = 1610},
+    {.tag = 39, .closeUp = 16},
+    {.tag = 40, .closeUp = 17},
+    {.tag = 42, .handler = &Stage5Layer::tapLamp},
+    {.tag = 43, .handler = &Stage5Layer::tapWardrobeBox},
+    {.tag = 45, .closeUp = 14},
+    {.tag = 46, .conversation = 1650},
+    {.tag = 47, .conversation = 1670},
+    {.tag = 49, .conversation = 1644},
+    {.tag = 50, .handler = &Stage5Layer::tapSmallLock},
+    {.tag = 51, .handler = &Stage5Layer::slideSheet},
+    {.tag = 52, .handler = &Stage5Layer::takeSmallKey},
+    {.tag = kDialOKTag, .handler = &Stage5Layer::tapDialOKButton},
+};
 
 // ---- the conversation-end table (every other conversation ends quietly)
 
-std::span<const Stage5Layer::ConversationEndRow> Stage5Layer::conversationEndRows()
-{
-    static constexpr ConversationEndRow kRows[] = {
-        {101, &Stage5Layer::endOpeningTalk},
-        {201, &Stage5Layer::endSecretFound},
-        {202, &Stage5Layer::endSecretEvent},
-        {1041, &Stage5Layer::endSaved},
-        {1641, &Stage5Layer::endSaved},
-        {5010, &Stage5Layer::endSaved},
-        {5011, &Stage5Layer::endDrawerOpened},
-        {5220, &Stage5Layer::endSaved},
-        {5221, &Stage5Layer::endSaved},
-        {5240, &Stage5Layer::endSaved},
-        {1211, &Stage5Layer::endVoice},
-        {1212, &Stage5Layer::endVoiceHeard},
-        {5230, &Stage5Layer::endRooster},
-        {5231, &Stage5Layer::endRoosterPlayed},
-        {6001, &Stage5Layer::endFinaleVisitor},
-        {6002, &Stage5Layer::endFinaleFight},
-        {6101, &Stage5Layer::endFinaleDoor},
-        {6003, &Stage5Layer::endFinaleBlackLifted},
-        {6004, &Stage5Layer::endFinaleStill},
-        {6005, &Stage5Layer::endFinaleSecondFight},
-        {6102, &Stage5Layer::endFinaleFlash},
-        {6006, &Stage5Layer::endFinaleFire},
-        {10000, &Stage5Layer::endOpening},
-        {10001, &Stage5Layer::endOpeningHospital},
-        {30000, &Stage5Layer::liftBadEndingBlack},
-        {30001, &Stage5Layer::endBadEnding},
-        {90005, &Stage5Layer::endClosingTalk},
-        {90006, &Stage5Layer::endClosingPause},
-        {90100, &Stage5Layer::endClosingScene},
-        {90007, &Stage5Layer::endClosingStill},
-        {90012, &Stage5Layer::endClosing},
-    };
-    return kRows;
-}
+const Stage5Layer::ConversationEndRow Stage5Layer::kConversationEnds[] = {
+    {101, &Stage5Layer::endOpeningTalk},
+    {201, &Stage5Layer::endSecretFound},
+    {202, &Stage5Layer::endSecretEvent},
+    {1041, &Stage5Layer::endSaved},
+    {1641, &Stage5Layer::endSaved},
+    {5010, &Stage5Layer::endSaved},
+    {5011, &Stage5Layer::endDrawerOpened},
+    {5220, &Stage5Layer::endSaved},
+    {5221, &Stage5Layer::endSaved},
+    {5240, &Stage5Layer::endSaved},
+    {1211, &Stage5Layer::endVoice},
+    {1212, &Stage5Layer::endVoiceHeard},
+    {5230, &Stage5Layer::endRooster},
+    {5231, &Stage5Layer::endRoosterPlayed},
+    {6001, &Stage5Layer::endFinaleVisitor},
+    {6002, &Stage5Layer::endFinaleFight},
+    {6101, &Stage5Layer::endFinaleDoor},
+    {6003, &Stage5Layer::endFinaleBlackLifted},
+    {6004, &Stage5Layer::endFinaleStill},
+    {6005, &Stage5Layer::endFinaleSecondFight},
+    {6102, &Stage5Layer::endFinaleFlash},
+    {6006, &Stage5Layer::endFinaleFire},
+    {10000, &Stage5Layer::endOpening},
+    {10001, &Stage5Layer::endOpeningHospital},
+    {30000, &Stage5Layer::liftBadEndingBlack},
+    {30001, &Stage5Layer::endBadEnding},
+    {90005, &Stage5Layer::endClosingTalk},
+    {90006, &Stage5Layer::endClosingPause},
+    {90100, &Stage5Layer::endClosingScene},
+    {90007, &Stage5Layer::endClosingStill},
+    {90012, &Stage5Layer::endClosing},
+};
 
 // ---- construction
-
-Stage5Layer* Stage5Layer::create(bool continued)
-{
-    return eng::createAutoreleased<Stage5Layer>(continued);
-}
-
-Stage5Layer::Stage5Layer()
-{
-    eng::SpriteFrameCache::instance().addSpriteFramesWithFile("main_gameimage_item_friday.plist");
-}
 
 bool Stage5Layer::init(bool continued)
 {
@@ -305,36 +288,22 @@ bool Stage5Layer::init(bool continued)
     return true;
 }
 
-std::string Stage5Layer::getFileName(int group, int item, int variant)
-{
-    return StageLayer::getFileName(kFriday, group, item, variant);
-}
-
 // ---- scenes and close-ups
 
-eng::Layer* Stage5Layer::createSceneLayer(_SceneIndexs index, bool flag)
+void Stage5Layer::prepareCloseUp(int index, ModalLayer* /*closeUp*/)
 {
-    return createDayScene(index, flag, kScenes);
+    if (index != 9) return;
+    CommonFunction::myEffectPlayWithFile(kSheetSound);
+    checkDrawerWait();
+    if (hasEvent(kEventDrawerWaitOver) && !hasEvent(kEventRoosterPlayed)) playRoosterScene();
 }
 
-ModalLayer* Stage5Layer::createPickUpLayer(int index)
+void Stage5Layer::finishCloseUp(int index, ModalLayer* closeUp)
 {
-    ModalLayer* closeUp = DayStage::createPickUpLayer(index);
-    if (!closeUp) return nullptr;
-    if (index == 4) openDialLock(closeUp, dial_locks::kFridayBox);
-    if (index == 15) openDialLock(closeUp, dial_locks::kFridaySheet);
-    if (index == 9) {
-        CommonFunction::myEffectPlayWithFile(kSheetSound);
-        checkDrawerWait();
-        if (hasEvent(kEventDrawerWaitOver) && !hasEvent(kEventRoosterPlayed)) playRoosterScene();
-    }
-    applyDayView(closeUp, true, findView(kCloseUps, index));
-    if (index == 1) {
-        if (!isPlayedOnItsWeekday()) setVisibleMenuItem(closeUp, kFridayMenuTag, 18, false);
-        if (stage_support::isIPadTarget())
-            if (eng::Node* pillow = closeUp->getChildByTag(101)) pillow->setScale(0.7f);
-    }
-    return closeUp;
+    if (index != 1) return;
+    if (!isPlayedOnItsWeekday()) setVisibleMenuItem(closeUp, kFridayMenuTag, 18, false);
+    if (CommonFunction::isIPad())
+        if (eng::Node* pillow = closeUp->getChildByTag(101)) pillow->setScale(0.7f);
 }
 
 void Stage5Layer::addPickUpLayer(int index)
@@ -371,16 +340,6 @@ void Stage5Layer::playRoosterScene()
     startConversation(5230, 0.5f);
 }
 
-std::span<const int> Stage5Layer::switchedMenus() const
-{
-    return kSwitchedMenus;
-}
-
-std::span<const BelongingBit> Stage5Layer::belongingBits() const
-{
-    return kBelongingBits;
-}
-
 // ---- hot spots
 
 void Stage5Layer::tapSceneTopMenuTap(eng::Ref* sender)
@@ -390,7 +349,7 @@ void Stage5Layer::tapSceneTopMenuTap(eng::Ref* sender)
         talkBeforeFinale(node);
         return;
     }
-    dispatchHotSpot(hotSpotRows(), sender);
+    DayStageOf::tapSceneTopMenuTap(sender);
 }
 
 void Stage5Layer::talkBeforeFinale(eng::Node* sender)
@@ -481,14 +440,6 @@ void Stage5Layer::tapTelevision(eng::Node*)
     startConversation(1211);
 }
 
-void Stage5Layer::tapWasteBasket(eng::Node*)
-{
-    if (getPickupIndex() == 10)
-        addPickUpLayer(11);
-    else
-        startConversation(hasEvent(kEventLockerDialOpened) ? 1231 : 1230);
-}
-
 void Stage5Layer::takeWatchBack(eng::Node* sender)
 {
     drawerPutTime_ = 0;
@@ -508,26 +459,12 @@ void Stage5Layer::tapNote(eng::Node*)
         startConversation(hasEvent(kEventSheetSlid) ? 1421 : 1422);
 }
 
-void Stage5Layer::tapLamp(eng::Node*)
-{
-    CommonFunction::myEffectPlayWithFile("SE_Pattin.mp3");
-    addPickUpLayer(getPickupIndex() == 18 ? 17 : 18);
-}
-
 void Stage5Layer::tapWardrobeBox(eng::Node*)
 {
     if (hasEvent(kEventSheetDialOpened))
         startConversation(1662);
     else
         startConversation(hasEvent(kEventSheetSlid) ? 1660 : 1661);
-}
-
-void Stage5Layer::tapSmallLock(eng::Node*)
-{
-    if (!hasEvent(kEventSheetDialOpened))
-        addPickUpLayer(15);
-    else if (hasEvent(kEventSmallKeyClosed))
-        startConversation(1643);
 }
 
 void Stage5Layer::slideSheet(eng::Node*)
@@ -648,17 +585,6 @@ void Stage5Layer::gameResume()
     setLightStatus(0, 0);
 }
 
-void Stage5Layer::epilogue()
-{
-    clearDay();
-}
-
-void Stage5Layer::badClear()
-{
-    // Friday's bad ending plays no alarm.
-    startBadEnding(nullptr, false);
-}
-
 void Stage5Layer::ending()
 {
     runOnBlackout({eng::Show::create(), eng::FadeTo::create(0.5f, 255), eng::DelayTime::create(0.25f)});
@@ -771,7 +697,7 @@ void Stage5Layer::endConversation(int id)
         startConversation(flicker.next, flicker.after);
         return;
     }
-    dispatchConversationEnd(conversationEndRows(), id);
+    DayStageOf::endConversation(id);
 }
 
 bool Stage5Layer::isSkipConversation(int id)
@@ -808,11 +734,6 @@ void Stage5Layer::endSecretEvent()
 {
     clearSecretEvent_ = true;
     setEvent(kEventSecretSeen);
-    saveStage();
-}
-
-void Stage5Layer::endSaved()
-{
     saveStage();
 }
 
@@ -983,5 +904,10 @@ void Stage5Layer::flickerBlackout(float delay)
 
 void Stage5Layer::endClosing()
 {
-    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) game->gameFinish();
+    stageHost().gameFinish();
 }
+
+const day_tables::DayDescription<Stage5Layer> Stage5Layer::kDescription{
+    .day = kFriday, .itemSheet = "main_gameimage_item_friday.plist", .menuTag = kFridayMenuTag,
+    .switchedMenus = kFridayMenus, .belongingBits = kBelongingBits, .scenes = kScenes, .closeUps = kCloseUps,
+    .dialLocks = kDialLocks, .hotSpots = kHotSpots, .conversationEnds = kConversationEnds, .room = &kRoom};

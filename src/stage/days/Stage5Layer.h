@@ -15,8 +15,8 @@
 // rows, run by DayStage. The drawer wait reads the wall clock only when the
 // open drawer (close-up 9) is built and when a saved game is resumed.
 //
-// May depend on: stage/ (base, layouts, dial panels), item/, conversation/,
-// game/ (the game scene and game layer), common/, the engine.
+// May depend on: stage/ (base, layouts, dial panels, the host), item/,
+// conversation/, common/, the engine.
 #pragma once
 
 #include <ctime>
@@ -29,22 +29,22 @@ namespace eng {
 class FiniteTimeAction;
 }
 
-class Stage5Layer : public DayStage<DialLockStageLayer> {
+class Stage5Layer : public DayStageOf<Stage5Layer, DialLockStageLayer> {
 public:
     // Bits of eventFlag_: what has happened in the room.
     enum _EventFlagBit {
-        kEventSmallKeyClosed = 0,     // item 1's frame closed once (5010)
-        kEventWatchClosed = 1,        // item 22's frame closed once (5220)
-        kEventRoosterPlayed = 2,      // the rooster scene played (5231)
-        kEventRecorderClosed = 3,     // item 24's frame closed once (5240)
-        kEventSheetSlid = 4,          // the sheet in close-up 14 slid aside once
-        kEventLockerDialOpened = 5,   // the four-wheel dial opened with its answer
-        kEventSheetDialOpened = 6,    // the three-wheel dial opened with its answer
-        kEventDrawerUnlocked = 7,     // item 1 used on the drawer
-        kEventWatchInDrawer = 8,      // item 22 lies in the drawer
-        kEventDrawerWaitOver = 9,     // the drawer opened more than a minute after the wait began
-        kEventVoiceHeard = 10,        // the last scene before the finale played (1212)
-        kEventSecretSeen = 11,        // the secret event seen (202)
+        kEventSmallKeyClosed = 0,    // item 1's frame closed once (5010)
+        kEventWatchClosed = 1,       // item 22's frame closed once (5220)
+        kEventRoosterPlayed = 2,     // the rooster scene played (5231)
+        kEventRecorderClosed = 3,    // item 24's frame closed once (5240)
+        kEventSheetSlid = 4,         // the sheet in close-up 14 slid aside once
+        kEventLockerDialOpened = 5,  // the four-wheel dial opened with its answer
+        kEventSheetDialOpened = 6,   // the three-wheel dial opened with its answer
+        kEventDrawerUnlocked = 7,    // item 1 used on the drawer
+        kEventWatchInDrawer = 8,     // item 22 lies in the drawer
+        kEventDrawerWaitOver = 9,    // the drawer opened more than a minute after the wait began
+        kEventVoiceHeard = 10,       // the last scene before the finale played (1212)
+        kEventSecretSeen = 11,       // the secret event seen (202)
     };
 
     // Friday's menus beside the base's 2000: its own hot spots, its
@@ -59,16 +59,10 @@ public:
     static constexpr int kSmokeCount = 6;
     static constexpr int kFireAlarmActionTag = 3;
 
-    static Stage5Layer* create(bool continued);
-    // Loads the day's item pictures into the sprite-frame cache (they stay).
-    Stage5Layer();
-
     using DayStage::init;
     bool init(bool continued) override;
 
     // ---- scenes and close-ups
-    eng::Layer* createSceneLayer(_SceneIndexs index, bool flag) override;
-    ModalLayer* createPickUpLayer(int index) override;
     using DayStage::addPickUpLayer;
     void addPickUpLayer(int index) override;
     void tapSceneTopMenuTap(eng::Ref* sender) override;
@@ -80,8 +74,6 @@ public:
 
     // ---- the story
     void prologue() override;
-    void epilogue() override;
-    void badClear() override;
     void ending() override;
     void gameStart() override;
     void gameResume() override;
@@ -97,8 +89,6 @@ public:
     void skipPrologue() override;
 
     // ---- Friday's helpers
-    // Friday's stage picture (group, item, variant).
-    static std::string getFileName(int group, int item, int variant);
     static bool getBoolBitGet(int word, _EventFlagBit bit) { return isBitSet(word, bit); }
     // The still whose number the Integer object carries; null does nothing.
     void showStillImage(eng::Ref* number);
@@ -114,18 +104,21 @@ public:
     // The wall-clock second the drawer wait began, 0 while none runs.
     std::time_t getDrawerPutTime() const { return drawerPutTime_; }
 
+    // What the day is, in rows.
+    static const day_tables::DayDescription<Stage5Layer> kDescription;
+
     const char* getClassName() const override { return "Stage5Layer"; }
 
-protected:
-    std::span<const day_tables::BelongingBit> belongingBits() const override;
-    std::span<const int> switchedMenus() const override;
-    int dayMenuTag() const override { return kFridayMenuTag; }
-
 private:
+    // What the day does to its close-ups besides their rows.
+    void prepareCloseUp(int index, ModalLayer* closeUp) override;
+    void finishCloseUp(int index, ModalLayer* closeUp) override;
+
     using HotSpotRow = day_tables::HotSpotRow<Stage5Layer>;
     using ConversationEndRow = day_tables::ConversationEndRow<Stage5Layer>;
-    static std::span<const HotSpotRow> hotSpotRows();
-    static std::span<const ConversationEndRow> conversationEndRows();
+    // Its hot-spot rows in tag order, its conversation ends by number.
+    static const HotSpotRow kHotSpots[];
+    static const ConversationEndRow kConversationEnds[];
 
     // Music: fade the playing one out, wait, start `name` looping, wait
     // `settle`, fade it in (waits of 0 are left out). As an action for the
@@ -151,13 +144,10 @@ private:
     void takeWatch(eng::Node* sender);
     void tapDrawer(eng::Node* sender);
     void tapTelevision(eng::Node* sender);
-    void tapWasteBasket(eng::Node* sender);
     void takeWatchBack(eng::Node* sender);
     void takeRecorder(eng::Node* sender);
     void tapNote(eng::Node* sender);
-    void tapLamp(eng::Node* sender);
     void tapWardrobeBox(eng::Node* sender);
-    void tapSmallLock(eng::Node* sender);
     void slideSheet(eng::Node* sender);
     void takeSmallKey(eng::Node* sender);
     void tapDialOKButton(eng::Node* sender);
@@ -168,7 +158,6 @@ private:
     void endOpeningTalk();
     void endSecretFound();
     void endSecretEvent();
-    void endSaved();
     void endDrawerOpened();
     void endVoice();
     void endVoiceHeard();
