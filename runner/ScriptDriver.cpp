@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Layer.h"
+#include "engine/storage/FileUtils.h"
 #include "runner/DebugOverlay.h"
 #include "runner/FrameCapture.h"
 #include "runner/Invariants.h"
@@ -79,13 +80,30 @@ bool ScriptDriver::run(const Script& script, std::string& failure)
         std::string why;
         if (!execute(command, why)) {
             failure = "line " + std::to_string(command.line) + ": " + command.text + ": " + why;
-            if (!exploring_) return false;
+            if (!exploring_) {
+                failure += keepFailedFrame(command.line);
+                return false;
+            }
             ENG_LOGW("Script", "%s (playing on)", failure.c_str());
             failure.clear();
         }
         if (quitCommanded_) return true;
     }
     return true;
+}
+
+std::string ScriptDriver::keepFailedFrame(int line)
+{
+    // What the player would have seen, beside the save, so a failure can be
+    // looked at after the run.
+    const std::string stem =
+        eng::FileUtils::instance().getWritablePath() + "script-failed-at-line-" + std::to_string(line);
+    std::string kept;
+    std::string error;
+    if (saveScreenshot(loop_.platform(), stem + ".png", error)) kept += " the frame " + stem + ".png";
+    if (saveSceneDump(loop_.platform(), stem + ".json", error))
+        kept += (kept.empty() ? "" : ",") + std::string(" the scene ") + stem + ".json";
+    return kept.empty() ? kept : "\n  kept:" + kept;
 }
 
 bool ScriptDriver::execute(const ScriptCommand& command, std::string& why)

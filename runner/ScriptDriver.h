@@ -39,6 +39,9 @@ public:
 
 private:
     bool execute(const ScriptCommand& command, std::string& why);
+    // Saves the frame and the scene of a failed command into the writable
+    // directory; the line to add to the failure, "" when nothing was saved.
+    std::string keepFailedFrame(int line);
     bool locate(const ScriptTarget& target, eng::Vec2& point, std::string& why) const;
     bool visibleNode(const TagPath& path, eng::Vec2& centre, std::string& why) const;
     bool expect(const ScriptCommand& command, std::string& why) const;

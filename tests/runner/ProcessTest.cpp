@@ -89,7 +89,7 @@ TEST_F(ProcessTest, ExitCodesAndMessages)
     for (const auto& c : cases) {
         RunResult result = spawn(flags(c.args), game_.dir().path());
         EXPECT_EQ(result.code, c.code) << c.args.back();
-        EXPECT_EQ(result.err, c.err) << c.args.back();
+        EXPECT_EQ(failureLine(result.err), c.err) << c.args.back();
     }
     // The log file has what the game said, and the failing script stopped at its line.
     const std::string log = readText(game_.dir().file("game.log"));

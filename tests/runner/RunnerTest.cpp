@@ -84,7 +84,9 @@ TEST_F(RunnerTest, FailingCommandsNameTheirLine)
     for (const auto& c : cases) {
         RunResult result = game_.script(c.script);
         EXPECT_EQ(result.code, c.code) << c.script;
-        EXPECT_EQ(result.err, c.err) << c.script;
+        EXPECT_EQ(failureLine(result.err), c.err) << c.script;
+        // The moment a command failed is kept to look at.
+        EXPECT_EQ(keptTheFailedFrame(result.err), c.code == 1) << result.err;
     }
 }
 

@@ -48,6 +48,27 @@ struct RunResult {
     std::string err;
 };
 
+// A failed script command's report: its line, then where the frame and the
+// scene of that moment were kept. The first line, with its newline.
+inline std::string failureLine(const std::string& err)
+{
+    const std::size_t end = err.find('\n');
+    return end == std::string::npos ? err : err.substr(0, end + 1);
+}
+
+// Whether the report's "kept:" line names a frame and a scene that exist.
+inline bool keptTheFailedFrame(const std::string& err)
+{
+    const std::size_t frame = err.find("\n  kept: the frame ");
+    const std::size_t scene = err.find(", the scene ");
+    if (frame == std::string::npos || scene == std::string::npos) return false;
+    const std::size_t frameAt = frame + std::string("\n  kept: the frame ").size();
+    const std::string framePath = err.substr(frameAt, scene - frameAt);
+    const std::size_t sceneAt = scene + std::string(", the scene ").size();
+    const std::string scenePath = err.substr(sceneAt, err.find('\n', sceneAt) - sceneAt);
+    return !readText(framePath).empty() && readText(scenePath).find("\"children\"") != std::string::npos;
+}
+
 // A game folder: the pictures as assets and a writable directory.
 class GameFolder {
 public:

@@ -59,6 +59,7 @@ import zipfile
 RUN_TIMEOUT = 600  # seconds for one run of the game; a headless run is far quicker
 MISSING_PICTURE = "missing picture"
 MUSIC_LINE = re.compile(r"^[VDIWE]/Music: (.*)")
+FAILED_LINE = re.compile(r"^line (\d+): ", re.M)
 LINE_START = re.compile(r"/Conversation: start #\d+ chara -?\d+ \"【(\d+)】")
 
 
@@ -70,6 +71,7 @@ class Phase:
     def __init__(self, path):
         self.path = path
         self.lines = []
+        self.origins = []  # "FILE:LINE" of each line, through the includes
         self.args = []
         self.saves = []
         self.kill_when = None
@@ -92,6 +94,7 @@ class Phase:
                 line = line.rstrip("\n")
                 if not line.startswith("#!"):
                     self.lines.append(line)
+                    self.origins.append(f"{os.path.relpath(path)}:{number}")
                     continue
                 words = line[2:].split()
                 if not words:
@@ -274,7 +277,7 @@ def run_phase(phase, index, options, work, server):
         while not os.path.exists(marker):
             if process.poll() is not None:
                 raise Failure(f"{name}: the game ended (exit {process.returncode}) before {marker} appeared\n"
-                              f"{output()}{tail(log)}")
+                              f"{where_it_failed(phase, output())}{output()}{tail(log)}")
             if time.monotonic() - started > RUN_TIMEOUT:
                 process.kill()
                 process.wait()
@@ -293,7 +296,8 @@ def run_phase(phase, index, options, work, server):
             process.wait()
             raise Failure(f"{name}: still running after {RUN_TIMEOUT} s")
         if process.returncode != 0:
-            raise Failure(f"{name}: the game exited {process.returncode}\n{output()}{tail(log)}")
+            raise Failure(f"{name}: the game exited {process.returncode}\n"
+                          f"{where_it_failed(phase, output())}{output()}{tail(log)}")
         print(f"   played in {time.monotonic() - started:.1f} s", flush=True)
 
     check_log(name, log, phase.expect_logs)
@@ -310,6 +314,18 @@ def run_phase(phase, index, options, work, server):
         if stored != value:
             raise Failure(f"{name}: the save file holds {key} = '{stored}', expected '{value}'")
         print(f"   save file: {key} = {stored}", flush=True)
+
+
+def where_it_failed(phase, output):
+    """Where the game's "line N: ..." stands in the walkthrough's own files:
+    N counts the lines of the script as expanded, includes and all."""
+    failed = FAILED_LINE.search(output)
+    if not failed:
+        return ""
+    number = int(failed.group(1))
+    if not 1 <= number <= len(phase.origins):
+        return ""
+    return f"failed at {phase.origins[number - 1]}: {phase.lines[number - 1].strip()}\n"
 
 
 def read_text(path):
