@@ -52,6 +52,7 @@ eng::TextureId SdlRenderDevice::adopt(SDL_Texture* texture)
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     eng::TextureId id = nextTextureId();
     textures_[id] = texture;
+    ++textureVersion_;
     return id;
 }
 
@@ -61,7 +62,10 @@ eng::TextureId SdlRenderDevice::createTexture(const eng::Image& image)
         image.pixels.size() < static_cast<std::size_t>(image.width) * image.height * 4)
         return eng::kNoTexture;
     const eng::TextureId id = createBlankTexture(image.width, image.height, image.opaque);
-    if (id != eng::kNoTexture) SDL_UpdateTexture(textures_[id], nullptr, image.pixels.data(), image.width * 4);
+    if (id != eng::kNoTexture) {
+        SDL_UpdateTexture(textures_[id], nullptr, image.pixels.data(), image.width * 4);
+        ++textureVersion_;
+    }
     return id;
 }
 
@@ -86,6 +90,7 @@ void SdlRenderDevice::updateTexture(eng::TextureId id, int x, int y, int width, 
     if (it == textures_.end() || width <= 0 || height <= 0) return;
     const SDL_Rect area{x, y, width, height};
     SDL_UpdateTexture(it->second, &area, pixels, static_cast<int>(pitch));
+    ++textureVersion_;
 }
 
 void SdlRenderDevice::destroyTexture(eng::TextureId id)
@@ -94,6 +99,7 @@ void SdlRenderDevice::destroyTexture(eng::TextureId id)
     if (it == textures_.end()) return;
     SDL_DestroyTexture(it->second);
     textures_.erase(it);
+    ++textureVersion_;
 }
 
 void SdlRenderDevice::beginFrame()
