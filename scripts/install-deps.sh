@@ -15,9 +15,10 @@ packages=(
 )
 
 # Only the tests need these: a private X server for the window tests and
-# Mesa's OpenGL and OpenGL ES in software (llvmpipe) behind SDL's GPU renderers.
+# Mesa's OpenGL and OpenGL ES in software (llvmpipe) behind SDL's GPU renderers,
+# and Xlib for a second X client that covers the window under test.
 test_only_packages=(
-  xvfb xauth
+  xvfb xauth libx11-dev
   libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgles2
 )
 packages+=("${test_only_packages[@]}")
