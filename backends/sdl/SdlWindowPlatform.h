@@ -52,6 +52,7 @@ public:
 
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
+    SdlRenderDevice& sdlDevice() { return *device_; }
     SdlAudioEngine& sdlAudio() { return audio_; }
     bool isSoftwareRenderer() const { return software_; }
     // The renderer SDL picked: "opengl", "opengles2", "software", ...

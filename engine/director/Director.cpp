@@ -129,14 +129,26 @@ FrameStats Director::drawFrame(RenderDevice* device)
 
 bool Director::drawChangedFrame(RenderDevice& device)
 {
+    // Only where unchanged frames are left on screen can one be held back.
+    const bool canHold = device.textureVersion() != RenderDevice::kUntracked && heldInARow_ < kMostHeldFrames;
+    TextureCache& cache = TextureCache::instance();
+    cache.setDefersPictures(canHold);
     {
         RenderContext context(building_, getPointsToPixels(), frameSize_.height);
         if (running_) running_->visit(context, AffineTransform());
         context.flush();
         lastStats_ = context.stats();
     }
+    cache.setDefersPictures(false);
     // Asked every frame, so that a request is never left for a later one.
     const bool repaint = platform_ && platform_->takeRepaintRequest();
+    if (cache.takePendingCount() > 0) {
+        ++heldFrames_;
+        ++heldInARow_;
+        if (repaint && hasShown_) show(device);
+        return false;
+    }
+    heldInARow_ = 0;
     const uint64_t textures = device.textureVersion();
     if (!repaint && hasShown_ && textures != RenderDevice::kUntracked && textures == shownTextures_ &&
         building_.sameAs(shown_))
@@ -170,6 +182,7 @@ void Director::end()
     // The next run's first frame is drawn whatever it shows.
     shown_.clear();
     hasShown_ = false;
+    heldInARow_ = 0;
     AutoreleasePool::current().drain();
     purgeCaches();
 }

@@ -70,10 +70,15 @@ public:
     FrameStats drawFrame(RenderDevice* device);
     // A window's frame: built, and handed to the device only when it
     // differs from the one on screen (or the platform asks for a repaint);
-    // true when it was.
+    // true when it was. A frame that draws a picture whose pixels are still
+    // being decoded on a worker is held back (the last one stays on screen)
+    // for at most kMostHeldFrames; then the main thread makes them.
+    static constexpr int kMostHeldFrames = 30;
     bool drawChangedFrame(RenderDevice& device);
     // Frames handed to the device by drawChangedFrame.
     uint64_t getShownFrameCount() const { return shownFrames_; }
+    // Frames held back so far for pictures still decoding.
+    uint64_t getHeldFrameCount() const { return heldFrames_; }
     const FrameStats& getLastFrameStats() const { return lastStats_; }
     uint64_t getFrameCount() const { return frames_; }
     double getTotalTime() const { return totalTime_; }
@@ -116,6 +121,8 @@ private:
     uint64_t shownTextures_ = RenderDevice::kUntracked;
     bool hasShown_ = false;
     uint64_t shownFrames_ = 0;
+    uint64_t heldFrames_ = 0;
+    int heldInARow_ = 0;
 };
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "engine/scene/Texture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -53,12 +54,43 @@ Size Texture::getContentSize() const
     return {width_ / scale, height_ / scale};
 }
 
+void PictureWaits::note(Kind kind, double taken)
+{
+    ++count[kind];
+    seconds[kind] += taken;
+    if (taken > 1.0 / 60) ++overAFrame;
+    longestSeconds = std::max(longestSeconds, taken);
+}
+
 TextureId Texture::getId()
 {
     if (!recipe_) return id_;
     noteUse();
     if (failed_) return kLostTexture;
     if (id_ != kNoTexture) return id_;
+    TextureCache& cache = TextureCache::instance();
+    if (cache.defers_ && !(job_ && job_->isDone())) {
+        if (!job_) {
+            RenderDevice* d = device();
+            if (!d) return kLostTexture;
+            cache.trim(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+            if (evicted_) ++cache.decodedAgain_;
+            job_ = startDecoding(d->imageDecoder(), *recipe_);
+        }
+        ++cache.pending_;
+        return kLostTexture;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    PictureWaits::Kind kind = job_ ? (job_->hasBegun() ? PictureWaits::WaitedForWorker : PictureWaits::RunHere)
+                                   : (evicted_ ? PictureWaits::DecodedAgain : PictureWaits::NeverQueued);
+    const TextureId id = makeResident();
+    TextureCache::instance().waits_.note(
+        kind, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return id;
+}
+
+TextureId Texture::makeResident()
+{
     // Room is made before the pixels arrive, so that idle pictures are
     // gone before this one adds to the peak (a decode taken from its job
     // is counted already).

@@ -19,6 +19,14 @@
 //                  the most decoded bytes of textures one frame drew
 //   save           a Monday game holding three items: saveStageData()
 //                  against setting one key, alternating
+//   window         plays a script in a real window (the display in
+//                  DISPLAY, SDL_RENDER_DRIVER's renderer), in real time:
+//                  every frame's work (input, update, draw and show; wall
+//                  ms), the frames that drew smoke, the main thread's
+//                  waits for pictures, the frames shown, peak resident
+//                  memory and the most texture bytes one frame drew
+//   idle           plays a script in a window, then lets it run untouched
+//                  for --seconds: frames shown and CPU seconds per second
 // Common options: --assets DIR (build/assets/app) --server DIR (the
 // archives' folder) --writable DIR (prepared by the caller: empty, or with
 // the save data a walkthrough starts from) [--seed N] [--weekday N]
@@ -339,6 +347,112 @@ Record memory(const Setup& setup)
     return record;
 }
 
+// --- window
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+std::string jsonList(const std::vector<double>& values)
+{
+    std::string list = "[";
+    for (double value : values) {
+        if (list.size() > 1) list += ',';
+        char number[32];
+        std::snprintf(number, sizeof number, "%.3f", value);
+        list += number;
+    }
+    return list + "]";
+}
+
+Run startInWindow(const Setup& setup, bool needsScript)
+{
+    swbench::SessionOptions options = setup.options;
+    options.window = true;
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return start(setup, needsScript, options);
+}
+
+Record window(const Setup& setup)
+{
+    Record record("window", "ms");
+    Run run = startInWindow(setup, true);
+    if (!run.session) {
+        record.unavailable = run.why;
+        return record;
+    }
+    swbench::BenchSession& session = *run.session;
+    std::vector<double> smoke, smokeParticles;
+    session.onFrame = [&] {
+        const double ms = session.timing().lastFrameWorkSeconds * 1000;
+        record.ours.push_back(ms);
+        if (const std::size_t particles = swbench::smokeParticlesShown()) {
+            smoke.push_back(ms);
+            smokeParticles.push_back(static_cast<double>(particles));
+        }
+    };
+    const double wallStart = swbench::wallMs();
+    std::string failure;
+    if (!play(session, run.script, failure)) {
+        record.unavailable = setup.script + " failed in the window: " + failure;
+        record.ours.clear();
+        return record;
+    }
+    const double seconds = (swbench::wallMs() - wallStart) / 1000;
+    const eng::PictureWaits& waits = eng::TextureCache::instance().pictureWaits();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const char* kinds[] = {"decodedAgain", "neverQueued", "runHere", "waitedForWorker"};
+    std::string byKind = "{";
+    for (int kind = 0; kind < eng::PictureWaits::kKinds; ++kind) {
+        if (kind) byKind += ',';
+        byKind += std::string("\"") + kinds[kind] + "\":{\"count\":" + std::to_string(waits.count[kind]) +
+                  ",\"ms\":" + std::to_string(waits.seconds[kind] * 1000) + "}";
+    }
+    record.details.push_back({"seconds", std::to_string(seconds)});
+    record.details.push_back({"shownFrames", std::to_string(eng::Director::instance().getShownFrameCount())});
+    record.details.push_back({"smokeMs", jsonList(smoke)});
+    record.details.push_back({"smokeParticles", jsonList(smokeParticles)});
+    record.details.push_back({"pictureWaitsOverAFrame", std::to_string(waits.overAFrame)});
+    record.details.push_back({"longestPictureWaitMs", std::to_string(waits.longestSeconds * 1000)});
+    record.details.push_back({"pictureWaits", byKind + "}"});
+    record.details.push_back({"peakResidentBytes", std::to_string(static_cast<uint64_t>(usage.ru_maxrss) * 1024)});
+    record.details.push_back(
+        {"busiestFrameTextureBytes", std::to_string(session.platform().device().busiestFrameTextureBytes())});
+    record.details.push_back({"renderer", swbench::jsonString(session.platform().rendererName())});
+    return record;
+}
+
+Record idle(const Setup& setup, int seconds)
+{
+    Record record("idle", "frames/s");
+    Run run = startInWindow(setup, true);
+    if (!run.session) {
+        record.unavailable = run.why;
+        return record;
+    }
+    std::string failure;
+    if (!play(*run.session, run.script, failure)) {
+        record.unavailable = setup.script + " failed in the window: " + failure;
+        return record;
+    }
+    eng::Director& director = eng::Director::instance();
+    const uint64_t shownBefore = director.getShownFrameCount();
+    const uint64_t framesBefore = director.getFrameCount();
+    const double cpuBefore = processCpuSeconds();
+    const double wallBefore = swbench::wallMs();
+    while (swbench::wallMs() - wallBefore < seconds * 1000.0) run.session->tick();
+    const double wall = (swbench::wallMs() - wallBefore) / 1000;
+    record.ours = {(director.getShownFrameCount() - shownBefore) / wall};
+    record.details.push_back({"cpuPerSecond", std::to_string((processCpuSeconds() - cpuBefore) / wall)});
+    record.details.push_back({"framesPerSecond", std::to_string((director.getFrameCount() - framesBefore) / wall)});
+    record.note = swbench::describeScreen();
+    return record;
+}
+
 // --- save
 
 Record save(const Setup& setup, int repeats)
@@ -405,8 +519,10 @@ int main(int argc, char** argv)
     else if (mode == "frame-measure") swbench::emit(frameMeasure(setup, args));
     else if (mode == "memory") swbench::emit(memory(setup));
     else if (mode == "save") swbench::emit(save(setup, args.number("repeats", 101)));
+    else if (mode == "window") swbench::emit(window(setup));
+    else if (mode == "idle") swbench::emit(idle(setup, args.number("seconds", 5)));
     else {
-        std::fprintf(stderr, "usage: bench_game startup|screens|frame-scan|frame-measure|memory|save [options]\n");
+        std::fprintf(stderr, "usage: bench_game startup|screens|frame-scan|frame-measure|memory|save|window|idle [options]\n");
         return 2;
     }
     // The figures are out; the game's teardown is not measured.
