@@ -2,7 +2,8 @@
 // tests' fixture sheets), on the headless platform. Sprites in sheet order
 // batch into one draw call per sheet; shuffled, nearly every sprite starts
 // a new batch. Counters per frame: draw_calls, texture_changes, quads and
-// frame_cpu_ms (process CPU time of the frame).
+// frame_cpu_ms (process CPU time of the frame). Also a frame of Friday's
+// smoke at its fullest.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/storage/FileUtils.h"
+#include "engine/ui/ParticleSmoke.h"
 
 namespace {
 
@@ -148,6 +150,41 @@ void BM_BuildAndDrawScene(benchmark::State& state)
     report(state, stats, cpu, shuffled);
 }
 BENCHMARK(BM_BuildAndDrawScene)->ArgName("shuffled")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Friday's smoke: six emitters along the bottom of the screen, as the day
+// makes them, drawn once they are full (720 particles at most).
+void BM_SmokeFrame(benchmark::State& state)
+{
+    Stage stage;
+    if (!stage.ready()) {
+        state.SkipWithError("no headless platform or sheets");
+        return;
+    }
+    eng::Director& director = eng::Director::instance();
+    eng::Scene* scene = eng::Scene::create();
+    const float heights[] = {0, -150, -300, -300, -150, 0};
+    for (int i = 0; i < 6; ++i) {
+        eng::ParticleSmoke* smoke = eng::ParticleSmoke::create();
+        smoke->setPosition(64.0f * static_cast<float>(i), heights[i]);
+        smoke->setSpeed(250);
+        smoke->setDuration(eng::ParticleSmoke::kDurationInfinity);
+        smoke->setEndColor({1.0f, 1.0f, 1.0f, 1.0f});
+        scene->addChild(smoke);
+    }
+    director.runWithScene(scene);
+    for (int i = 0; i < 300; ++i) director.mainLoop(kFrameSeconds);
+    eng::FrameStats stats;
+    double cpu = 0;
+    for (auto _ : state) {
+        double start = cpuSeconds();
+        director.mainLoop(kFrameSeconds);
+        stats = director.drawFrame(&stage.device());
+        cpu += cpuSeconds() - start;
+    }
+    state.counters["quads"] = stats.quads;
+    state.counters["frame_cpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SmokeFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

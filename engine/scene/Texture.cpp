@@ -45,6 +45,7 @@ Texture* Texture::fromRecipe(PictureRecipe recipe, std::shared_ptr<DecodeJob> jo
 
 Texture::~Texture()
 {
+    dropStream();
     if (RenderDevice* d = device(); d && id_ != kNoTexture) d->destroyTexture(id_);
 }
 
@@ -70,15 +71,11 @@ TextureId Texture::getId()
     if (id_ != kNoTexture) return id_;
     TextureCache& cache = TextureCache::instance();
     if (cache.defers_ && !(job_ && job_->isDone())) {
-        if (!job_) {
-            RenderDevice* d = device();
-            if (!d) return kLostTexture;
-            cache.trim(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
-            if (evicted_) ++cache.decodedAgain_;
-            job_ = startDecoding(d->imageDecoder(), *recipe_);
-        }
-        ++cache.pending_;
-        return kLostTexture;
+        RenderDevice* d = device();
+        if (!d) return kLostTexture;
+        const TextureId id = deferredId(*d);
+        if (id == kLostTexture && !failed_) ++cache.pending_;
+        return id;
     }
     const auto start = std::chrono::steady_clock::now();
     PictureWaits::Kind kind = job_ ? (job_->hasBegun() ? PictureWaits::WaitedForWorker : PictureWaits::RunHere)
@@ -89,8 +86,59 @@ TextureId Texture::getId()
     return id;
 }
 
+TextureId Texture::deferredId(RenderDevice& device)
+{
+    TextureCache& cache = TextureCache::instance();
+    if (job_) return kLostTexture;  // decoding ahead as a whole picture: taken once done
+    if (!stream_) {
+        const ImageDecoder* decoder = device.imageDecoder().get();
+        if (!decoder || !device.makesBlankTextures()) {
+            // No texture to stream into: a whole picture from a worker.
+            cache.trim(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+            if (evicted_) ++cache.decodedAgain_;
+            job_ = startDecoding(device.imageDecoder(), *recipe_);
+            return kLostTexture;
+        }
+        cache.trim(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+        if (evicted_) ++cache.decodedAgain_;
+        stream_ = PictureStream::start(device.imageDecoder(), *recipe_);
+    }
+    switch (stream_->pump(device)) {
+    case PictureStream::State::Coming: return kLostTexture;
+    case PictureStream::State::Made:
+        id_ = stream_->made();
+        stream_.reset();
+        return id_;
+    case PictureStream::State::Failed: break;
+    }
+    stream_.reset();
+    ENG_LOGE("Assets", "cannot decode picture %s", name_.c_str());
+    failed_ = true;
+    return kLostTexture;
+}
+
+void Texture::dropStream()
+{
+    if (!stream_) return;
+    if (RenderDevice* d = device()) stream_->cancel(*d);
+    stream_.reset();
+}
+
 TextureId Texture::makeResident()
 {
+    // A stream under way is finished here.
+    if (stream_) {
+        RenderDevice* d = device();
+        const PictureStream::State state = d ? stream_->finish(*d) : PictureStream::State::Failed;
+        if (state == PictureStream::State::Made) id_ = stream_->made();
+        stream_.reset();
+        if (id_ == kNoTexture) {
+            ENG_LOGE("Assets", "cannot decode picture %s", name_.c_str());
+            failed_ = true;
+            return kLostTexture;
+        }
+        return id_;
+    }
     // Room is made before the pixels arrive, so that idle pictures are
     // gone before this one adds to the peak (a decode taken from its job
     // is counted already).
@@ -146,12 +194,13 @@ bool Texture::upload(Image&& image)
 
 std::size_t Texture::heldBytes() const
 {
-    if (id_ == kNoTexture && !job_) return 0;
+    if (id_ == kNoTexture && !job_ && !stream_) return 0;
     return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
 }
 
 void Texture::evict()
 {
+    dropStream();
     if (RenderDevice* d = device(); d && id_ != kNoTexture) d->destroyTexture(id_);
     id_ = kNoTexture;
     job_.reset();

@@ -50,12 +50,17 @@ private:
     TextureId makeResident();
     bool isEvictable() const { return recipe_ && heldBytes() > 0; }
     void evict();
+    // While the cache defers pictures: the pixels on their way from a
+    // worker; kLostTexture until they are all in the texture.
+    TextureId deferredId(RenderDevice& device);
+    void dropStream();
 
     TextureId id_;
     int width_, height_;
     std::string name_;
     std::unique_ptr<PictureRecipe> recipe_;  // null: made in memory
     std::shared_ptr<DecodeJob> job_;
+    std::shared_ptr<PictureStream> stream_;  // decoding on a worker into the texture
     bool failed_ = false;
     bool evicted_ = false;  // gave its pixels back at least once
     void noteUse();

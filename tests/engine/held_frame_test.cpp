@@ -11,6 +11,7 @@
 #include "engine/base/WorkerPool.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Pictures.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture.h"
 #include "engine/storage/FileUtils.h"
@@ -111,6 +112,61 @@ TEST_F(HeldFrameTest, AfterTheLongestHoldTheMainThreadMakesThePicture)
     for (int i = 0; i < eng::Director::kMostHeldFrames; ++i) ASSERT_FALSE(frame()) << "frame " << i;
     EXPECT_TRUE(frame());
     EXPECT_TRUE(sprite->getTexture()->isResident());
+}
+
+TEST_F(HeldFrameTest, APictureBeyondTheBudgetStreamsInFromAWorkerAndDrawsAsMadeHere)
+{
+    eng::TextureCache& textures = eng::TextureCache::instance();
+    const std::size_t budget = textures.budgetBytes();
+    textures.setBudgetBytes(0);  // no decoding ahead: the first draw asks for the pixels
+    eng::Sprite* sprite = eng::Sprite::create("button.png");
+    ASSERT_NE(sprite, nullptr);
+    sprite->setPosition(100, 100);
+    scene_->addChild(sprite);
+    eng::WorkerPool::instance().setHeld(true);
+    bool shown = frame();
+    EXPECT_FALSE(shown) << "held while the worker decodes";
+    EXPECT_FALSE(sprite->getTexture()->isResident());
+    eng::WorkerPool::instance().setHeld(false);
+    for (int i = 0; i < 200 && !shown; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        shown = frame();
+    }
+    ASSERT_TRUE(shown);
+    eng::Image streamed;
+    ASSERT_TRUE(platform().renderDevice().readFrame(streamed));
+    // The same scene headless, its picture made on the main thread.
+    eng::Director::instance().setPlatform(&platform());
+    sprite->getTexture();
+    textures.removeAllTextures();
+    scene_->removeChild(sprite, true);
+    eng::Sprite* again = eng::Sprite::create("button.png");
+    ASSERT_NE(again, nullptr);
+    again->setPosition(100, 100);
+    scene_->addChild(again);
+    const eng::Image made = renderFrame();
+    textures.setBudgetBytes(budget);
+    EXPECT_TRUE(streamed.pixels == made.pixels) << "the streamed picture draws other pixels";
+}
+
+TEST_F(HeldFrameTest, APictureLeftWhileStreamingLeavesNothingBehind)
+{
+    eng::TextureCache& textures = eng::TextureCache::instance();
+    const std::size_t budget = textures.budgetBytes();
+    textures.setBudgetBytes(0);
+    eng::Sprite* sprite = eng::Sprite::create("button.png");
+    ASSERT_NE(sprite, nullptr);
+    scene_->addChild(sprite);
+    eng::WorkerPool::instance().setHeld(true);
+    frame();
+    EXPECT_FALSE(sprite->getTexture()->isResident());
+    scene_->removeChild(sprite, true);
+    eng::WorkerPool::instance().setHeld(false);
+    for (int i = 0; i < 5; ++i) frame();
+    eng::Pictures::purge();  // the file's frame holds the texture
+    textures.removeUnusedTextures();
+    textures.setBudgetBytes(budget);
+    EXPECT_EQ(textures.count(), 0u);
 }
 
 TEST_F(HeldFrameTest, HeadlessFramesNeverWaitForWorkers)

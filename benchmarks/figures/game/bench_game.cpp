@@ -386,9 +386,38 @@ Record window(const Setup& setup)
     }
     swbench::BenchSession& session = *run.session;
     std::vector<double> smoke, smokeParticles;
+    // Each frame over 50 ms: its time, the main thread's picture waits in it, the screen.
+    std::string longFrames = "[";
+    double waitedBefore = 0;
+    long framesSeen = 0;
+    double peakSeenMb = 0;
+    std::string peakScreen;
     session.onFrame = [&] {
         const double ms = session.timing().lastFrameWorkSeconds * 1000;
         record.ours.push_back(ms);
+        const eng::PictureWaits& waits = eng::TextureCache::instance().pictureWaits();
+        double waited = 0;
+        for (double seconds : waits.seconds) waited += seconds;
+        if (ms > 50) {
+            char entry[64];
+            std::snprintf(entry, sizeof entry, "%s[%.1f,%.1f,", longFrames.size() > 1 ? "," : "", ms,
+                          (waited - waitedBefore) * 1000);
+            longFrames += entry + swbench::jsonString(swbench::describeScreen()) + "]";
+        }
+        waitedBefore = waited;
+        // Where the resident memory peaks (read every 15 frames).
+        if (++framesSeen % 15 == 0) {
+            long pages = 0, resident = 0;
+            if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+                std::fclose(statm);
+            }
+            const double mb = static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+            if (mb > peakSeenMb) {
+                peakSeenMb = mb;
+                peakScreen = swbench::describeScreen() + " at " + std::to_string(session.platform().now()) + " s";
+            }
+        }
         if (const std::size_t particles = swbench::smokeParticlesShown()) {
             smoke.push_back(ms);
             smokeParticles.push_back(static_cast<double>(particles));
@@ -415,6 +444,9 @@ Record window(const Setup& setup)
     record.details.push_back({"seconds", std::to_string(seconds)});
     record.details.push_back({"shownFrames", std::to_string(eng::Director::instance().getShownFrameCount())});
     record.details.push_back({"smokeMs", jsonList(smoke)});
+    record.details.push_back({"longFrames", longFrames + "]"});
+    record.details.push_back({"peakScreen", swbench::jsonString(peakScreen)});
+    record.details.push_back({"heldFrames", std::to_string(eng::Director::instance().getHeldFrameCount())});
     record.details.push_back({"smokeParticles", jsonList(smokeParticles)});
     record.details.push_back({"pictureWaitsOverAFrame", std::to_string(waits.overAFrame)});
     record.details.push_back({"longestPictureWaitMs", std::to_string(waits.longestSeconds * 1000)});
