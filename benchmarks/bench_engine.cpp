@@ -102,6 +102,21 @@ void report(benchmark::State& state, const eng::FrameStats& stats, double cpu, b
     if (!shuffled && stats.drawCalls != 2) state.SkipWithError("sprites in sheet order should take one draw call per sheet");
 }
 
+// Frames of the running scene, one an iteration (actions, schedules,
+// draw, pool); the last frame's statistics, the process CPU time in `cpu`.
+eng::FrameStats timeFrames(benchmark::State& state, Stage& stage, double& cpu)
+{
+    eng::Director& director = eng::Director::instance();
+    eng::FrameStats stats;
+    for (auto _ : state) {
+        double start = cpuSeconds();
+        director.mainLoop(kFrameSeconds);
+        stats = director.drawFrame(&stage.device());
+        cpu += cpuSeconds() - start;
+    }
+    return stats;
+}
+
 // One frame of an existing scene: actions, schedules, draw, pool.
 void BM_DrawFrame(benchmark::State& state)
 {
@@ -114,14 +129,8 @@ void BM_DrawFrame(benchmark::State& state)
     eng::Director& director = eng::Director::instance();
     director.runWithScene(buildScene(spriteFrames(shuffled)));
     director.mainLoop(kFrameSeconds);
-    eng::FrameStats stats;
     double cpu = 0;
-    for (auto _ : state) {
-        double start = cpuSeconds();
-        director.mainLoop(kFrameSeconds);
-        stats = director.drawFrame(&stage.device());
-        cpu += cpuSeconds() - start;
-    }
+    const eng::FrameStats stats = timeFrames(state, stage, cpu);
     report(state, stats, cpu, shuffled);
 }
 BENCHMARK(BM_DrawFrame)->ArgName("shuffled")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -173,14 +182,8 @@ void BM_SmokeFrame(benchmark::State& state)
     }
     director.runWithScene(scene);
     for (int i = 0; i < 300; ++i) director.mainLoop(kFrameSeconds);
-    eng::FrameStats stats;
     double cpu = 0;
-    for (auto _ : state) {
-        double start = cpuSeconds();
-        director.mainLoop(kFrameSeconds);
-        stats = director.drawFrame(&stage.device());
-        cpu += cpuSeconds() - start;
-    }
+    const eng::FrameStats stats = timeFrames(state, stage, cpu);
     state.counters["quads"] = stats.quads;
     state.counters["frame_cpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
 }

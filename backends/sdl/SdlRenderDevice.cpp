@@ -16,6 +16,18 @@ eng::TextureId nextTextureId()
     while (id == eng::kNoTexture || id == eng::kLostTexture) id = next++;
     return id;
 }
+// The frame target in the renderer's own order where it has one: SDL's
+// software renderer blends into ARGB about 1.6 times as fast as into ABGR
+// (the smoke's quads). Screenshots read it back as RGBA bytes either way.
+Uint32 targetFormat(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+            if (info.texture_formats[i] == SDL_PIXELFORMAT_ARGB8888) return SDL_PIXELFORMAT_ARGB8888;
+    }
+    return SDL_PIXELFORMAT_ABGR8888;
+}
 }  // namespace
 
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, int width, int height)
@@ -41,7 +53,7 @@ void SdlRenderDevice::setPresents(bool presents)
     presents_ = presents;
     if (!presents_ || frameTarget_) return;
     if (SDL_RenderTargetSupported(renderer_))
-        frameTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+        frameTarget_ = SDL_CreateTexture(renderer_, targetFormat(renderer_), SDL_TEXTUREACCESS_TARGET, width_, height_);
     // Smooth when the window shows the frame at another size.
     if (frameTarget_) SDL_SetTextureScaleMode(frameTarget_, SDL_ScaleModeLinear);
     if (!frameTarget_) ENG_LOGW("Render", "no offscreen frame (%s): screenshots may be empty", SDL_GetError());

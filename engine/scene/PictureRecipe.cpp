@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <condition_variable>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -235,8 +238,16 @@ std::shared_ptr<PictureStream> PictureStream::start(std::shared_ptr<const ImageD
     std::shared_ptr<Shared> shared = stream->shared_;
     stream->task_ = startInBackground<bool>(
         [decoder = std::move(decoder), shared] {
-            BandQueue queue(*shared);
-            const bool decoded = decoder && decoder->decodeRows(shared->recipe.path, queue);
+            bool decoded = false;
+            {
+                BandQueue queue(*shared);
+                decoded = decoder && decoder->decodeRows(shared->recipe.path, queue);
+            }
+#ifdef __GLIBC__
+            // The file and the decoder's buffers came from this worker's own
+            // heap, which glibc keeps whole after a free: given back here.
+            malloc_trim(0);
+#endif
             std::lock_guard<std::mutex> lock(shared->mutex);
             shared->ended = true;
             shared->decoded = decoded;

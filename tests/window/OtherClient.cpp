@@ -33,7 +33,9 @@ OtherClient::~OtherClient()
 
 void OtherClient::cover(int x, int y, int width, int height)
 {
+    if (!display_) return;
     Display* d = display(display_);
+    if (cover_) XDestroyWindow(d, cover_);
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;  // placed where asked, with or without a window manager
     attributes.background_pixel = 0xff00ff;
@@ -46,12 +48,14 @@ void OtherClient::cover(int x, int y, int width, int height)
 
 void OtherClient::uncover()
 {
+    if (!display_ || !cover_) return;
     XUnmapWindow(display(display_), cover_);
     XSync(display(display_), False);
 }
 
 ScreenPixel OtherClient::pixelOf(unsigned long window, int x, int y)
 {
+    if (!display_ || !window) return {};
     XImage* image = XGetImage(display(display_), window, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image) return {};
     const unsigned long pixel = XGetPixel(image, 0, 0);

@@ -57,6 +57,7 @@ protected:
         window_ = sw::backends::SdlWindowPlatform::create(kWidth, kHeight, "repaint test");
         ASSERT_TRUE(window_) << "no window";
         ASSERT_EQ(window_->rendererName(), GetParam());
+        ASSERT_TRUE(other().connected()) << "no second connection to the display";
         xWindow_ = swtest::x11WindowOf(window_->window());
         ASSERT_NE(xWindow_, 0u) << "not an X11 window";
         eng::Director& director = eng::Director::instance();
@@ -101,7 +102,7 @@ protected:
     {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_->window(), &w, &h);
-        return other_.pixelOf(xWindow_, w / 2, h / 2);
+        return other().pixelOf(xWindow_, w / 2, h / 2);
     }
     // Covers the window with another client's, then uncovers it.
     void coverAndUncover()
@@ -109,15 +110,21 @@ protected:
         int x = 0, y = 0, w = 0, h = 0;
         SDL_GetWindowPosition(window_->window(), &x, &y);
         SDL_GetWindowSize(window_->window(), &w, &h);
-        other_.cover(x, y, w, h);
+        other().cover(x, y, w, h);
         ASSERT_FALSE(near(onScreen(), kSceneColour)) << "the cover did not cover the window";
         frames(5, 10);
-        other_.uncover();
+        other().uncover();
     }
 
     std::unique_ptr<sw::backends::SdlWindowPlatform> window_;
     unsigned long xWindow_ = 0;
-    swtest::OtherClient other_;
+    // One connection for the whole run: opening one per test fails now and
+    // then once the GL windows have come and gone.
+    static swtest::OtherClient& other()
+    {
+        static swtest::OtherClient client;
+        return client;
+    }
     eng::Scene* scene_ = nullptr;
 };
 
@@ -134,7 +141,7 @@ TEST_P(WindowRepaint, NothingIsShownWhileNothingMoves)
 
 TEST_P(WindowRepaint, AnUncoveredWindowGetsItsPictureBackAtOnce)
 {
-    ASSERT_TRUE(other_.connected());
+    ASSERT_TRUE(other().connected());
     coverAndUncover();
     // A few frames for the server's expose to reach SDL; no focus change needed.
     for (int i = 0; i < 50 && !near(onScreen(), kSceneColour); ++i) frames(1, 5);
@@ -143,7 +150,7 @@ TEST_P(WindowRepaint, AnUncoveredWindowGetsItsPictureBackAtOnce)
 
 TEST_P(WindowRepaint, StoppedInTheBackgroundAnUncoveredWindowStillGetsItsPictureBack)
 {
-    ASSERT_TRUE(other_.connected());
+    ASSERT_TRUE(other().connected());
     eng::Director::instance().stopAnimation();
     coverAndUncover();
     for (int i = 0; i < 50 && !near(onScreen(), kSceneColour); ++i) frames(1, 5);
