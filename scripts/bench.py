@@ -604,6 +604,13 @@ class Bench:
         if name == "engine frame work":
             return [("ours: the scene visit and batch building, 10,000 sprites x 21",
                      lambda: [self.program("bench_engine_frame"), "--repeats", "21"], ["*Director::drawFrame*"])]
+        if name.startswith("smoke"):
+            # The smoke at its fullest on SDL's software renderer, headless (bench_engine).
+            engine = os.path.join(self.build_dir, "bench_engine")
+            if not os.path.exists(engine):
+                run(["ninja", "-C", self.build_dir, "bench_engine"])
+            return [("ours: a frame of Friday's smoke at its fullest, 720 quads",
+                     lambda: [engine, "--benchmark_filter=BM_SmokeFrame", "--benchmark_min_time=0.3"], [])]
         if name in ("memory", "memory (week)") or name in self.WINDOW_ROWS or name in self.IDLE_ROWS:
             return []
         if name in ("unpack", "download"):

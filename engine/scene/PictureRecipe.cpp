@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <chrono>
 #include <condition_variable>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -179,10 +177,14 @@ struct PictureStream::Shared {
     int width = 0, height = 0;
     bool opaque = false;
     std::deque<Band> bands;
+    std::size_t queuedBytes = 0;
     PictureRecipe recipe;
 };
 
 namespace {
+
+constexpr std::size_t kMostQueuedBytes = 4u << 20;
+constexpr std::chrono::milliseconds kMostWaiting{50};
 
 // Worker side: bands copied out as the decoder hands them on.
 class BandQueue : public RowSink {
@@ -209,10 +211,17 @@ public:
         band.pixels.resize(row * static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i)
             std::memcpy(band.pixels.data() + row * static_cast<std::size_t>(i), pixels + pitch * static_cast<std::size_t>(i), row);
-        std::lock_guard<std::mutex> lock(shared_.mutex);
+        std::unique_lock<std::mutex> lock(shared_.mutex);
         if (shared_.cancelled) return;
+        shared_.queuedBytes += band.pixels.size();
         shared_.bands.push_back(std::move(band));
         shared_.changed.notify_all();
+        // The main thread takes the bands once a frame: a few megabytes
+        // waiting is enough. A picture no frame draws any more does not keep
+        // its worker long.
+        shared_.changed.wait_for(lock, kMostWaiting, [this] {
+            return shared_.cancelled || shared_.queuedBytes <= kMostQueuedBytes;
+        });
     }
 
 private:
@@ -238,16 +247,8 @@ std::shared_ptr<PictureStream> PictureStream::start(std::shared_ptr<const ImageD
     std::shared_ptr<Shared> shared = stream->shared_;
     stream->task_ = startInBackground<bool>(
         [decoder = std::move(decoder), shared] {
-            bool decoded = false;
-            {
-                BandQueue queue(*shared);
-                decoded = decoder && decoder->decodeRows(shared->recipe.path, queue);
-            }
-#ifdef __GLIBC__
-            // The file and the decoder's buffers came from this worker's own
-            // heap, which glibc keeps whole after a free: given back here.
-            malloc_trim(0);
-#endif
+            BandQueue queue(*shared);
+            const bool decoded = decoder && decoder->decodeRows(shared->recipe.path, queue);
             std::lock_guard<std::mutex> lock(shared->mutex);
             shared->ended = true;
             shared->decoded = decoded;
@@ -264,6 +265,7 @@ PictureStream::~PictureStream()
     std::lock_guard<std::mutex> lock(shared_->mutex);
     shared_->cancelled = true;
     shared_->bands.clear();
+    shared_->changed.notify_all();
 }
 
 PictureStream::State PictureStream::pump(RenderDevice& device)
@@ -276,6 +278,8 @@ PictureStream::State PictureStream::pump(RenderDevice& device)
         std::lock_guard<std::mutex> lock(shared_->mutex);
         if (!shared_->begun && !shared_->ended) return state_;
         bands.swap(shared_->bands);
+        shared_->queuedBytes = 0;
+        shared_->changed.notify_all();
         begun = shared_->begun;
         ended = shared_->ended;
         decoded = shared_->decoded;
@@ -333,6 +337,7 @@ void PictureStream::cancel(RenderDevice& device)
         std::lock_guard<std::mutex> lock(shared_->mutex);
         shared_->cancelled = true;
         shared_->bands.clear();
+        shared_->changed.notify_all();
     }
     if (state_ != State::Made && texturing_ && texturing_->rows.made() != kNoTexture)
         device.destroyTexture(texturing_->rows.made());

@@ -237,7 +237,9 @@ namespace {
 // What renderer_libraries prints for a renderer: its name, then the GL libraries it mapped.
 std::string librariesFor(const std::string& renderer)
 {
-    const std::string command = std::string(SW_RENDERER_LIBRARIES) + " " + renderer;
+    // Under ASan the leak check is off for the probe: Mesa and D-Bus keep
+    // their allocations for the process's life.
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(SW_RENDERER_LIBRARIES) + " " + renderer;
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[512];
