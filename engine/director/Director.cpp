@@ -143,6 +143,7 @@ bool Director::drawChangedFrame(RenderDevice& device)
     // Asked every frame, so that a request is never left for a later one.
     const bool repaint = platform_ && platform_->takeRepaintRequest();
     if (cache.takePendingCount() > 0) {
+        cache.pumpStreams(device, kPumpSeconds);
         ++heldFrames_;
         ++heldInARow_;
         if (repaint && hasShown_) show(device);

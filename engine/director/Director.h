@@ -74,6 +74,8 @@ public:
     // being decoded on a worker is held back (the last one stays on screen)
     // for at most kMostHeldFrames; then the main thread makes them.
     static constexpr int kMostHeldFrames = 30;
+    // Of a held frame, the time spent copying the pictures' bands as they come.
+    static constexpr double kPumpSeconds = 0.006;
     bool drawChangedFrame(RenderDevice& device);
     // Frames handed to the device by drawChangedFrame.
     uint64_t getShownFrameCount() const { return shownFrames_; }

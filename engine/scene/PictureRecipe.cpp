@@ -183,7 +183,7 @@ struct PictureStream::Shared {
 
 namespace {
 
-constexpr std::size_t kMostQueuedBytes = 4u << 20;
+constexpr std::size_t kMostQueuedBytes = 1u << 20;
 constexpr std::chrono::milliseconds kMostWaiting{50};
 
 // Worker side: bands copied out as the decoder hands them on.
@@ -216,9 +216,9 @@ public:
         shared_.queuedBytes += band.pixels.size();
         shared_.bands.push_back(std::move(band));
         shared_.changed.notify_all();
-        // The main thread takes the bands once a frame: a few megabytes
-        // waiting is enough. A picture no frame draws any more does not keep
-        // its worker long.
+        // The main thread takes the bands as they come while a frame waits
+        // for them (Director::kPumpSeconds of each): a megabyte waiting is
+        // enough. A picture no frame draws any more does not keep its worker long.
         shared_.changed.wait_for(lock, kMostWaiting, [this] {
             return shared_.cancelled || shared_.queuedBytes <= kMostQueuedBytes;
         });

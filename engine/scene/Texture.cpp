@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -103,18 +104,23 @@ TextureId Texture::deferredId(RenderDevice& device)
         if (evicted_) ++cache.decodedAgain_;
         stream_ = PictureStream::start(device.imageDecoder(), *recipe_);
     }
+    pumpStream(device);
+    return id_ != kNoTexture ? id_ : kLostTexture;
+}
+
+void Texture::pumpStream(RenderDevice& device)
+{
     switch (stream_->pump(device)) {
-    case PictureStream::State::Coming: return kLostTexture;
+    case PictureStream::State::Coming: return;
     case PictureStream::State::Made:
         id_ = stream_->made();
         stream_.reset();
-        return id_;
+        return;
     case PictureStream::State::Failed: break;
     }
     stream_.reset();
     ENG_LOGE("Assets", "cannot decode picture %s", name_.c_str());
     failed_ = true;
-    return kLostTexture;
 }
 
 void Texture::dropStream()
@@ -336,6 +342,21 @@ void TextureCache::settleView()
     } else {
         markShown(transition->getOutScene());
         markShown(transition->getInScene());
+    }
+}
+
+void TextureCache::pumpStreams(RenderDevice& device, double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        bool streaming = false;
+        for (const auto& [path, texture] : textures_) {
+            if (!texture->stream_) continue;
+            texture->pumpStream(device);
+            streaming = streaming || texture->stream_;
+        }
+        if (!streaming || std::chrono::steady_clock::now() >= end) return;
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
 }
 

@@ -53,6 +53,7 @@ private:
     // While the cache defers pictures: the pixels on their way from a
     // worker; kLostTexture until they are all in the texture.
     TextureId deferredId(RenderDevice& device);
+    void pumpStream(RenderDevice& device);
     void dropStream();
 
     TextureId id_;
@@ -139,6 +140,10 @@ public:
     void setDefersPictures(bool defers) { defers_ = defers; }
     // Pictures drawn without their pixels since last asked.
     std::size_t takePendingCount() { return std::exchange(pending_, 0); }
+    // Copies the bands that come from the workers into their textures for
+    // up to `seconds` (less when every picture is in): a held frame's
+    // spare time, so that a worker never waits long with its bands.
+    void pumpStreams(RenderDevice& device, double seconds);
     // The largest side of a picture the device takes (at most kLargestSide).
     int largestSide() const;
 
