@@ -512,9 +512,10 @@ class Bench:
         frames = record["ours"]
         seconds = record["seconds"]
         waits = record["pictureWaits"]
-        frame_note = "%d frames in %.0f s (%d shown), longest %.0f ms, %s renderer; a frame is its work: input, " \
-                     "update, draw and show, wall time" % (len(frames), seconds, record["shownFrames"], max(frames),
-                                                           record["renderer"])
+        frame_note = "%d frames in %.0f s (%d shown, %d held back for pictures still decoding), longest %.0f ms, " \
+                     "%s renderer; a frame is its work: input, update, draw and show, wall time" % (
+                         len(frames), seconds, record["shownFrames"], record["heldFrames"], max(frames),
+                         record["renderer"])
         smoke = record["smokeMs"]
         for figure in rows:
             if figure.name.endswith("over 50 ms"):
