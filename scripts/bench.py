@@ -611,7 +611,8 @@ class Bench:
             if not os.path.exists(engine):
                 run(["ninja", "-C", self.build_dir, "bench_engine"])
             return [("ours: a frame of Friday's smoke at its fullest, 720 quads",
-                     lambda: [engine, "--benchmark_filter=BM_SmokeFrame", "--benchmark_min_time=0.3"], [])]
+                     lambda: [engine, "--benchmark_filter=BM_SmokeFrame", "--benchmark_min_time=0.3"],
+                     ["*timeFrames*"])]
         if name in ("memory", "memory (week)") or name in self.WINDOW_ROWS or name in self.IDLE_ROWS:
             return []
         if name in ("unpack", "download"):
