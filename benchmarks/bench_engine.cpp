@@ -2,7 +2,8 @@
 // tests' fixture sheets), on the headless platform. Sprites in sheet order
 // batch into one draw call per sheet; shuffled, nearly every sprite starts
 // a new batch. Counters per frame: draw_calls, texture_changes, quads and
-// frame_cpu_ms (process CPU time of the frame).
+// frame_cpu_ms (process CPU time of the frame). Also a frame of Friday's
+// smoke at its fullest.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/storage/FileUtils.h"
+#include "engine/ui/ParticleSmoke.h"
 
 namespace {
 
@@ -100,6 +102,21 @@ void report(benchmark::State& state, const eng::FrameStats& stats, double cpu, b
     if (!shuffled && stats.drawCalls != 2) state.SkipWithError("sprites in sheet order should take one draw call per sheet");
 }
 
+// Frames of the running scene, one an iteration (actions, schedules,
+// draw, pool); the last frame's statistics, the process CPU time in `cpu`.
+eng::FrameStats timeFrames(benchmark::State& state, Stage& stage, double& cpu)
+{
+    eng::Director& director = eng::Director::instance();
+    eng::FrameStats stats;
+    for (auto _ : state) {
+        double start = cpuSeconds();
+        director.mainLoop(kFrameSeconds);
+        stats = director.drawFrame(&stage.device());
+        cpu += cpuSeconds() - start;
+    }
+    return stats;
+}
+
 // One frame of an existing scene: actions, schedules, draw, pool.
 void BM_DrawFrame(benchmark::State& state)
 {
@@ -112,14 +129,8 @@ void BM_DrawFrame(benchmark::State& state)
     eng::Director& director = eng::Director::instance();
     director.runWithScene(buildScene(spriteFrames(shuffled)));
     director.mainLoop(kFrameSeconds);
-    eng::FrameStats stats;
     double cpu = 0;
-    for (auto _ : state) {
-        double start = cpuSeconds();
-        director.mainLoop(kFrameSeconds);
-        stats = director.drawFrame(&stage.device());
-        cpu += cpuSeconds() - start;
-    }
+    const eng::FrameStats stats = timeFrames(state, stage, cpu);
     report(state, stats, cpu, shuffled);
 }
 BENCHMARK(BM_DrawFrame)->ArgName("shuffled")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -148,6 +159,35 @@ void BM_BuildAndDrawScene(benchmark::State& state)
     report(state, stats, cpu, shuffled);
 }
 BENCHMARK(BM_BuildAndDrawScene)->ArgName("shuffled")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Friday's smoke: six emitters along the bottom of the screen, as the day
+// makes them, drawn once they are full (720 particles at most).
+void BM_SmokeFrame(benchmark::State& state)
+{
+    Stage stage;
+    if (!stage.ready()) {
+        state.SkipWithError("no headless platform or sheets");
+        return;
+    }
+    eng::Director& director = eng::Director::instance();
+    eng::Scene* scene = eng::Scene::create();
+    const float heights[] = {0, -150, -300, -300, -150, 0};
+    for (int i = 0; i < 6; ++i) {
+        eng::ParticleSmoke* smoke = eng::ParticleSmoke::create();
+        smoke->setPosition(64.0f * static_cast<float>(i), heights[i]);
+        smoke->setSpeed(250);
+        smoke->setDuration(eng::ParticleSmoke::kDurationInfinity);
+        smoke->setEndColor({1.0f, 1.0f, 1.0f, 1.0f});
+        scene->addChild(smoke);
+    }
+    director.runWithScene(scene);
+    for (int i = 0; i < 300; ++i) director.mainLoop(kFrameSeconds);
+    double cpu = 0;
+    const eng::FrameStats stats = timeFrames(state, stage, cpu);
+    state.counters["quads"] = stats.quads;
+    state.counters["frame_cpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SmokeFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

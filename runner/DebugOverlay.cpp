@@ -118,6 +118,14 @@ void DebugOverlay::drawNote(QuadBatch& batch, float frameWidth) const
     }
 }
 
+bool DebugOverlay::changesFrame(double now)
+{
+    const bool shown = touchTargets_ || eng::Director::instance().isDisplayStats() || (!note_.empty() && now < noteUntil_);
+    const bool changes = shown || shownAtLastAsk_;
+    shownAtLastAsk_ = shown;
+    return changes;
+}
+
 void DebugOverlay::draw(eng::RenderDevice& device, double now) const
 {
     eng::Director& director = eng::Director::instance();
@@ -176,6 +184,16 @@ public:
     }
     int maxTextureSize() const override { return inner_.renderDevice().maxTextureSize(); }
     eng::TextureId createTexture(const eng::Image& image) override { return device().createTexture(image); }
+    bool makesBlankTextures() const override { return inner_.renderDevice().makesBlankTextures(); }
+    eng::TextureId createBlankTexture(int width, int height, bool opaque) override
+    {
+        return device().createBlankTexture(width, height, opaque);
+    }
+    void updateTexture(eng::TextureId texture, int x, int y, int width, int height, const uint8_t* pixels,
+                       std::size_t pitch) override
+    {
+        device().updateTexture(texture, x, y, width, height, pixels, pitch);
+    }
     void destroyTexture(eng::TextureId texture) override { device().destroyTexture(texture); }
     void beginFrame() override { device().beginFrame(); }
     void drawTriangles(eng::TextureId texture, const eng::Vertex* vertices, int vertexCount, const int* indices,
@@ -190,6 +208,7 @@ public:
     }
     bool readFrame(eng::Image& out) override { return device().readFrame(out); }
     bool savePng(const eng::Image& image, const std::string& path) override { return device().savePng(image, path); }
+    uint64_t textureVersion() const override { return inner_.renderDevice().textureVersion(); }
     int frameWidth() const override { return inner_.renderDevice().frameWidth(); }
     int frameHeight() const override { return inner_.renderDevice().frameHeight(); }
 
@@ -199,12 +218,18 @@ private:
     const DebugOverlay& overlay_;
 };
 
-OverlayPlatform::OverlayPlatform(eng::Platform& inner, const DebugOverlay& overlay)
-    : inner_(inner), device_(std::make_unique<Device>(inner, overlay))
+OverlayPlatform::OverlayPlatform(eng::Platform& inner, DebugOverlay& overlay)
+    : inner_(inner), overlay_(overlay), device_(std::make_unique<Device>(inner, overlay))
 {
 }
 
 OverlayPlatform::~OverlayPlatform() = default;
+
+bool OverlayPlatform::takeRepaintRequest()
+{
+    const bool lost = inner_.takeRepaintRequest();
+    return overlay_.changesFrame(inner_.now()) || lost;
+}
 
 eng::RenderDevice& OverlayPlatform::renderDevice()
 {

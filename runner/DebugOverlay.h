@@ -50,6 +50,9 @@ public:
     void showNote(std::string text, double now);
     // Called with the frame finished but not yet shown.
     void draw(eng::RenderDevice& device, double now) const;
+    // Whether something is shown now or was shown at the last ask: its
+    // figures move, and the frame after it goes must be drawn without it.
+    bool changesFrame(double now);
 
     static constexpr double kNoteSeconds = 4;
 
@@ -61,13 +64,14 @@ private:
     std::string rendererName_;
     std::string note_;
     double noteUntil_ = -1;
+    bool shownAtLastAsk_ = false;
 };
 
 // The backend as the engine sees it, with the overlay drawn into every
 // frame before it ends. Everything else passes straight through.
 class OverlayPlatform : public eng::Platform {
 public:
-    OverlayPlatform(eng::Platform& inner, const DebugOverlay& overlay);
+    OverlayPlatform(eng::Platform& inner, DebugOverlay& overlay);
     ~OverlayPlatform() override;
 
     eng::RenderDevice& renderDevice() override;
@@ -75,6 +79,7 @@ public:
     eng::AudioEngine& audio() override { return inner_.audio(); }
     eng::TargetPlatform targetPlatform() const override { return inner_.targetPlatform(); }
     bool drawsEveryFrame() const override { return inner_.drawsEveryFrame(); }
+    bool takeRepaintRequest() override;
     void pollEvents(eng::InputSink& sink) override { inner_.pollEvents(sink); }
     double now() const override { return inner_.now(); }
     void waitForFrame(double seconds) override { inner_.waitForFrame(seconds); }
@@ -83,6 +88,7 @@ public:
 private:
     class Device;
     eng::Platform& inner_;
+    DebugOverlay& overlay_;
     std::unique_ptr<Device> device_;
 };
 

@@ -307,6 +307,13 @@ class Bench:
             Figure("memory", "MB", "≤ 100 MB and ≤ 2.0", 2.0, most=100.0),
             Figure("memory (week)", "MB", "≤ 100 MB and ≤ 2.0", 2.0, most=100.0),
             Figure("engine frame work", "ms CPU", "≤ 1 ms", 1.0),
+            Figure("week in a window: frames over 50 ms", "frames", "≤ 5", 5),
+            Figure("week in a window: frames over 100 ms", "frames", "0", 0),
+            Figure("pictures made on the main thread over 16.7 ms", "pictures", "0", 0),
+            Figure("smoke frames in a window (median)", "ms", "≤ 16.7 ms", 16.7),
+            Figure("memory (week in a window)", "MB", "≤ 2.0", 2.0),
+            Figure("idle frames drawn", "frames/s", "0", 0),
+            Figure("idle CPU", "CPU-s/s", "≤ 0.05", 0.05),
         ]
 
     def figure(self, name):
@@ -521,6 +528,103 @@ class Bench:
         figure.fill(ours, busiest_mb, 3,
                     note + "; peer: the textures of the frame that draws the most of them (" + relative + ")")
 
+    # --- in a window: the week as a player feels it, and the screens at rest
+
+    WINDOW_ROWS = ("week in a window: frames over 50 ms", "week in a window: frames over 100 ms",
+                   "pictures made on the main thread over 16.7 ms", "smoke frames in a window (median)",
+                   "memory (week in a window)")
+    IDLE_ROWS = ("idle frames drawn", "idle CPU")
+
+    def in_window(self, command):
+        """The command on a private Xvfb server of its own, SDL's software
+        renderer drawing the window, SDL's audio on its dummy driver."""
+        environment = dict(os.environ, SDL_RENDER_DRIVER="software", SDL_AUDIODRIVER="dummy")
+        environment.pop("DISPLAY", None)
+        screen = ["xvfb-run", "--auto-servernum", "--server-args=-screen 0 1280x1024x24"]
+        done = run(screen + command, env=environment, timeout=1800)
+        found = {}
+        for line in done.stdout.splitlines():
+            if line.strip().startswith("{"):
+                record = json.loads(line)
+                found[record["name"]] = record
+        if not found:
+            return {"_error": (done.stderr or done.stdout).strip()[-500:] or "exit %d" % done.returncode}
+        return found
+
+    def window_figures(self):
+        rows = [self.figure(name) for name in self.WINDOW_ROWS if self.wanted(name)]
+        if not rows:
+            return
+        week = week_walkthrough()
+        if week is None:
+            for figure in rows:
+                figure.missing = "no walkthrough of the whole week (tests/**/*walkthrough*week*.script)"
+            return
+        relative = os.path.relpath(week, ROOT)
+        log("bench: the week in a window (%s, real time, a few minutes) ..." % relative)
+        phase = phases_of(week)[0][0]
+        record = pick(self.in_window([self.program("bench_game"), "window"] + self.prepared(phase, 0, "window")),
+                      "window")
+        if not all(figure.take(record) for figure in rows):
+            return
+        frames = record["ours"]
+        seconds = record["seconds"]
+        waits = record["pictureWaits"]
+        frame_note = "%d frames in %.0f s (%d shown, %d held back for pictures still decoding), longest %.0f ms, " \
+                     "%s renderer; a frame is its work: input, update, draw and show, wall time" % (
+                         len(frames), seconds, record["shownFrames"], record["heldFrames"], max(frames),
+                         record["renderer"])
+        smoke = record["smokeMs"]
+        for figure in rows:
+            if figure.name.endswith("over 50 ms"):
+                figure.fill(sum(1 for ms in frames if ms > 50), None, 1, frame_note)
+            elif figure.name.endswith("over 100 ms"):
+                figure.fill(sum(1 for ms in frames if ms > 100), None, 1, frame_note)
+            elif figure.name.startswith("pictures"):
+                kinds = ", ".join("%s %d (%.0f ms)" % (kind, value["count"], value["ms"])
+                                  for kind, value in sorted(waits.items()))
+                figure.fill(record["pictureWaitsOverAFrame"], None, 1,
+                            "the main thread getting a picture's pixels when first drawn (decoding or waiting), "
+                            "longest %.1f ms; by kind: %s" % (record["longestPictureWaitMs"], kinds))
+            elif figure.name.startswith("smoke"):
+                if not smoke:
+                    figure.failure = "the week never drew smoke"
+                    continue
+                figure.fill(statistics.median(smoke), None, len(smoke),
+                            "%d frames with smoke, %d to %d particles, longest %.1f ms"
+                            % (len(smoke), min(record["smokeParticles"]), max(record["smokeParticles"]), max(smoke)))
+            elif figure.name.startswith("memory"):
+                figure.fill(record["peakResidentBytes"] / 1e6, record["busiestFrameTextureBytes"] / 1e6, 1,
+                            "peak resident memory of the week in a window; peer: the textures of the frame that "
+                            "draws the most of them")
+
+    def idle_figures(self):
+        rows = [self.figure(name) for name in self.IDLE_ROWS if self.wanted(name)]
+        if not rows:
+            return
+        here = os.path.join(ROOT, "tests", "walkthrough")
+        parts = {"title": ["waitfor 10/17 30"],
+                 "a dialogue waiting": ["#! include " + os.path.join(here, "title_to_monday.part"), "wait 3"],
+                 "a room": ["#! include " + os.path.join(here, "title_to_monday.part"),
+                            "#! include " + os.path.join(here, "opening.part")]}
+        shown, cpu = {}, {}
+        for screen, lines in parts.items():
+            log("bench: idle in a window (%s) ..." % screen)
+            path = os.path.join(self.scratch, "idle-%s.script" % screen.replace(" ", "-"))
+            with open(path, "w", encoding="utf-8") as out:
+                out.write("\n".join(lines + ["wait 2"]) + "\n")
+            record = pick(self.in_window([self.program("bench_game"), "idle", "--seconds", "5"]
+                                         + self.prepared(Phase(path), 0, "idle")), "idle")
+            if not all(figure.take(record) for figure in rows):
+                return
+            shown[screen], cpu[screen] = record["ours"][0], record["cpuPerSecond"]
+        for figure in rows:
+            values = shown if figure.name == "idle frames drawn" else cpu
+            worst = max(values, key=values.get)
+            figure.fill(values[worst], None, len(values),
+                        "the most of 5 s untouched on each screen (" +
+                        ", ".join("%s %.3g" % (screen, value) for screen, value in values.items()) + ")")
+
     def peak_memory(self, figure, walkthrough):
         """Median peak resident MB of three runs of a walkthrough, the most
         texture MB one frame drew and the note; None when a run failed."""
@@ -566,7 +670,15 @@ class Bench:
         if name == "engine frame work":
             return [("ours: the scene visit and batch building, 10,000 sprites x 21",
                      lambda: [self.program("bench_engine_frame"), "--repeats", "21"], ["*Director::drawFrame*"])]
-        if name in ("memory", "memory (week)"):
+        if name.startswith("smoke"):
+            # The smoke at its fullest on SDL's software renderer, headless (bench_engine).
+            engine = os.path.join(self.build_dir, "bench_engine")
+            if not os.path.exists(engine):
+                run(["ninja", "-C", self.build_dir, "bench_engine"])
+            return [("ours: a frame of Friday's smoke at its fullest, 720 quads",
+                     lambda: [engine, "--benchmark_filter=BM_SmokeFrame", "--benchmark_min_time=0.3"],
+                     ["*timeFrames*"])]
+        if name in ("memory", "memory (week)") or name in self.WINDOW_ROWS or name in self.IDLE_ROWS:
             return []
         if name in FILE_FIGURES:
             archives = os.path.join(self.assets, "server", "zipgames")
@@ -615,7 +727,8 @@ class Bench:
         self.files()
         if self.wanted("engine frame work"):
             self.engine_frame()
-        game_rows = ("save", "save (SQLite WAL)", "start-up", "start-up (stb_image)", "start-up (100,000 keys)", "draw calls", "frame", "memory", "memory (week)")
+        game_rows = ("save", "save (SQLite WAL)", "start-up", "start-up (stb_image)", "start-up (100,000 keys)",
+                     "draw calls", "frame", "memory", "memory (week)") + self.WINDOW_ROWS + self.IDLE_ROWS
         if not game_built:
             for name in game_rows:
                 self.figure(name).missing = why_not
@@ -629,6 +742,8 @@ class Bench:
         self.walkthrough_figures()
         if self.wanted("memory (week)"):
             self.week_memory()
+        self.window_figures()
+        self.idle_figures()
 
     def report(self, out_path):
         rows = [f.row() for f in self.figures if self.wanted(f.name)]

@@ -19,9 +19,10 @@ packages=(
 # does not), xprop and xwininfo, and Mesa's OpenGL and OpenGL ES in software
 # (llvmpipe) behind SDL's GPU renderers; Go's
 # sources for their test files nobody here wrote (zip archives, the PNG
-# suite), read by the picture decoder's tests and the fuzzers' seeds.
+# suite), read by the picture decoder's tests and the fuzzers' seeds; and
+# Xlib for a second X client that covers the window under test.
 test_only_packages=(
-  xvfb xauth x11-utils xfonts-base
+  xvfb xauth x11-utils xfonts-base libx11-dev
   libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgles2
   golang-src
 )

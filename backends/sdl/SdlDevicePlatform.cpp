@@ -131,7 +131,10 @@ std::unique_ptr<SdlDevicePlatform> SdlDevicePlatform::create(const eng::Platform
 void SdlDevicePlatform::pollEvents(eng::InputSink& sink)
 {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) input_.handle(event, sink);
+    while (SDL_PollEvent(&event)) {
+        window_->noteWindowEvent(event);
+        input_.handle(event, sink);
+    }
 }
 
 std::string deviceWritableDirectory(const eng::PlatformProfile& profile, const std::string& chosen)

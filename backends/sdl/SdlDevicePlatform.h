@@ -53,6 +53,7 @@ public:
     eng::AudioEngine& audio() override { return window_->audio(); }
     bool drawsEveryFrame() const override { return true; }
     void pollEvents(eng::InputSink& sink) override;
+    bool takeRepaintRequest() override { return window_->takeRepaintRequest(); }
     double now() const override { return window_->now(); }
     void waitForFrame(double seconds) override { window_->waitForFrame(seconds); }
     bool isHeadless() const override { return false; }

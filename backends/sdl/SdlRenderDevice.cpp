@@ -16,6 +16,18 @@ eng::TextureId nextTextureId()
     while (id == eng::kNoTexture || id == eng::kLostTexture) id = next++;
     return id;
 }
+// The frame target in the renderer's own order where it has one: SDL's
+// software renderer blends into ARGB about 1.6 times as fast as into ABGR
+// (the smoke's quads). Screenshots read it back as RGBA bytes either way.
+Uint32 targetFormat(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+            if (info.texture_formats[i] == SDL_PIXELFORMAT_ARGB8888) return SDL_PIXELFORMAT_ARGB8888;
+    }
+    return SDL_PIXELFORMAT_ABGR8888;
+}
 }  // namespace
 
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, int width, int height)
@@ -41,7 +53,7 @@ void SdlRenderDevice::setPresents(bool presents)
     presents_ = presents;
     if (!presents_ || frameTarget_) return;
     if (SDL_RenderTargetSupported(renderer_))
-        frameTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+        frameTarget_ = SDL_CreateTexture(renderer_, targetFormat(renderer_), SDL_TEXTUREACCESS_TARGET, width_, height_);
     // Smooth when the window shows the frame at another size.
     if (frameTarget_) SDL_SetTextureScaleMode(frameTarget_, SDL_ScaleModeLinear);
     if (!frameTarget_) ENG_LOGW("Render", "no offscreen frame (%s): screenshots may be empty", SDL_GetError());
@@ -52,6 +64,7 @@ eng::TextureId SdlRenderDevice::adopt(SDL_Texture* texture)
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     eng::TextureId id = nextTextureId();
     textures_[id] = texture;
+    ++textureVersion_;
     return id;
 }
 
@@ -61,7 +74,10 @@ eng::TextureId SdlRenderDevice::createTexture(const eng::Image& image)
         image.pixels.size() < static_cast<std::size_t>(image.width) * image.height * 4)
         return eng::kNoTexture;
     const eng::TextureId id = createBlankTexture(image.width, image.height, image.opaque);
-    if (id != eng::kNoTexture) SDL_UpdateTexture(textures_[id], nullptr, image.pixels.data(), image.width * 4);
+    if (id != eng::kNoTexture) {
+        SDL_UpdateTexture(textures_[id], nullptr, image.pixels.data(), image.width * 4);
+        ++textureVersion_;
+    }
     return id;
 }
 
@@ -86,6 +102,7 @@ void SdlRenderDevice::updateTexture(eng::TextureId id, int x, int y, int width, 
     if (it == textures_.end() || width <= 0 || height <= 0) return;
     const SDL_Rect area{x, y, width, height};
     SDL_UpdateTexture(it->second, &area, pixels, static_cast<int>(pitch));
+    ++textureVersion_;
 }
 
 void SdlRenderDevice::destroyTexture(eng::TextureId id)
@@ -94,6 +111,7 @@ void SdlRenderDevice::destroyTexture(eng::TextureId id)
     if (it == textures_.end()) return;
     SDL_DestroyTexture(it->second);
     textures_.erase(it);
+    ++textureVersion_;
 }
 
 void SdlRenderDevice::beginFrame()

@@ -37,6 +37,7 @@ public:
     void endFrame() override;
     bool readFrame(eng::Image& out) override;
     bool savePng(const eng::Image& image, const std::string& path) override;
+    uint64_t textureVersion() const override { return textureVersion_; }
     int frameWidth() const override { return width_; }
     int frameHeight() const override { return height_; }
 
@@ -57,6 +58,7 @@ private:
     SDL_Texture* frameTarget_ = nullptr;  // owned; windows only
     std::unordered_map<eng::TextureId, SDL_Texture*> textures_;
     std::vector<SDL_Vertex> scratch_;
+    uint64_t textureVersion_ = 0;
 };
 
 }  // namespace sw::backends

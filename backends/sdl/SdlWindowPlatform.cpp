@@ -86,7 +86,15 @@ bool SdlWindowPlatform::open(int frameWidth, int frameHeight, const std::string&
         ENG_LOGE("Platform", "cannot open a window: %s", SDL_GetError());
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    // The software renderer asked for by name: the window's own surface,
+    // not a GL texture behind it (which loads the GL driver and its threads).
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (asked && SDL_strcasecmp(asked, "software") == 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        software_ = renderer_ != nullptr;
+    }
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) {
         ENG_LOGW("Platform", "no accelerated renderer (%s), drawing in software", SDL_GetError());
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -145,7 +153,32 @@ std::string SdlWindowPlatform::rendererName() const
 void SdlWindowPlatform::pollEvents(eng::InputSink& sink)
 {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) input_.handle(event, sink);
+    while (SDL_PollEvent(&event)) {
+        noteWindowEvent(event);
+        input_.handle(event, sink);
+    }
+}
+
+void SdlWindowPlatform::noteWindowEvent(const SDL_Event& event)
+{
+    if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) repaint_ = true;
+    if (event.type != SDL_WINDOWEVENT) return;
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED: repaint_ = true; return;
+    default: return;
+    }
+}
+
+bool SdlWindowPlatform::takeRepaintRequest()
+{
+    const bool asked = repaint_;
+    repaint_ = false;
+    return asked;
 }
 
 double SdlWindowPlatform::now() const

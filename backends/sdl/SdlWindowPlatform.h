@@ -3,7 +3,8 @@
 // (fittingWindowScale), resizable, the
 // frame scaled and letter-boxed into it (the frame keeps its size in
 // pixels, and the mouse reaches the game in frame pixels), with an
-// accelerated renderer (software when there is none), SDL2_ttf text,
+// accelerated renderer (software when there is none, or when
+// SDL_RENDER_DRIVER asks for it: then no GL driver is loaded), SDL2_ttf text,
 // SDL2_mixer audio (silent when there is no audio device), mouse and
 // keyboard as touches and Android keys, and the real clock.
 #pragma once
@@ -49,6 +50,9 @@ public:
     eng::AudioEngine& audio() override { return audio_; }
     bool drawsEveryFrame() const override { return true; }
     void pollEvents(eng::InputSink& sink) override;
+    bool takeRepaintRequest() override;
+    // Notes the window events after which its picture must be drawn again.
+    void noteWindowEvent(const SDL_Event& event);
     double now() const override;
     // Sleeps until `seconds` after the previous frame began; a frame that
     // ran late starts the count afresh instead of hurrying the next ones.
@@ -58,6 +62,8 @@ public:
     SDL_Window* window() const { return window_; }
     // The picture the window manager shows for the window (RGBA rows).
     void setIcon(const eng::Image& icon);
+    SDL_Renderer* renderer() const { return renderer_; }
+    SdlRenderDevice& sdlDevice() { return *device_; }
     SdlAudioEngine& sdlAudio() { return audio_; }
     bool isSoftwareRenderer() const { return software_; }
     // The renderer SDL picked: "opengl", "opengles2", "software", ...
@@ -72,6 +78,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool software_ = false;
+    bool repaint_ = true;
     std::unique_ptr<SdlRenderDevice> device_;
     SdlTextRenderer text_;
     SdlAudioEngine audio_;

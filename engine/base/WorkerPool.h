@@ -4,6 +4,7 @@
 // there instead of waiting behind the others.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -55,6 +56,7 @@ public:
 
     void run() override
     {
+        begun_ = true;
         Result result = work_();
         std::lock_guard<std::mutex> lock(mutex_);
         result_ = std::move(result);
@@ -62,6 +64,14 @@ public:
         doneChanged_.notify_all();
     }
 
+    // The result is there to take without waiting.
+    bool isDone()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return done_;
+    }
+    // A worker (or a take) has started the work.
+    bool hasBegun() const { return begun_; }
     // Waits for the result (running the work here when no worker began it).
     Result take()
     {
@@ -76,6 +86,7 @@ private:
     std::mutex mutex_;
     std::condition_variable doneChanged_;
     bool done_ = false;
+    std::atomic<bool> begun_{false};
     Result result_{};
 };
 

@@ -97,7 +97,13 @@ void Director::resume()
 
 void Director::mainLoop(float dt)
 {
-    if (!animating_) return;
+    if (!animating_) {
+        // Stopped (in the background) the scene does not move, but a window
+        // uncovered meanwhile still gets its last picture back.
+        if (platform_ && platform_->drawsEveryFrame() && platform_->takeRepaintRequest() && hasShown_)
+            show(platform_->renderDevice());
+        return;
+    }
     // A scene asked for between frames takes over before this frame's
     // updates, so its actions get this frame's time; one asked for during
     // the updates takes over after them.
@@ -111,8 +117,7 @@ void Director::mainLoop(float dt)
     if (next_) setNextScene();
     ++frames_;
     if (platform_ && platform_->drawsEveryFrame()) {
-        RenderDevice& device = platform_->renderDevice();
-        drawFrame(&device);
+        drawChangedFrame(platform_->renderDevice());
     }
     AutoreleasePool::current().drain();
 }
@@ -128,6 +133,48 @@ FrameStats Director::drawFrame(RenderDevice* device)
     return lastStats_;
 }
 
+bool Director::drawChangedFrame(RenderDevice& device)
+{
+    // Only where unchanged frames are left on screen can one be held back.
+    const bool canHold = device.textureVersion() != RenderDevice::kUntracked && heldInARow_ < kMostHeldFrames;
+    TextureCache& cache = TextureCache::instance();
+    cache.setDefersPictures(canHold);
+    {
+        RenderContext context(building_, getPointsToPixels(), frameSize_.height);
+        if (running_) running_->visit(context, AffineTransform());
+        context.flush();
+        lastStats_ = context.stats();
+    }
+    cache.setDefersPictures(false);
+    // Asked every frame, so that a request is never left for a later one.
+    const bool repaint = platform_ && platform_->takeRepaintRequest();
+    if (cache.takePendingCount() > 0) {
+        cache.pumpStreams(device, kPumpSeconds);
+        ++heldFrames_;
+        ++heldInARow_;
+        if (repaint && hasShown_) show(device);
+        return false;
+    }
+    heldInARow_ = 0;
+    const uint64_t textures = device.textureVersion();
+    if (!repaint && hasShown_ && textures != RenderDevice::kUntracked && textures == shownTextures_ &&
+        building_.sameAs(shown_))
+        return false;
+    shown_.swap(building_);
+    show(device);
+    return true;
+}
+
+void Director::show(RenderDevice& device)
+{
+    device.beginFrame();
+    shown_.drawOn(device);
+    device.endFrame();
+    shownTextures_ = device.textureVersion();
+    hasShown_ = true;
+    ++shownFrames_;
+}
+
 void Director::end()
 {
     next_.reset();
@@ -139,6 +186,10 @@ void Director::end()
         running_.reset();
     }
     touchDispatcher_.removeAllDelegates();
+    // The next run's first frame is drawn whatever it shows.
+    shown_.clear();
+    hasShown_ = false;
+    heldInARow_ = 0;
     AutoreleasePool::current().drain();
     purgeCaches();
 }

@@ -68,6 +68,19 @@ public:
     void mainLoop(float dt);
     // Draws the running scene (with `device` null only counts); returns the stats.
     FrameStats drawFrame(RenderDevice* device);
+    // A window's frame: built, and handed to the device only when it
+    // differs from the one on screen (or the platform asks for a repaint);
+    // true when it was. A frame that draws a picture whose pixels are still
+    // being decoded on a worker is held back (the last one stays on screen)
+    // for at most kMostHeldFrames; then the main thread makes them.
+    static constexpr int kMostHeldFrames = 30;
+    // Of a held frame, the time spent copying the pictures' bands as they come.
+    static constexpr double kPumpSeconds = 0.006;
+    bool drawChangedFrame(RenderDevice& device);
+    // Frames handed to the device by drawChangedFrame.
+    uint64_t getShownFrameCount() const { return shownFrames_; }
+    // Frames held back so far for pictures still decoding.
+    uint64_t getHeldFrameCount() const { return heldFrames_; }
     const FrameStats& getLastFrameStats() const { return lastStats_; }
     uint64_t getFrameCount() const { return frames_; }
     double getTotalTime() const { return totalTime_; }
@@ -85,6 +98,7 @@ public:
 private:
     Director();
     void setNextScene();
+    void show(RenderDevice& device);
 
     Platform* platform_ = nullptr;
     Size frameSize_{640, 960};
@@ -104,6 +118,13 @@ private:
     TouchDispatcher touchDispatcher_;
     KeypadDispatcher keypadDispatcher_;
     FrameStats lastStats_;
+    FrameRecord building_;
+    FrameRecord shown_;  // on screen now
+    uint64_t shownTextures_ = RenderDevice::kUntracked;
+    bool hasShown_ = false;
+    uint64_t shownFrames_ = 0;
+    uint64_t heldFrames_ = 0;
+    int heldInARow_ = 0;
 };
 
 }  // namespace eng

@@ -43,8 +43,13 @@ public:
     virtual AudioEngine& audio() = 0;
     // Never the iPad on our machines.
     virtual TargetPlatform targetPlatform() const { return TargetPlatform::Android; }
-    // A window draws every frame; the headless backend only on demand.
+    // A window runs the draw of every frame (and shows those that
+    // changed); the headless backend draws only on demand.
     virtual bool drawsEveryFrame() const = 0;
+    // A frame that looks like the one on screen is not drawn again; true
+    // (once) when the window lost its picture or changed shape since last
+    // asked (uncovered, shown again, resized): the next frame is drawn.
+    virtual bool takeRepaintRequest() { return false; }
     // Delivers pending input to the sink (nothing headless).
     virtual void pollEvents(InputSink& sink) = 0;
     // Seconds since start: real time in a window, frames x 1/60 headless.

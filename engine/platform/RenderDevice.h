@@ -53,6 +53,11 @@ public:
     // The last finished frame, for screenshots.
     virtual bool readFrame(Image& out) = 0;
     virtual bool savePng(const Image& image, const std::string& path) = 0;
+    // Moves on whenever a texture is made, filled or destroyed, so that a
+    // frame of the same draw calls is known to look the same as the last;
+    // kUntracked from a device that cannot tell (its frames are all drawn).
+    static constexpr uint64_t kUntracked = UINT64_MAX;
+    virtual uint64_t textureVersion() const { return kUntracked; }
     virtual int frameWidth() const = 0;
     virtual int frameHeight() const = 0;
 };

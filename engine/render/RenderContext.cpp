@@ -21,6 +21,13 @@ RenderContext::RenderContext(RenderDevice* device, float pointsToPixels, float f
     indices_.clear();
 }
 
+RenderContext::RenderContext(FrameRecord& record, float pointsToPixels, float frameHeightPixels)
+    : RenderContext(nullptr, pointsToPixels, frameHeightPixels)
+{
+    record_ = &record;
+    record.clear();
+}
+
 RenderContext::~RenderContext()
 {
     spare.vertices.swap(vertices_);
@@ -50,7 +57,10 @@ void RenderContext::flush()
 {
     if (vertices_.empty()) return;
     ++stats_.drawCalls;
-    if (device_) {
+    if (record_) {
+        record_->add(current_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                     static_cast<int>(indices_.size()));
+    } else if (device_) {
         device_->drawTriangles(current_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                                static_cast<int>(indices_.size()));
     }

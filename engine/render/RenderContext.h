@@ -7,6 +7,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/platform/RenderDevice.h"
+#include "engine/render/FrameRecord.h"
 
 namespace eng {
 
@@ -29,6 +30,8 @@ class RenderContext {
 public:
     // `device` may be null: then quads are only counted.
     RenderContext(RenderDevice* device, float pointsToPixels, float frameHeightPixels);
+    // The frame's draw calls go into `record` instead of a device.
+    RenderContext(FrameRecord& record, float pointsToPixels, float frameHeightPixels);
     ~RenderContext();
     RenderContext(const RenderContext&) = delete;
     RenderContext& operator=(const RenderContext&) = delete;
@@ -42,6 +45,7 @@ public:
 
 private:
     RenderDevice* device_;
+    FrameRecord* record_ = nullptr;
     float scale_;
     float frameHeight_;
     TextureId current_ = kNoTexture;

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <vector>
 
 namespace eng {
@@ -155,6 +159,190 @@ std::shared_ptr<DecodeJob> startDecoding(std::shared_ptr<const ImageDecoder> dec
     return startInBackground<Image>(
         [decoder = std::move(decoder), recipe = std::move(recipe)] { return makePicture(decoder.get(), recipe); },
         Urgency::Soon);
+}
+
+}  // namespace eng
+
+namespace eng {
+
+// What the worker hands over: the file's size, its bands, how it ended.
+struct PictureStream::Shared {
+    struct Band {
+        int y = 0, count = 0;
+        std::vector<uint8_t> pixels;  // count rows of width * 4 bytes
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool begun = false, ended = false, decoded = false, cancelled = false;
+    int width = 0, height = 0;
+    bool opaque = false;
+    std::deque<Band> bands;
+    std::size_t queuedBytes = 0;
+    PictureRecipe recipe;
+};
+
+namespace {
+
+constexpr std::size_t kMostQueuedBytes = 1u << 20;
+constexpr std::chrono::milliseconds kMostWaiting{50};
+
+// Worker side: bands copied out as the decoder hands them on.
+class BandQueue : public RowSink {
+public:
+    explicit BandQueue(PictureStream::Shared& shared) : shared_(shared) {}
+    bool begin(int width, int height, bool opaque) override
+    {
+        std::lock_guard<std::mutex> lock(shared_.mutex);
+        if (shared_.cancelled) return false;
+        shared_.begun = true;
+        shared_.width = width;
+        shared_.height = height;
+        shared_.opaque = opaque;
+        width_ = width;
+        shared_.changed.notify_all();
+        return true;
+    }
+    void rows(int y, int count, const uint8_t* pixels, std::size_t pitch) override
+    {
+        PictureStream::Shared::Band band;
+        band.y = y;
+        band.count = count;
+        const std::size_t row = static_cast<std::size_t>(width_) * 4;
+        band.pixels.resize(row * static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            std::memcpy(band.pixels.data() + row * static_cast<std::size_t>(i), pixels + pitch * static_cast<std::size_t>(i), row);
+        std::unique_lock<std::mutex> lock(shared_.mutex);
+        if (shared_.cancelled) return;
+        shared_.queuedBytes += band.pixels.size();
+        shared_.bands.push_back(std::move(band));
+        shared_.changed.notify_all();
+        // The main thread takes the bands as they come while a frame waits
+        // for them (Director::kPumpSeconds of each): a megabyte waiting is
+        // enough. A picture no frame draws any more does not keep its worker long.
+        shared_.changed.wait_for(lock, kMostWaiting, [this] {
+            return shared_.cancelled || shared_.queuedBytes <= kMostQueuedBytes;
+        });
+    }
+
+private:
+    PictureStream::Shared& shared_;
+    int width_ = 0;
+};
+
+}  // namespace
+
+// Main thread side: the texture, filled band by band.
+class PictureStream::Texturing {
+public:
+    Texturing(RenderDevice& device, const PictureRecipe& recipe) : rows(device, recipe) {}
+    TextureRows rows;
+};
+
+std::shared_ptr<PictureStream> PictureStream::start(std::shared_ptr<const ImageDecoder> decoder, PictureRecipe recipe)
+{
+    std::shared_ptr<PictureStream> stream(new PictureStream());
+    stream->shared_ = std::make_shared<Shared>();
+    stream->shared_->recipe = std::move(recipe);
+    stream->decoder_ = decoder;
+    std::shared_ptr<Shared> shared = stream->shared_;
+    stream->task_ = startInBackground<bool>(
+        [decoder = std::move(decoder), shared] {
+            BandQueue queue(*shared);
+            const bool decoded = decoder && decoder->decodeRows(shared->recipe.path, queue);
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            shared->ended = true;
+            shared->decoded = decoded;
+            shared->changed.notify_all();
+            return decoded;
+        },
+        Urgency::Soon);
+    return stream;
+}
+
+PictureStream::~PictureStream()
+{
+    if (!shared_) return;
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->cancelled = true;
+    shared_->bands.clear();
+    shared_->changed.notify_all();
+}
+
+PictureStream::State PictureStream::pump(RenderDevice& device)
+{
+    if (state_ != State::Coming) return state_;
+    std::deque<Shared::Band> bands;
+    bool begun = false, ended = false, decoded = false, opaque = false;
+    int width = 0, height = 0;
+    {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        if (!shared_->begun && !shared_->ended) return state_;
+        bands.swap(shared_->bands);
+        shared_->queuedBytes = 0;
+        shared_->changed.notify_all();
+        begun = shared_->begun;
+        ended = shared_->ended;
+        decoded = shared_->decoded;
+        width = shared_->width;
+        height = shared_->height;
+        opaque = shared_->opaque;
+    }
+    if (!texturing_) {
+        texturing_ = std::make_unique<Texturing>(device, shared_->recipe);
+        if (!begun || !texturing_->rows.begin(width, height, opaque)) {
+            cancel(device);
+            return state_ = State::Failed;
+        }
+    }
+    const std::size_t pitch = static_cast<std::size_t>(width) * 4;
+    for (const Shared::Band& band : bands) texturing_->rows.rows(band.y, band.count, band.pixels.data(), pitch);
+    if (!ended) return state_;
+    if (!decoded) {
+        cancel(device);
+        return state_ = State::Failed;
+    }
+    texturing_->rows.finish();
+    return state_ = State::Made;
+}
+
+PictureStream::State PictureStream::finish(RenderDevice& device)
+{
+    if (state_ != State::Coming) return state_;
+    // Not begun: decoded straight into a texture here, as an evicted picture is.
+    if (!texturing_ && WorkerPool::instance().withdraw(task_.get())) {
+        {
+            std::lock_guard<std::mutex> lock(shared_->mutex);
+            shared_->cancelled = true;
+        }
+        const TextureId id = decoder_ ? streamPicture(device, *decoder_, shared_->recipe) : kNoTexture;
+        made_ = id;
+        return state_ = id == kNoTexture ? State::Failed : State::Made;
+    }
+    while (pump(device) == State::Coming) {
+        std::unique_lock<std::mutex> lock(shared_->mutex);
+        shared_->changed.wait(lock, [this] { return !shared_->bands.empty() || shared_->ended; });
+    }
+    return state_;
+}
+
+TextureId PictureStream::made() const
+{
+    if (made_ != kNoTexture) return made_;
+    return state_ == State::Made && texturing_ ? texturing_->rows.made() : kNoTexture;
+}
+
+void PictureStream::cancel(RenderDevice& device)
+{
+    {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->cancelled = true;
+        shared_->bands.clear();
+        shared_->changed.notify_all();
+    }
+    if (state_ != State::Made && texturing_ && texturing_->rows.made() != kNoTexture)
+        device.destroyTexture(texturing_->rows.made());
+    texturing_.reset();
+    state_ = State::Failed;
 }
 
 }  // namespace eng

@@ -43,6 +43,47 @@ Image makePicture(const ImageDecoder* decoder, const PictureRecipe& recipe);
 // picture.
 TextureId streamPicture(RenderDevice& device, const ImageDecoder& decoder, const PictureRecipe& recipe);
 
+// A picture decoded on a worker band by band while the main thread copies
+// the bands that have come into a blank texture of the device, frame by
+// frame: no frame waits for the decode, and no whole picture is held
+// beside the texture (only the bands not yet copied).
+class PictureStream {
+public:
+    enum class State { Coming, Made, Failed };
+
+    // Starts the decode on a worker (the device must make blank textures).
+    static std::shared_ptr<PictureStream> start(std::shared_ptr<const ImageDecoder> decoder, PictureRecipe recipe);
+    ~PictureStream();
+    PictureStream(const PictureStream&) = delete;
+    PictureStream& operator=(const PictureStream&) = delete;
+
+    // Main thread: copies the bands that have come into the texture; Made
+    // once the whole picture is in it (then `made()` is the texture).
+    State pump(RenderDevice& device);
+    // Main thread: waits for the rest and copies it (decoding here when no
+    // worker has begun); Made or Failed.
+    State finish(RenderDevice& device);
+    TextureId made() const;
+    // Main thread: the picture is not wanted any more; a texture made so
+    // far is destroyed, the worker's rest is thrown away.
+    void cancel(RenderDevice& device);
+
+private:
+    class Texturing;
+
+public:
+    struct Shared;  // between the worker and the main thread
+
+private:
+    PictureStream() = default;
+    std::shared_ptr<Shared> shared_;
+    std::shared_ptr<BackgroundJob> task_;
+    std::unique_ptr<Texturing> texturing_;
+    std::shared_ptr<const ImageDecoder> decoder_;
+    TextureId made_ = kNoTexture;  // made here by finish()
+    State state_ = State::Coming;
+};
+
 using DecodeJob = BackgroundTask<Image>;
 // makePicture on a worker; the decoder is kept alive by the job.
 std::shared_ptr<DecodeJob> startDecoding(std::shared_ptr<const ImageDecoder> decoder, PictureRecipe recipe);

@@ -1,6 +1,8 @@
 #include "engine/scene/Texture.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -44,6 +46,7 @@ Texture* Texture::fromRecipe(PictureRecipe recipe, std::shared_ptr<DecodeJob> jo
 
 Texture::~Texture()
 {
+    dropStream();
     if (RenderDevice* d = device(); d && id_ != kNoTexture) d->destroyTexture(id_);
 }
 
@@ -53,12 +56,95 @@ Size Texture::getContentSize() const
     return {width_ / scale, height_ / scale};
 }
 
+void PictureWaits::note(Kind kind, double taken)
+{
+    ++count[kind];
+    seconds[kind] += taken;
+    if (taken > 1.0 / 60) ++overAFrame;
+    longestSeconds = std::max(longestSeconds, taken);
+}
+
 TextureId Texture::getId()
 {
     if (!recipe_) return id_;
     noteUse();
     if (failed_) return kLostTexture;
     if (id_ != kNoTexture) return id_;
+    TextureCache& cache = TextureCache::instance();
+    if (cache.defers_ && !(job_ && job_->isDone())) {
+        RenderDevice* d = device();
+        if (!d) return kLostTexture;
+        const TextureId id = deferredId(*d);
+        if (id == kLostTexture && !failed_) ++cache.pending_;
+        return id;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    PictureWaits::Kind kind = job_ ? (job_->hasBegun() ? PictureWaits::WaitedForWorker : PictureWaits::RunHere)
+                                   : (evicted_ ? PictureWaits::DecodedAgain : PictureWaits::NeverQueued);
+    const TextureId id = makeResident();
+    TextureCache::instance().waits_.note(
+        kind, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return id;
+}
+
+TextureId Texture::deferredId(RenderDevice& device)
+{
+    TextureCache& cache = TextureCache::instance();
+    if (job_) return kLostTexture;  // decoding ahead as a whole picture: taken once done
+    if (!stream_) {
+        const ImageDecoder* decoder = device.imageDecoder().get();
+        if (!decoder || !device.makesBlankTextures()) {
+            // No texture to stream into: a whole picture from a worker.
+            cache.trim(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+            if (evicted_) ++cache.decodedAgain_;
+            job_ = startDecoding(device.imageDecoder(), *recipe_);
+            return kLostTexture;
+        }
+        cache.trim(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+        if (evicted_) ++cache.decodedAgain_;
+        stream_ = PictureStream::start(device.imageDecoder(), *recipe_);
+    }
+    pumpStream(device);
+    return id_ != kNoTexture ? id_ : kLostTexture;
+}
+
+void Texture::pumpStream(RenderDevice& device)
+{
+    switch (stream_->pump(device)) {
+    case PictureStream::State::Coming: return;
+    case PictureStream::State::Made:
+        id_ = stream_->made();
+        stream_.reset();
+        return;
+    case PictureStream::State::Failed: break;
+    }
+    stream_.reset();
+    ENG_LOGE("Assets", "cannot decode picture %s", name_.c_str());
+    failed_ = true;
+}
+
+void Texture::dropStream()
+{
+    if (!stream_) return;
+    if (RenderDevice* d = device()) stream_->cancel(*d);
+    stream_.reset();
+}
+
+TextureId Texture::makeResident()
+{
+    // A stream under way is finished here.
+    if (stream_) {
+        RenderDevice* d = device();
+        const PictureStream::State state = d ? stream_->finish(*d) : PictureStream::State::Failed;
+        if (state == PictureStream::State::Made) id_ = stream_->made();
+        stream_.reset();
+        if (id_ == kNoTexture) {
+            ENG_LOGE("Assets", "cannot decode picture %s", name_.c_str());
+            failed_ = true;
+            return kLostTexture;
+        }
+        return id_;
+    }
     // Room is made before the pixels arrive, so that idle pictures are
     // gone before this one adds to the peak (a decode taken from its job
     // is counted already).
@@ -114,12 +200,13 @@ bool Texture::upload(Image&& image)
 
 std::size_t Texture::heldBytes() const
 {
-    if (id_ == kNoTexture && !job_) return 0;
+    if (id_ == kNoTexture && !job_ && !stream_) return 0;
     return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
 }
 
 void Texture::evict()
 {
+    dropStream();
     if (RenderDevice* d = device(); d && id_ != kNoTexture) d->destroyTexture(id_);
     id_ = kNoTexture;
     job_.reset();
@@ -255,6 +342,21 @@ void TextureCache::settleView()
     } else {
         markShown(transition->getOutScene());
         markShown(transition->getInScene());
+    }
+}
+
+void TextureCache::pumpStreams(RenderDevice& device, double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        bool streaming = false;
+        for (const auto& [path, texture] : textures_) {
+            if (!texture->stream_) continue;
+            texture->pumpStream(device);
+            streaming = streaming || texture->stream_;
+        }
+        if (!streaming || std::chrono::steady_clock::now() >= end) return;
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
@@ -46,20 +47,39 @@ private:
     // decoded when first asked for).
     static Texture* fromRecipe(PictureRecipe recipe, std::shared_ptr<DecodeJob> job);
     bool upload(Image&& image);
+    TextureId makeResident();
     bool isEvictable() const { return recipe_ && heldBytes() > 0; }
     void evict();
+    // While the cache defers pictures: the pixels on their way from a
+    // worker; kLostTexture until they are all in the texture.
+    TextureId deferredId(RenderDevice& device);
+    void pumpStream(RenderDevice& device);
+    void dropStream();
 
     TextureId id_;
     int width_, height_;
     std::string name_;
     std::unique_ptr<PictureRecipe> recipe_;  // null: made in memory
     std::shared_ptr<DecodeJob> job_;
+    std::shared_ptr<PictureStream> stream_;  // decoding on a worker into the texture
     bool failed_ = false;
     bool evicted_ = false;  // gave its pixels back at least once
     void noteUse();
     uint64_t lastScene_ = 0;  // the cache's scene count at the last use
     uint64_t lastFrame_ = 0;  // the director's frame count at the last use
     uint64_t lastView_ = 0;   // the cache's view count when last used or shown
+};
+
+// How long the main thread spent getting pictures' pixels when they were
+// first drawn: decoding them itself or waiting for a worker's decode.
+struct PictureWaits {
+    enum Kind { DecodedAgain, NeverQueued, RunHere, WaitedForWorker, kKinds };
+    std::size_t count[kKinds] = {};
+    double seconds[kKinds] = {};
+    // Those that took longer than a frame at 60 Hz.
+    std::size_t overAFrame = 0;
+    double longestSeconds = 0;
+    void note(Kind kind, double taken);
 };
 
 class TextureCache {
@@ -112,6 +132,18 @@ public:
     }
     // Pictures decoded again after they gave their pixels back.
     std::size_t decodedAgainCount() const { return decodedAgain_; }
+    const PictureWaits& pictureWaits() const { return waits_; }
+    // While on, a picture whose pixels are not there when drawn has them
+    // decoded on a worker and draws nothing meanwhile (kLostTexture) instead
+    // of the main thread making them: a window then keeps its last frame
+    // on screen until they come (see Director::drawChangedFrame).
+    void setDefersPictures(bool defers) { defers_ = defers; }
+    // Pictures drawn without their pixels since last asked.
+    std::size_t takePendingCount() { return std::exchange(pending_, 0); }
+    // Copies the bands that come from the workers into their textures for
+    // up to `seconds` (less when every picture is in): a held frame's
+    // spare time, so that a worker never waits long with its bands.
+    void pumpStreams(RenderDevice& device, double seconds);
     // The largest side of a picture the device takes (at most kLargestSide).
     int largestSide() const;
 
@@ -138,6 +170,9 @@ private:
     bool viewPending_ = false;
     uint64_t viewAskedInFrame_ = 0;
     std::size_t decodedAgain_ = 0;
+    PictureWaits waits_;
+    bool defers_ = false;
+    std::size_t pending_ = 0;
 };
 
 }  // namespace eng

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "app/LaunchSettings.h"
 #include "common/CommonFunction.h"
@@ -40,6 +42,7 @@ constexpr float kLoadingFrameDelay = 0.5f;
 constexpr float kMessageFontSize = 14;
 constexpr const char* kStartKey = "startDownload";
 constexpr const char* kUnzipKey = "workUnZip";
+constexpr const char* kUnzipWaitKey = "unZipDone";
 // Bits 1..8 of a task set: the archives.
 constexpr int kArchiveBits = 0x1FE;
 
@@ -228,6 +231,8 @@ ResourceDownloadLayer::~ResourceDownloadLayer()
 {
     // A worker still running keeps its own share of the progress counter.
     releaseFileDownload();
+    // No unpack outlives its screen: a next one would unpack into the same folders.
+    if (unpacking_) unpacking_->take();
     unscheduleAllSelectors();
 }
 
@@ -337,26 +342,52 @@ void ResourceDownloadLayer::unZip()
 void ResourceDownloadLayer::workUnZip()
 {
     workUnZipFlag_ = true;
-    int unpacked = 0;
-    bool lastSucceeded = false;
-    const std::string resourcePath = getResourcePath();
+    struct Archive {
+        std::string path;
+        UnzipLimits limits;
+        std::string fileName;
+    };
+    std::vector<Archive> archives;
     for (const _ZipResourceInfo& info : kZipResourceTable) {
         if (!isTask(tasks_, info) || !temporaryFileExists(info)) continue;
-        // All or nothing: the old folder (or whatever stands in its place)
-        // is replaced only by a whole, checked one.
-        lastSucceeded =
-            PrivateFileUtil::unpackFolderArchive(temporaryFileOf(info).c_str(), resourcePath.c_str(), limitsOf(info));
-        if (!lastSucceeded) {
-            ENG_LOGW(kLogTag, "cannot unpack %s", info.fileName);
-            break;
-        }
-        ++unpacked;
+        archives.push_back({temporaryFileOf(info), limitsOf(info), info.fileName});
     }
+    const std::string resourcePath = getResourcePath();
+    // On a worker: the unpack takes tens of milliseconds, which the screen,
+    // its meter and its animation go on drawing through.
+    unpacking_ = eng::startInBackground<UnpackOutcome>(
+        [archives = std::move(archives), resourcePath] {
+            UnpackOutcome outcome;
+            for (const Archive& archive : archives) {
+                // All or nothing: the old folder (or whatever stands in its place)
+                // is replaced only by a whole, checked one.
+                outcome.lastSucceeded =
+                    PrivateFileUtil::unpackFolderArchive(archive.path.c_str(), resourcePath.c_str(), archive.limits);
+                if (!outcome.lastSucceeded) {
+                    ENG_LOGW(kLogTag, "cannot unpack %s", archive.fileName.c_str());
+                    break;
+                }
+                ++outcome.unpacked;
+            }
+            return outcome;
+        },
+        eng::Urgency::Soon);
+    schedule(kUnzipWaitKey, [this](float) {
+        if (!unpacking_ || !unpacking_->isDone()) return;
+        unschedule(kUnzipWaitKey);
+        const UnpackOutcome outcome = unpacking_->take();
+        unpacking_.reset();
+        finishUnZip(outcome);
+    });
+}
+
+void ResourceDownloadLayer::finishUnZip(const UnpackOutcome& outcome)
+{
     workUnZipFlag_ = false;
-    if (lastSucceeded)
+    if (outcome.lastSucceeded)
         didFinishDownload(true);
     else
-        workError(unpacked > 0 ? kMessageFileOpenFailed : kMessageFileGetFailed);
+        workError(outcome.unpacked > 0 ? kMessageFileOpenFailed : kMessageFileGetFailed);
 }
 
 void ResourceDownloadLayer::didFinishDownload(bool ok)

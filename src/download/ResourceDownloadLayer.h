@@ -18,6 +18,7 @@
 #include "common/ModalLayer.h"
 #include "download/ResourceDownloadLayerDelegate.h"
 #include "engine/base/RealTimeWork.h"
+#include "engine/base/WorkerPool.h"
 
 class FileDownload;
 
@@ -154,7 +155,16 @@ private:
     // worker still running leaves it unstarted, and update() tries again.
     void startTransfer(const _ZipResourceInfo& info);
 
+    // What the unpack worker found: archives unpacked, whether the last one tried was.
+    struct UnpackOutcome {
+        int unpacked = 0;
+        bool lastSucceeded = false;
+    };
+    void finishUnZip(const UnpackOutcome& outcome);
+
     std::unique_ptr<FileDownload> fileDownload_;
+    // The archives unpacking on a worker, while the screen goes on drawing.
+    std::shared_ptr<eng::BackgroundTask<UnpackOutcome>> unpacking_;
     // Held from the first download to the end of the unpack (or an error).
     std::unique_ptr<eng::RealTimeWork> realTimeWork_;
     bool workUnZipFlag_ = false;

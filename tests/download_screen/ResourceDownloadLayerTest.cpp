@@ -498,4 +498,27 @@ TEST_F(DownloadScreenTest, AnArchiveDamagedOrWrongInsideLeavesNothingAndTheGoodO
     }
 }
 
+TEST_F(DownloadScreenTest, TheUnpackRunsBesideTheFramesNotInOne)
+{
+    ResourceDownloadLayer* screen = openMonday();
+    ASSERT_NE(screen, nullptr);
+    auto* meter = dynamic_cast<MeterSprite*>(screen->getChildByTag(ResourceDownloadLayer::kTagMeter));
+    ASSERT_NE(meter, nullptr);
+    // Workers held from the moment the unpack is asked for: it cannot run.
+    ASSERT_TRUE(runUntil([screen] { return screen->getWorkUnZip(); },
+                         [screen] { eng::WorkerPool::instance().setHeld(screen->getWorkUnZip()); }));
+    eng::WorkerPool::instance().setHeld(true);
+    const float atUnpack = meter->getPercentage();
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_TRUE(screen->getWorkUnZip()) << "unpacked on the main thread";
+    EXPECT_TRUE(delegate_.results.empty());
+    EXPECT_EQ(scene()->getChildByTag(kScreenTag), screen) << "the screen stays while it unpacks";
+    EXPECT_FLOAT_EQ(meter->getPercentage(), atUnpack) << "the meter stays where the transfers left it";
+    eng::WorkerPool::instance().setHeld(false);
+    ASSERT_TRUE(runUntil([this] { return !delegate_.results.empty(); }));
+    EXPECT_EQ(delegate_.results, std::vector<bool>{true});
+    EXPECT_EQ(savedNameCount(), 4);
+    EXPECT_TRUE(fs::exists(writable() + "resource/stage_01_mon/picture_3.png"));
+}
+
 }  // namespace

@@ -17,7 +17,14 @@ namespace swbench {
 // --- WatchingDevice
 
 WatchingDevice::WatchingDevice(SDL_Renderer* renderer, int width, int height)
-    : renderer_(renderer), inner_(renderer, width, height)
+    : renderer_(renderer),
+      owned_(std::make_unique<sw::backends::SdlRenderDevice>(renderer, width, height)),
+      inner_(*owned_)
+{
+}
+
+WatchingDevice::WatchingDevice(SDL_Renderer* renderer, sw::backends::SdlRenderDevice& window)
+    : renderer_(renderer), inner_(window), inWindow_(true)
 {
 }
 
@@ -182,6 +189,21 @@ std::unique_ptr<BenchPlatform> BenchPlatform::create(int width, int height, bool
     return platform;
 }
 
+std::unique_ptr<BenchPlatform> BenchPlatform::createInWindow(int width, int height)
+{
+    std::unique_ptr<BenchPlatform> platform(new BenchPlatform());
+    platform->window_ = sw::backends::SdlWindowPlatform::create(width, height, "Sablewick (bench)");
+    if (!platform->window_) return nullptr;
+    platform->device_ = std::make_unique<WatchingDevice>(platform->window_->renderer(), platform->window_->sdlDevice());
+    return platform;
+}
+
+eng::AudioEngine& BenchPlatform::audio()
+{
+    if (window_) return window_->audio();
+    return sdlAudio_ ? static_cast<eng::AudioEngine&>(*sdlAudio_) : audio_;
+}
+
 BenchPlatform::~BenchPlatform()
 {
     device_.reset();
@@ -205,9 +227,10 @@ BenchSession::~BenchSession()
 
 bool BenchSession::launch(std::string& why)
 {
-    platform_ = BenchPlatform::create(options_.width, options_.height, options_.sdlAudio);
+    platform_ = options_.window ? BenchPlatform::createInWindow(options_.width, options_.height)
+                                : BenchPlatform::create(options_.width, options_.height, options_.sdlAudio);
     if (!platform_) {
-        why = std::string("no offscreen frame: ") + SDL_GetError();
+        why = std::string(options_.window ? "no window: " : "no offscreen frame: ") + SDL_GetError();
         return false;
     }
     platform_->setDrawsEveryFrame(options_.drawsEveryFrame);

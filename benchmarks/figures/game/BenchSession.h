@@ -4,7 +4,9 @@
 // device that counts the draw calls each frame receives, tracks the bytes
 // of live textures and, when asked, keeps the last frame's batches and a
 // twin of every texture so that the same quads can be drawn straight with
-// SDL_RenderGeometry on the same renderer.
+// SDL_RenderGeometry on the same renderer. In a window (SessionOptions::
+// window) the platform is the real SDL window platform, its device watched
+// the same way, its frames shown only when they change, in real time.
 #pragma once
 
 #include <SDL.h>
@@ -24,6 +26,7 @@
 #include "backends/sdl/SdlAudioEngine.h"
 #include "backends/sdl/SdlRenderDevice.h"
 #include "backends/sdl/SdlTextRenderer.h"
+#include "backends/sdl/SdlWindowPlatform.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
 #include "runner/FrameLoop.h"
@@ -36,6 +39,8 @@ namespace swbench {
 class WatchingDevice : public eng::RenderDevice {
 public:
     WatchingDevice(SDL_Renderer* renderer, int width, int height);
+    // Watches a window's own device, whose unchanged frames are not drawn.
+    WatchingDevice(SDL_Renderer* renderer, sw::backends::SdlRenderDevice& window);
     ~WatchingDevice() override;
 
     std::shared_ptr<const eng::ImageDecoder> imageDecoder() const override { return inner_.imageDecoder(); }
@@ -52,6 +57,7 @@ public:
     void endFrame() override;
     bool readFrame(eng::Image& out) override { return inner_.readFrame(out); }
     bool savePng(const eng::Image& image, const std::string& path) override { return inner_.savePng(image, path); }
+    uint64_t textureVersion() const override { return inWindow_ ? inner_.textureVersion() : kUntracked; }
     int frameWidth() const override { return inner_.frameWidth(); }
     int frameHeight() const override { return inner_.frameHeight(); }
 
@@ -88,7 +94,9 @@ private:
     void adoptTwin(eng::TextureId id, SDL_Texture* twin);
 
     SDL_Renderer* renderer_;
-    sw::backends::SdlRenderDevice inner_;
+    std::unique_ptr<sw::backends::SdlRenderDevice> owned_;
+    sw::backends::SdlRenderDevice& inner_;
+    bool inWindow_ = false;
     int drawCalls_ = 0;
     std::unordered_map<eng::TextureId, uint64_t> bytes_;
     uint64_t liveBytes_ = 0, peakBytes_ = 0;
@@ -118,18 +126,29 @@ public:
     // With `sdlAudio`, SDL2_mixer on the driver SDL_AUDIODRIVER names
     // instead of the recording engine.
     static std::unique_ptr<BenchPlatform> create(int width, int height, bool sdlAudio = false);
+    // The SDL window platform on the display (SDL_RENDER_DRIVER picks its
+    // renderer), its device watched; null when no window opens.
+    static std::unique_ptr<BenchPlatform> createInWindow(int width, int height);
     ~BenchPlatform() override;
 
     eng::RenderDevice& renderDevice() override { return *device_; }
     eng::TextRenderer& textRenderer() override { return text_; }
-    eng::AudioEngine& audio() override { return sdlAudio_ ? static_cast<eng::AudioEngine&>(*sdlAudio_) : audio_; }
+    eng::AudioEngine& audio() override;
     // Headless draws on demand; a window (and some figures) every frame.
-    bool drawsEveryFrame() const override { return drawsEveryFrame_; }
+    bool drawsEveryFrame() const override { return window_ || drawsEveryFrame_; }
     void setDrawsEveryFrame(bool draws) { drawsEveryFrame_ = draws; }
-    void pollEvents(eng::InputSink&) override {}
-    double now() const override { return clock_; }
-    void waitForFrame(double) override {}
-    bool isHeadless() const override { return true; }
+    bool takeRepaintRequest() override { return window_ && window_->takeRepaintRequest(); }
+    void pollEvents(eng::InputSink& sink) override
+    {
+        if (window_) window_->pollEvents(sink);
+    }
+    double now() const override { return window_ ? window_->now() : clock_; }
+    void waitForFrame(double seconds) override
+    {
+        if (window_) window_->waitForFrame(seconds);
+    }
+    bool isHeadless() const override { return !window_; }
+    std::string rendererName() const { return window_ ? window_->rendererName() : "software (offscreen)"; }
 
     void advance(double seconds) { clock_ += seconds; }
     WatchingDevice& device() { return *device_; }
@@ -139,6 +158,7 @@ public:
 private:
     BenchPlatform() = default;
 
+    std::unique_ptr<sw::backends::SdlWindowPlatform> window_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<WatchingDevice> device_;
@@ -160,6 +180,7 @@ struct SessionOptions {
     bool keepsTwins = false;
     bool countsOnly = false;  // see WatchingDevice::setCountsOnly
     bool sdlAudio = false;    // see BenchPlatform::create
+    bool window = false;      // see BenchPlatform::createInWindow
 };
 
 // The game launched on a BenchPlatform, played through the runner's own
@@ -174,6 +195,7 @@ public:
     // One script command through the runner's driver.
     bool run(const sw::runner::ScriptCommand& command, std::string& failure);
     void tick() { loop_->tick(); }
+    const sw::runner::FrameTiming& timing() const { return loop_->timing(); }
 
     std::function<void()> onFrame;
     BenchPlatform& platform() { return *platform_; }

@@ -5,6 +5,7 @@
 
 #include "engine/director/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/ParticleSmoke.h"
 #include "game/GameLayer.h"
 #include "game/HelloWorld.h"
 #include "item/ItemLayer.h"
@@ -38,7 +39,22 @@ bool shown(const eng::Node* node)
 {
     return node && node->isVisibleInTree();
 }
+
+std::size_t smokeBelow(const eng::Node* node)
+{
+    if (!node->isVisible()) return 0;
+    std::size_t particles = 0;
+    if (const auto* smoke = dynamic_cast<const eng::ParticleSmoke*>(node)) particles += smoke->getParticleCount();
+    for (const eng::Node* child : node->getChildren()) particles += smokeBelow(child);
+    return particles;
+}
 }  // namespace
+
+std::size_t smokeParticlesShown()
+{
+    const eng::Node* scene = eng::Director::instance().getRunningScene();
+    return scene ? smokeBelow(scene) : 0;
+}
 
 std::string describeScreen()
 {

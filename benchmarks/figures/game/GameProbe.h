@@ -22,6 +22,9 @@ bool isMondayCloseUpOverItemBar();
 // busiest moment.
 int quadsThisFrame();
 
+// Smoke particles drawn in the running scene now (visible emitters only).
+std::size_t smokeParticlesShown();
+
 // The running game layer, once a game scene runs; null before.
 GameLayer* runningGameLayer();
 

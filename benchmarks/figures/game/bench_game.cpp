@@ -23,6 +23,14 @@
 //                  the rows that save holds (one transaction) into a
 //                  database of its own beside the store, in WAL mode with
 //                  synchronous=FULL
+//   window         plays a script in a real window (the display in
+//                  DISPLAY, SDL_RENDER_DRIVER's renderer), in real time:
+//                  every frame's work (input, update, draw and show; wall
+//                  ms), the frames that drew smoke, the main thread's
+//                  waits for pictures, the frames shown, peak resident
+//                  memory and the most texture bytes one frame drew
+//   idle           plays a script in a window, then lets it run untouched
+//                  for --seconds: frames shown and CPU seconds per second
 // Common options: --assets DIR (build/assets/app) --server DIR (the
 // archives' folder) --writable DIR (prepared by the caller: empty, or with
 // the save data a walkthrough starts from) [--seed N] [--weekday N]
@@ -345,6 +353,144 @@ Record memory(const Setup& setup)
     return record;
 }
 
+// --- window
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+std::string jsonList(const std::vector<double>& values)
+{
+    std::string list = "[";
+    for (double value : values) {
+        if (list.size() > 1) list += ',';
+        char number[32];
+        std::snprintf(number, sizeof number, "%.3f", value);
+        list += number;
+    }
+    return list + "]";
+}
+
+Run startInWindow(const Setup& setup, bool needsScript)
+{
+    swbench::SessionOptions options = setup.options;
+    options.window = true;
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return start(setup, needsScript, options);
+}
+
+Record window(const Setup& setup)
+{
+    Record record("window", "ms");
+    Run run = startInWindow(setup, true);
+    if (!run.session) {
+        record.unavailable = run.why;
+        return record;
+    }
+    swbench::BenchSession& session = *run.session;
+    std::vector<double> smoke, smokeParticles;
+    // Each frame over 50 ms: its time, the main thread's picture waits in it, the screen.
+    std::string longFrames = "[";
+    double waitedBefore = 0;
+    long framesSeen = 0;
+    double peakSeenMb = 0;
+    std::string peakScreen;
+    session.onFrame = [&] {
+        const double ms = session.timing().lastFrameWorkSeconds * 1000;
+        record.ours.push_back(ms);
+        const eng::PictureWaits& waits = eng::TextureCache::instance().pictureWaits();
+        double waited = 0;
+        for (double seconds : waits.seconds) waited += seconds;
+        if (ms > 50) {
+            char entry[64];
+            std::snprintf(entry, sizeof entry, "%s[%.1f,%.1f,", longFrames.size() > 1 ? "," : "", ms,
+                          (waited - waitedBefore) * 1000);
+            longFrames += entry + swbench::jsonString(swbench::describeScreen()) + "]";
+        }
+        waitedBefore = waited;
+        // Where the resident memory peaks (read every 15 frames).
+        if (++framesSeen % 15 == 0) {
+            long pages = 0, resident = 0;
+            if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+                std::fclose(statm);
+            }
+            const double mb = static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+            if (mb > peakSeenMb) {
+                peakSeenMb = mb;
+                peakScreen = swbench::describeScreen() + " at " + std::to_string(session.platform().now()) + " s";
+            }
+        }
+        if (const std::size_t particles = swbench::smokeParticlesShown()) {
+            smoke.push_back(ms);
+            smokeParticles.push_back(static_cast<double>(particles));
+        }
+    };
+    const double wallStart = swbench::wallMs();
+    std::string failure;
+    if (!play(session, run.script, failure)) {
+        record.unavailable = setup.script + " failed in the window: " + failure;
+        record.ours.clear();
+        return record;
+    }
+    const double seconds = (swbench::wallMs() - wallStart) / 1000;
+    const eng::PictureWaits& waits = eng::TextureCache::instance().pictureWaits();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const char* kinds[] = {"decodedAgain", "neverQueued", "runHere", "waitedForWorker"};
+    std::string byKind = "{";
+    for (int kind = 0; kind < eng::PictureWaits::kKinds; ++kind) {
+        if (kind) byKind += ',';
+        byKind += std::string("\"") + kinds[kind] + "\":{\"count\":" + std::to_string(waits.count[kind]) +
+                  ",\"ms\":" + std::to_string(waits.seconds[kind] * 1000) + "}";
+    }
+    record.details.push_back({"seconds", std::to_string(seconds)});
+    record.details.push_back({"shownFrames", std::to_string(eng::Director::instance().getShownFrameCount())});
+    record.details.push_back({"smokeMs", jsonList(smoke)});
+    record.details.push_back({"longFrames", longFrames + "]"});
+    record.details.push_back({"peakScreen", swbench::jsonString(peakScreen)});
+    record.details.push_back({"heldFrames", std::to_string(eng::Director::instance().getHeldFrameCount())});
+    record.details.push_back({"smokeParticles", jsonList(smokeParticles)});
+    record.details.push_back({"pictureWaitsOverAFrame", std::to_string(waits.overAFrame)});
+    record.details.push_back({"longestPictureWaitMs", std::to_string(waits.longestSeconds * 1000)});
+    record.details.push_back({"pictureWaits", byKind + "}"});
+    record.details.push_back({"peakResidentBytes", std::to_string(static_cast<uint64_t>(usage.ru_maxrss) * 1024)});
+    record.details.push_back(
+        {"busiestFrameTextureBytes", std::to_string(session.platform().device().busiestFrameTextureBytes())});
+    record.details.push_back({"renderer", swbench::jsonString(session.platform().rendererName())});
+    return record;
+}
+
+Record idle(const Setup& setup, int seconds)
+{
+    Record record("idle", "frames/s");
+    Run run = startInWindow(setup, true);
+    if (!run.session) {
+        record.unavailable = run.why;
+        return record;
+    }
+    std::string failure;
+    if (!play(*run.session, run.script, failure)) {
+        record.unavailable = setup.script + " failed in the window: " + failure;
+        return record;
+    }
+    eng::Director& director = eng::Director::instance();
+    const uint64_t shownBefore = director.getShownFrameCount();
+    const uint64_t framesBefore = director.getFrameCount();
+    const double cpuBefore = processCpuSeconds();
+    const double wallBefore = swbench::wallMs();
+    while (swbench::wallMs() - wallBefore < seconds * 1000.0) run.session->tick();
+    const double wall = (swbench::wallMs() - wallBefore) / 1000;
+    record.ours = {(director.getShownFrameCount() - shownBefore) / wall};
+    record.details.push_back({"cpuPerSecond", std::to_string((processCpuSeconds() - cpuBefore) / wall)});
+    record.details.push_back({"framesPerSecond", std::to_string((director.getFrameCount() - framesBefore) / wall)});
+    record.note = swbench::describeScreen();
+    return record;
+}
+
 // --- save
 
 // A launched Monday game scene holding three items, ready to save; null
@@ -539,8 +685,12 @@ int main(int argc, char** argv)
     else if (mode == "memory") swbench::emit(memory(setup));
     else if (mode == "save") swbench::emit(save(setup, args.number("repeats", 101)));
     else if (mode == "save-wal") swbench::emit(saveAgainstWal(setup, args.number("repeats", 101)));
+    else if (mode == "window") swbench::emit(window(setup));
+    else if (mode == "idle") swbench::emit(idle(setup, args.number("seconds", 5)));
     else {
-        std::fprintf(stderr, "usage: bench_game startup|screens|frame-scan|frame-measure|memory|save|save-wal [options]\n");
+        std::fprintf(stderr,
+                     "usage: bench_game startup|screens|frame-scan|frame-measure|memory|save|save-wal|window|idle "
+                     "[options]\n");
         return 2;
     }
     // The figures are out; the game's teardown is not measured.
