@@ -95,6 +95,17 @@ def read_save(database):
     return dict(line.split("\t", 1) for line in result.stdout.splitlines() if line)
 
 
+def writing(database):
+    """True while another connection holds the save's write lock: stopped
+    there, the game may have put a commit on disk (in WAL mode, the commit
+    frame) that no reader sees yet, though the next open will."""
+    if not os.path.exists(database):
+        return False
+    result = subprocess.run(["sqlite3", database, "PRAGMA busy_timeout = 0", "BEGIN IMMEDIATE", "ROLLBACK"],
+                            capture_output=True, text=True, timeout=60)
+    return result.returncode != 0 and "locked" in result.stderr
+
+
 def integrity(database):
     if not os.path.exists(database):
         return "ok"
@@ -216,7 +227,7 @@ class Storm:
             if process.poll() is not None:
                 return None
             os.kill(process.pid, signal.SIGSTOP)
-            save = read_save(database)
+            save = None if writing(database) else read_save(database)
             if save is not None:
                 return save
             # Stopped inside a commit: let it finish and look again.
