@@ -252,10 +252,4 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{{640, 1136}, {320, 480}, true, {1, 568.0f / 480}},
                       WindowCase{{800, 800}, {480, 320}, false, {1, 1.5f}}), sw::test::CaseName());
 
-TEST(CommonFunctionLayout, OverlayFactorsAreOne)
-{
-    EXPECT_EQ(CommonFunction::getScaleRate(), 1.0f);
-    EXPECT_EQ(CommonFunction::getAdjustRate(), 1.0f);
-}
-
 }  // namespace

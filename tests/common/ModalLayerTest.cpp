@@ -57,17 +57,44 @@ protected:
     CountingLayer* arrows_ = nullptr;
 };
 
-TEST_F(ModalLayerTest, PrioritiesFollowTheFactory)
+// The standard overlay sits over the item bar (-140) and under the game's
+// pause button (-142); a result overlay opens above both, whatever the order
+// they were added in, and each overlay's menu sits just above it.
+TEST_F(ModalLayerTest, OverlaysSitBetweenTheGamesHandlersByTheirPriority)
 {
+    int pausePresses = 0;
+    addButtonMenu(scene(), -142, &pausePresses)->setPosition(280, 440);
     ModalLayer* standard = ModalLayer::create();
+    RecordingReceiver onStandard;
+    standard->setTouchReceiver(&onStandard);
+    int standardPresses = 0;
+    addButtonMenu(standard, standard->getModalLayerMenuPriority(), &standardPresses)->setPosition(200, 300);
+    scene()->addChild(standard);
+    CountingLayer* itemBar = CountingLayer::create(-140);
+    scene()->addChild(itemBar);  // added later, still under the overlay
+
+    tap({280, 440});
+    tap({200, 300});
+    tap({50, 50});
+    EXPECT_EQ(pausePresses, 1);
+    EXPECT_EQ(standardPresses, 1);
+    EXPECT_EQ(onStandard.calls, (std::vector<std::string>{"began 50,50", "end"}));
+    EXPECT_EQ(itemBar->began, 0);
+
     ModalLayer* result = ModalLayer::create(-143);
-    ASSERT_NE(standard, nullptr);
-    ASSERT_NE(result, nullptr);
-    EXPECT_EQ(standard->getModalLayerPriority(), -141);
-    EXPECT_EQ(standard->getModalLayerMenuPriority(), -142);
-    EXPECT_EQ(result->getModalLayerPriority(), -143);
-    EXPECT_EQ(result->getModalLayerMenuPriority(), -144);
-    EXPECT_EQ(result->getTouchReceiver(), nullptr);
+    RecordingReceiver onResult;
+    result->setTouchReceiver(&onResult);
+    int resultPresses = 0;
+    addButtonMenu(result, result->getModalLayerMenuPriority(), &resultPresses)->setPosition(100, 100);
+    scene()->addChild(result, -1);
+    tap({100, 100});
+    tap({280, 440});
+    tap({200, 300});
+    EXPECT_EQ(resultPresses, 1);
+    EXPECT_EQ(pausePresses, 1);
+    EXPECT_EQ(standardPresses, 1);
+    EXPECT_EQ(onResult.calls, (std::vector<std::string>{"began 280,440", "end", "began 200,300", "end"}));
+    EXPECT_EQ(onStandard.calls.size(), 2u);
 }
 
 TEST_F(ModalLayerTest, OverlaySwallowsEveryTouchWithOrWithoutAReceiver)

@@ -322,20 +322,16 @@ TEST_F(SoundTest, CopiesKeepClassFieldsAndDuration)
     EXPECT_FALSE(reversed->isLoop());
 }
 
-TEST_F(SoundTest, FactoryDefaults)
+TEST_F(SoundTest, EffectsFadeInRunsBetweenTheVolumesItIsGiven)
 {
-    FadeOutBgmAction* plain = FadeOutBgmAction::create(2.0f);
-    EXPECT_FALSE(plain->isStop());
-    EXPECT_EQ(plain->getVolumeFrom(), 1.0f);
-    EXPECT_EQ(plain->getVolumeTo(), 0.0f);
-    EXPECT_EQ(plain->getDuration(), 2.0f);
-    FadeOutSeAction* stopping = FadeOutSeAction::create(1.0f, true);
-    EXPECT_TRUE(stopping->isStop());
-    EXPECT_EQ(stopping->getVolumeFrom(), 1.0f);
-    EXPECT_EQ(stopping->getVolumeTo(), 0.0f);
-    FadeInSeAction* ranged = FadeInSeAction::create(1.0f, 0.2f, 0.6f);
-    EXPECT_EQ(ranged->getVolumeFrom(), 0.2f);
-    EXPECT_EQ(ranged->getVolumeTo(), 0.6f);
+    node_->runAction(FadeInSeAction::create(1.0f, 0.2f, 0.6f));
+    frame(0.0f);
+    EXPECT_FLOAT_EQ(audio().getEffectsVolume(), 0.2f);
+    frame(0.5f);
+    EXPECT_FLOAT_EQ(audio().getEffectsVolume(), 0.4f);
+    frame(0.5f);
+    EXPECT_FLOAT_EQ(audio().getEffectsVolume(), 0.6f);
+    EXPECT_EQ(node_->numberOfRunningActions(), 0u);
 }
 
 }  // namespace

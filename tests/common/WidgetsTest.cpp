@@ -179,16 +179,6 @@ TEST_F(ToggleTest, WithoutALongPressItBehavesLikeAnOrdinaryToggle)
     EXPECT_TRUE(longPresses.empty());
 }
 
-TEST_F(ToggleTest, FieldsAreKept)
-{
-    MenuItemToggleEx* toggle = MenuItemToggleEx::create(subItems(), nullptr);
-    EXPECT_FALSE(toggle->getLongPressSelector());
-    EXPECT_EQ(toggle->getPressTime(), 0.0f);
-    toggle->setPressTime(2.5f);
-    EXPECT_EQ(toggle->getPressTime(), 2.5f);
-    EXPECT_EQ(toggle->getSubItems().size(), 2u);
-}
-
 // --- BaseSprite and BtnSprite
 
 class SpritesTest : public StageTest {

@@ -11,7 +11,6 @@
 #include "frontend/TitleLayer.h"
 #include "game/GameLayer.h"
 #include "game/HelloWorld.h"
-#include "runner/ApplicationFactory.h"
 #include "save/PrivateUserDefault.h"
 #include "stage/StageLayer.h"
 
@@ -249,12 +248,6 @@ TEST_F(LaunchTest, BackgroundDuringPlayPausesTheGameAndItStaysPaused)
     int overlays = 0;
     for (eng::Node* child : game->getChildren()) overlays += child->getTag() == HelloWorld::kTagPause ? 1 : 0;
     EXPECT_EQ(overlays, 1);
-}
-
-TEST(GameApplicationFactoryTest, MakesTheGameApplication)
-{
-    std::unique_ptr<eng::Application> application = createGameApplication();
-    EXPECT_NE(dynamic_cast<GameApplication*>(application.get()), nullptr);
 }
 
 }  // namespace

@@ -411,6 +411,20 @@ TEST_F(StageSelectTest, ButtonsLeadToCharactersGalleryAndTitle)
     }
 }
 
+TEST_F(StageSelectTest, TheTitleIsDrawnAtItsPicturesOwnSizeAboveTheList)
+{
+    StageSelectLayer* select = showStageSelect();
+    eng::Node* title = nullptr;
+    for (eng::Node* child : select->getChildren())
+        if (child->getPictureName() == "main_select_title.png") title = child;
+    ASSERT_NE(title, nullptr);
+    const eng::Rect box = title->boundingBox();
+    EXPECT_GT(box.size.width, 0);
+    EXPECT_FLOAT_EQ(box.size.width, title->getContentSize().width);
+    EXPECT_FLOAT_EQ(box.size.height, title->getContentSize().height);
+    EXPECT_GE(box.minY(), select->getMainMenu()->boundingBox().maxY() - 1e-3f);
+}
+
 TEST_F(StageSelectTest, ButtonsSitBetweenTheListAndTheAdBand)
 {
     StageSelectLayer* select = showStageSelect();

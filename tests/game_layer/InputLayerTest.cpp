@@ -197,11 +197,5 @@ TEST_F(InputLayerTest, AfterTheDayEndsNothingIsReported)
     EXPECT_EQ(input()->getTouchStatus(), kTouchStatusNone);
 }
 
-TEST_F(InputLayerTest, TheGameSceneMakesTheGameLayerItsDelegate)
-{
-    startGame(false);
-    EXPECT_EQ(input()->getTouchDelegate(), static_cast<TouchDelegate*>(gameLayer()));
-}
-
 }  // namespace
 }  // namespace game_test

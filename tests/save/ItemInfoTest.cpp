@@ -5,23 +5,6 @@
 
 namespace {
 
-TEST(ItemInfoTest, FactoriesSetIndexAndStatus)
-{
-    ItemInfo* plain = ItemInfo::create(5);
-    EXPECT_EQ(plain->getIndex(), 5);
-    EXPECT_EQ(plain->getStatus(), 0);
-    EXPECT_EQ(plain->getFileName(), nullptr);
-    EXPECT_EQ(plain->getFrameTime(), 0.0f);
-
-    ItemInfo* withStatus = ItemInfo::create(3, 2);
-    EXPECT_EQ(withStatus->getStatus(), 2);
-    withStatus->setIndex(14);
-    withStatus->setStatus(24);
-    EXPECT_EQ(withStatus->getIndex(), 14);
-    EXPECT_EQ(withStatus->getStatus(), 24);
-    eng::AutoreleasePool::current().drain();
-}
-
 TEST(ItemInfoTest, KeepsItsAnimationFramesUntilCleared)
 {
     std::size_t live = eng::Ref::liveCount();

@@ -89,15 +89,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PointCase{"TheStartingRow", {32, 163}, -1}, PointCase{"RightOfTheWindow", {320.5, 250}, -1}),
     sw::test::CaseName());
 
-TEST(ShoeRackTest, ScansTheShoesInTheOrderOfTheSolution)
-{
-    const int expected[] = {136, 141, 137, 139, 138, 140};
-    for (int place = 0; place < ShoeRack::kPlaces; ++place) {
-        EXPECT_EQ(ShoeRack::kShoeTags[static_cast<std::size_t>(place)], expected[place]);
-        EXPECT_EQ(ShoeRack::solutionShoe(place), expected[place]);
-    }
-}
-
 struct MarginCase {
     const char* name;
     eng::Point at;

@@ -171,6 +171,16 @@ TEST_F(ThursdayShoeTest, ASortedRackTakesNoDragWhileItsLineIsOnTheWay)
     EXPECT_TRUE(hasEvent(S::kEventShoesSorted));
 }
 
+TEST_F(ThursdayShoeTest, TheRackIsSortedByTheShoesInTheirOrderLeftToRight)
+{
+    ASSERT_TRUE(openRack({S::kEventCoverOpened}));
+    const int order[ShoeRack::kPlaces] = {136, 141, 137, 139, 138, 140};
+    for (int place = 0; place < ShoeRack::kPlaces; ++place) dragShoe(order[place], rack().point(place));
+    EXPECT_EQ(effectStarts("SE_Tsumiki.mp3"), 1);
+    play(0.6f);
+    EXPECT_EQ(lastTalk(), 4031);
+}
+
 TEST_F(ThursdayShoeTest, FiveOfSixInPlaceIsNotSorted)
 {
     ASSERT_TRUE(openRack({S::kEventCoverOpened}));
