@@ -11,7 +11,7 @@
 #include "frontend/TitleLayer.h"
 #include "game/GameLayer.h"
 #include "game/HelloWorld.h"
-#include "runner/ApplicationFactory.h"
+#include "desktop/GameApplicationFactory.h"
 #include "save/PrivateUserDefault.h"
 #include "stage/StageLayer.h"
 
