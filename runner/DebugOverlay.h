@@ -14,7 +14,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/RenderDevice.h"
 #include "runner/BitmapFont.h"
-#include "runner/FrameLoop.h"
+#include "engine/host/FrameLoop.h"
 
 namespace eng {
 class Node;
@@ -39,7 +39,7 @@ std::vector<TouchTarget> touchTargets(eng::Node* scene);
 
 class DebugOverlay {
 public:
-    void setTiming(const FrameTiming* timing) { timing_ = timing; }
+    void setTiming(const eng::FrameTiming* timing) { timing_ = timing; }
     // The statistics follow the director's display-stats switch.
     void toggleFrameStats();
     void toggleTouchTargets() { touchTargets_ = !touchTargets_; }
@@ -59,7 +59,7 @@ public:
 private:
     void drawNote(QuadBatch& batch, float frameWidth) const;
 
-    const FrameTiming* timing_ = nullptr;
+    const eng::FrameTiming* timing_ = nullptr;
     bool touchTargets_ = false;
     std::string rendererName_;
     std::string note_;

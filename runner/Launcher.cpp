@@ -10,15 +10,11 @@
 
 #include "app/LaunchSettings.h"
 #include "engine/base/Log.h"
-#include "engine/base/Ref.h"
-#include "engine/director/Director.h"
-#include "engine/platform/AudioEngine.h"
+#include "engine/host/Host.h"
 #include "engine/storage/FileUtils.h"
 #include "runner/Backend.h"
 #include "runner/DebugOverlay.h"
 #include "runner/FrameCapture.h"
-#include "runner/FrameLoop.h"
-#include "runner/InputRouter.h"
 #include "runner/Invariants.h"
 #include "runner/Recorder.h"
 #include "runner/Script.h"
@@ -132,52 +128,34 @@ public:
     GameSession(Backend backend, const Options& options, uint64_t seed)
         : backend_(std::move(backend)),
           platform_(*backend_.platform, overlay_),
-          loop_(platform_, input_, backend_.advanceClock),
-          random_(seed)
+          random_(seed),
+          host_(&platform_, {static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight)},
+                backend_.advanceClock)
     {
-        overlay_.setTiming(&loop_.timing());
+        overlay_.setTiming(&host_.loop().timing());
         overlay_.setRendererName(backend_.rendererName);
-        eng::Director& director = eng::Director::instance();
-        director.resume();
-        director.startAnimation();
-        director.setPlatform(&platform_);
-        director.setFrameSize({static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight)});
-        eng::setAudioEngine(&platform_.audio());
         if (!options.recordPath.empty()) {
-            recorder_ = std::make_unique<Recorder>([this] { return loop_.frames(); });
-            input_.setListener(recorder_.get());
-            loop_.setFixedStep(true);
+            recorder_ = std::make_unique<Recorder>([this] { return host_.loop().frames(); });
+            host_.input().setListener(recorder_.get());
+            host_.loop().setFixedStep(true);
         }
-        input_.setDebugKeyHandler([this](eng::DebugKey key) { debugKey(key); });
+        host_.input().setDebugKeyHandler([this](eng::DebugKey key) { debugKey(key); });
         if (options.explore) watchInvariants();
-    }
-
-    ~GameSession()
-    {
-        eng::Director& director = eng::Director::instance();
-        director.end();
-        application_.reset();
-        eng::AutoreleasePool::current().drain();
-        eng::setAudioEngine(nullptr);
-        director.setPlatform(nullptr);
-        director.setDisplayStats(false);
-        director.resume();
-        director.startAnimation();
     }
 
     bool launch(const ApplicationMaker& makeApplication, std::ostream& err)
     {
-        application_ = makeApplication ? makeApplication() : nullptr;
-        if (!application_) {
-            err << "sablewick: no application to run\n";
-            return false;
+        switch (host_.launch(makeApplication ? makeApplication() : nullptr)) {
+            case eng::Host::Launch::Launched:
+                return true;
+            case eng::Host::Launch::NoApplication:
+                err << "sablewick: no application to run\n";
+                return false;
+            case eng::Host::Launch::NotFinished:
+                err << "sablewick: the application did not finish launching\n";
+                return false;
         }
-        input_.setApplication(application_.get());
-        if (!application_->applicationDidFinishLaunching()) {
-            err << "sablewick: the application did not finish launching\n";
-            return false;
-        }
-        return true;
+        return false;
     }
 
     // The first invariant that broke under --explore, "" while none has.
@@ -187,7 +165,7 @@ public:
     // False when a command failed; `failure` says which.
     bool play(const Script& script, const std::string& outputDir, std::string& failure)
     {
-        ScriptDriver driver(loop_, input_, random_, outputDir);
+        ScriptDriver driver(host_.loop(), host_.input(), random_, outputDir);
         if (exploring_) driver.explore();
         const bool ok = driver.run(script, failure);
         quitCommanded_ = driver.quitCommanded();
@@ -198,8 +176,8 @@ public:
     // A window plays on until it is closed or the script said quit.
     void playInWindow()
     {
-        if (quitCommanded_ || loop_.isHeadless()) return;
-        while (!loop_.quitRequested()) loop_.tick();
+        if (quitCommanded_ || host_.loop().isHeadless()) return;
+        host_.runUntilQuit();
     }
 
     bool saveRecording(const std::string& path) const { return !recorder_ || recorder_->save(path); }
@@ -232,11 +210,11 @@ private:
                 if (!brokenNames_.insert(why.substr(0, why.find(':'))).second) continue;
                 if (broken_.empty()) broken_ = why;
                 ENG_LOGE("Invariant", "%s (frame %llu)", why.c_str(),
-                         static_cast<unsigned long long>(loop_.frames()));
+                         static_cast<unsigned long long>(host_.loop().frames()));
             }
         };
-        loop_.setAfterFrame([note](double seconds) { note(frameFailures(seconds)); });
-        input_.setTouchDownObserver([note](eng::Vec2 point) { note(touchFailures(point)); });
+        host_.loop().setAfterFrame([note](double seconds) { note(frameFailures(seconds)); });
+        host_.input().setTouchDownObserver([note](eng::Vec2 point) { note(touchFailures(point)); });
     }
 
     // Into <writable dir>/screenshots/, said in the log and on screen.
@@ -259,16 +237,15 @@ private:
     Backend backend_;
     DebugOverlay overlay_;
     OverlayPlatform platform_;
-    InputRouter input_;
     bool exploring_ = false;
     std::string broken_;
     std::set<std::string> brokenNames_;
-    FrameLoop loop_;
     std::mt19937_64 random_;
     std::unique_ptr<Recorder> recorder_;
-    std::unique_ptr<eng::Application> application_;
     bool quitCommanded_ = false;
     std::vector<std::string> screenshots_;
+    // Last, so that its teardown runs first, while everything above still stands.
+    eng::Host host_;
 };
 
 // Restores standard error and every tag for the log when the run ends.

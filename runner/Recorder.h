@@ -9,11 +9,11 @@
 #include <map>
 #include <string>
 
-#include "runner/InputRouter.h"
+#include "engine/host/InputRouter.h"
 
 namespace sw::runner {
 
-class Recorder : public PlayerEventListener {
+class Recorder : public eng::PlayerEventListener {
 public:
     // `frame` tells how many frames have run so far.
     explicit Recorder(std::function<uint64_t()> frame);

@@ -62,7 +62,7 @@ eng::Vec2 worldCentre(const eng::Node& node)
     return {box.midX(), box.midY()};
 }
 
-ScriptDriver::ScriptDriver(FrameLoop& loop, InputRouter& input, std::mt19937_64& random, std::string outputDir)
+ScriptDriver::ScriptDriver(eng::FrameLoop& loop, eng::InputRouter& input, std::mt19937_64& random, std::string outputDir)
     : loop_(loop), input_(input), random_(random), outputDir_(std::move(outputDir))
 {
     // Headless the wall clock stands still between `clock` commands, so a

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/FrameLoop.h"
+#include "engine/host/FrameLoop.h"
 #include "runner/Script.h"
 
 namespace sw::runner {
@@ -20,7 +20,7 @@ class ScriptDriver {
 public:
     // Relative screenshot and dump files are written under `outputDir`
     // ("" for the working directory). `random` drives `monkey`.
-    ScriptDriver(FrameLoop& loop, InputRouter& input, std::mt19937_64& random, std::string outputDir = "");
+    ScriptDriver(eng::FrameLoop& loop, eng::InputRouter& input, std::mt19937_64& random, std::string outputDir = "");
 
     // False on the first failing command, with `failure` as
     // "line N: COMMAND: why".
@@ -52,8 +52,8 @@ private:
     bool monkey(int count, std::string& why);
     std::string outputPath(const std::string& file) const;
 
-    FrameLoop& loop_;
-    InputRouter& input_;
+    eng::FrameLoop& loop_;
+    eng::InputRouter& input_;
     std::mt19937_64& random_;
     std::string outputDir_;
     bool quitCommanded_ = false;

@@ -6,7 +6,7 @@ followed by a relaunch and continue), and judges the run by invariants, not
 by the walkthrough's expects (the extra input may rightly change the day):
 
 - the game's own, checked after every frame and touch-down by the game
-  binary under --explore (runner/GameInvariants.cpp): at most one close-up
+  binary under --explore (desktop/GameInvariants.cpp): at most one close-up
   and one dialogue window, no tap reaching the stage under its curtain, an
   item never saved both in the item box and in the world, no save in
   progress under a day's result, never 30 s of game time with no way

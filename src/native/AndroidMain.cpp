@@ -2,8 +2,9 @@
 // and calls SDL_main on its own thread once the surface exists; SDL_main
 // returns when the activity finishes. Every seam is decided by the Android
 // row of the platform table (engine/platform/PlatformProfile). This file
-// wires the SDL backend to the game, as the desktop launcher does, and is
-// therefore built only into libsablewick.so, not into the game library.
+// wires the SDL backend to the game on the engine's host, as the desktop
+// launcher does, and is therefore built only into libsablewick.so, not into
+// the game library.
 //
 // SDLActivity.getArguments() (none in the app) may pass "--package DIR/",
 // where the packaged assets are read from (default: the APK's assets/), and
@@ -17,12 +18,8 @@
 #include "app/GameApplication.h"
 #include "backends/sdl/SdlDevicePlatform.h"
 #include "engine/base/Log.h"
-#include "engine/base/Ref.h"
-#include "engine/director/Director.h"
-#include "engine/platform/AudioEngine.h"
+#include "engine/host/Host.h"
 #include "engine/storage/FileUtils.h"
-#include "runner/FrameLoop.h"
-#include "runner/InputRouter.h"
 
 namespace {
 
@@ -54,32 +51,14 @@ bool runGame(const eng::PlatformProfile& profile)
 {
     auto platform = sw::backends::SdlDevicePlatform::create(profile, 0, 0);
     if (!platform) return false;
-    sw::runner::InputRouter input;
-    sw::runner::FrameLoop loop(*platform, input, {});
-
-    // Android may call SDL_main again in the same process: the director
-    // starts running whatever the last run left.
-    eng::Director& director = eng::Director::instance();
-    director.resume();
-    director.startAnimation();
-    director.setPlatform(platform.get());
-    director.setFrameSize({static_cast<float>(platform->frameWidth()), static_cast<float>(platform->frameHeight())});
-    eng::setAudioEngine(&platform->audio());
-    auto application = std::make_unique<GameApplication>();
-    input.setApplication(application.get());
-    const bool launched = application->applicationDidFinishLaunching();
-    if (launched) {
-        while (!loop.quitRequested()) loop.tick();
-    } else {
+    eng::Host host(platform.get(),
+                   {static_cast<float>(platform->frameWidth()), static_cast<float>(platform->frameHeight())});
+    if (host.launch(std::make_unique<GameApplication>()) != eng::Host::Launch::Launched) {
         ENG_LOGE(kTag, "the game did not finish launching");
+        return false;
     }
-    director.end();
-    input.setApplication(nullptr);
-    application.reset();
-    eng::AutoreleasePool::current().drain();
-    eng::setAudioEngine(nullptr);
-    director.setPlatform(nullptr);
-    return launched;
+    host.runUntilQuit();
+    return true;
 }
 
 }  // namespace

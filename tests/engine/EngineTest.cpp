@@ -40,13 +40,10 @@ int LogLines::countStartingWith(const std::string& prefix) const
 
 void EngineTest::SetUp()
 {
+    host_.emplace(nullptr, eng::Size{640, 960});
     eng::Director& director = eng::Director::instance();
-    director.setPlatform(nullptr);
-    director.setFrameSize({640, 960});
     director.setDesignResolutionSize(320, 480, eng::ResolutionPolicy::FixedWidth);
     director.setContentScaleFactor(2);
-    director.resume();
-    director.startAnimation();
     director.getTouchDispatcher().setDispatchEvents(true);
     eng::FileUtils::instance().setSearchPaths({});
     eng::Pictures::resetMissingLog();
@@ -55,9 +52,8 @@ void EngineTest::SetUp()
 
 void EngineTest::TearDown()
 {
+    host_.reset();
     eng::Director& director = eng::Director::instance();
-    director.end();
-    director.resume();
     EXPECT_EQ(eng::Ref::liveCount(), liveAtStart_) << "engine objects left after Director::end()";
     EXPECT_EQ(director.getTouchDispatcher().handlerCount(), 0u);
 }

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/host/Host.h"
 #include "engine/scene/Layer.h"
 
 namespace enginetest {
@@ -52,6 +54,9 @@ protected:
     int framesUntil(const std::function<bool()>& done, float dt, int limit = 1000);
 
     std::size_t liveAtStart_ = 0;
+
+private:
+    std::optional<eng::Host> host_;
 };
 
 // EngineTest with a scene running from the start, for what runs on nodes.

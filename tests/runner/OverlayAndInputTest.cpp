@@ -7,7 +7,7 @@
 #include "engine/storage/FileUtils.h"
 #include "runner/DebugOverlay.h"
 #include "runner/FrameCapture.h"
-#include "runner/InputRouter.h"
+#include "engine/host/InputRouter.h"
 #include "support/HeadlessFixture.h"
 
 namespace runnertest {
@@ -29,7 +29,7 @@ protected:
 
 TEST_F(SceneTest, WindowPixelsBecomePointsFromTheBottomLeft)
 {
-    using sw::runner::InputRouter;
+    using eng::InputRouter;
     EXPECT_EQ(InputRouter::pixelToPoint({0, 0}), eng::Vec2(0, 480));
     EXPECT_EQ(InputRouter::pixelToPoint({640, 960}), eng::Vec2(320, 0));
     EXPECT_EQ(InputRouter::pixelToPoint({200, 760}), eng::Vec2(100, 100));

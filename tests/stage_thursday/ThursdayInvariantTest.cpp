@@ -8,7 +8,7 @@
 
 #include "engine/director/Director.h"
 #include "runner/DebugOverlay.h"
-#include "runner/GameInvariants.h"
+#include "desktop/GameInvariants.h"
 #include "runner/Invariants.h"
 #include "save/PrivateUserDefault.h"
 #include "stage_thursday/ThursdayFixture.h"

@@ -1,7 +1,6 @@
 #include "support/HeadlessFixture.h"
 
 #include "engine/director/Director.h"
-#include "engine/platform/AudioEngine.h"
 
 namespace swtest {
 
@@ -9,21 +8,15 @@ void HeadlessFixture::SetUp()
 {
     platform_ = sw::backends::HeadlessPlatform::create(640, 960);
     ASSERT_TRUE(platform_) << "no offscreen frame";
+    host_ = std::make_unique<eng::Host>(platform_.get(), eng::Size{640, 960});
     eng::Director& director = eng::Director::instance();
-    director.setPlatform(platform_.get());
-    director.setFrameSize({640, 960});
     director.setDesignResolutionSize(320, 480, eng::ResolutionPolicy::FixedWidth);
     director.setContentScaleFactor(2);
-    director.resume();
-    director.startAnimation();
-    eng::setAudioEngine(&platform_->audio());
 }
 
 void HeadlessFixture::TearDown()
 {
-    eng::Director::instance().end();
-    eng::setAudioEngine(nullptr);
-    eng::Director::instance().setPlatform(nullptr);
+    host_.reset();
     platform_.reset();
 }
 

@@ -1,8 +1,9 @@
 // A GoogleTest fixture base for tests that need the engine on a platform:
 // a fresh 640x960 HeadlessPlatform in the director (design size 320x480,
 // fixed width, content scale 2, so a point is two frame pixels) and its
-// recording audio engine installed as the engine's audio. TearDown ends the
-// director (scene gone, caches purged) and uninstalls both.
+// recording audio engine installed as the engine's audio, by the engine's
+// host. TearDown ends the director (scene gone, caches purged) and
+// uninstalls both.
 //
 //   class MyTest : public swtest::HeadlessFixture {};
 //   TEST_F(MyTest, Draws) { ...; eng::Image frame = renderFrame(); ... }
@@ -16,6 +17,7 @@
 
 #include "backends/headless/HeadlessPlatform.h"
 #include "engine/base/Geometry.h"
+#include "engine/host/Host.h"
 #include "engine/platform/RenderDevice.h"
 
 namespace swtest {
@@ -37,6 +39,7 @@ protected:
 
 private:
     std::unique_ptr<sw::backends::HeadlessPlatform> platform_;
+    std::unique_ptr<eng::Host> host_;
 };
 
 }  // namespace swtest

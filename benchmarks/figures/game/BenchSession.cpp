@@ -5,11 +5,8 @@
 #include <algorithm>
 
 #include "app/LaunchSettings.h"
-#include "engine/base/Ref.h"
-#include "engine/director/Director.h"
-#include "engine/platform/AudioEngine.h"
 #include "engine/storage/FileUtils.h"
-#include "runner/ApplicationFactory.h"
+#include "desktop/GameApplicationFactory.h"
 #include "runner/ScriptDriver.h"
 
 namespace swbench {
@@ -215,15 +212,7 @@ BenchPlatform::~BenchPlatform()
 
 BenchSession::BenchSession(const SessionOptions& options) : options_(options), random_(options.seed) {}
 
-BenchSession::~BenchSession()
-{
-    eng::Director& director = eng::Director::instance();
-    director.end();
-    application_.reset();
-    eng::AutoreleasePool::current().drain();
-    eng::setAudioEngine(nullptr);
-    director.setPlatform(nullptr);
-}
+BenchSession::~BenchSession() = default;
 
 bool BenchSession::launch(std::string& why)
 {
@@ -236,11 +225,6 @@ bool BenchSession::launch(std::string& why)
     platform_->setDrawsEveryFrame(options_.drawsEveryFrame);
     platform_->device().setKeepsTwins(options_.keepsTwins);
     platform_->device().setCountsOnly(options_.countsOnly);
-    BenchPlatform* platform = platform_.get();
-    loop_ = std::make_unique<sw::runner::FrameLoop>(*platform_, input_, [this, platform](double seconds) {
-        platform->advance(seconds);
-        if (onFrame) onFrame();
-    });
 
     srand48(static_cast<long>(options_.seed));
     LaunchSettings& settings = LaunchSettings::current();
@@ -249,29 +233,29 @@ bool BenchSession::launch(std::string& why)
     eng::FileUtils::instance().setAssetRoot(options_.assetsDir);
     eng::FileUtils::instance().setWritablePath(options_.writableDir);
 
-    eng::Director& director = eng::Director::instance();
-    director.resume();
-    director.startAnimation();
-    director.setPlatform(platform_.get());
-    director.setFrameSize({static_cast<float>(options_.width), static_cast<float>(options_.height)});
-    eng::setAudioEngine(&platform_->audio());
-
-    application_ = createGameApplication();
-    if (!application_) {
-        why = "the game made no application";
-        return false;
+    BenchPlatform* platform = platform_.get();
+    host_ = std::make_unique<eng::Host>(platform, eng::Size{static_cast<float>(options_.width),
+                                                            static_cast<float>(options_.height)},
+                                        [this, platform](double seconds) {
+                                            platform->advance(seconds);
+                                            if (onFrame) onFrame();
+                                        });
+    switch (host_->launch(createGameApplication())) {
+        case eng::Host::Launch::Launched:
+            return true;
+        case eng::Host::Launch::NoApplication:
+            why = "the game made no application";
+            return false;
+        case eng::Host::Launch::NotFinished:
+            why = "the game did not finish launching";
+            return false;
     }
-    input_.setApplication(application_.get());
-    if (!application_->applicationDidFinishLaunching()) {
-        why = "the game did not finish launching";
-        return false;
-    }
-    return true;
+    return false;
 }
 
 bool BenchSession::run(const sw::runner::ScriptCommand& command, std::string& failure)
 {
-    sw::runner::ScriptDriver driver(*loop_, input_, random_, options_.writableDir);
+    sw::runner::ScriptDriver driver(host_->loop(), host_->input(), random_, options_.writableDir);
     sw::runner::Script script;
     script.commands.push_back(command);
     return driver.run(script, failure);

@@ -27,10 +27,9 @@
 #include "backends/sdl/SdlRenderDevice.h"
 #include "backends/sdl/SdlTextRenderer.h"
 #include "backends/sdl/SdlWindowPlatform.h"
+#include "engine/host/Host.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
-#include "runner/FrameLoop.h"
-#include "runner/InputRouter.h"
 #include "runner/Script.h"
 
 namespace swbench {
@@ -183,8 +182,8 @@ struct SessionOptions {
     bool window = false;      // see BenchPlatform::createInWindow
 };
 
-// The game launched on a BenchPlatform, played through the runner's own
-// frame loop and script driver. `onFrame` runs after every frame.
+// The game launched on a BenchPlatform, played through the engine's host
+// and the runner's script driver. `onFrame` runs after every frame.
 class BenchSession {
 public:
     explicit BenchSession(const SessionOptions& options);
@@ -194,8 +193,8 @@ public:
     bool launch(std::string& why);
     // One script command through the runner's driver.
     bool run(const sw::runner::ScriptCommand& command, std::string& failure);
-    void tick() { loop_->tick(); }
-    const sw::runner::FrameTiming& timing() const { return loop_->timing(); }
+    void tick() { host_->iteration(); }
+    const eng::FrameTiming& timing() const { return host_->loop().timing(); }
 
     std::function<void()> onFrame;
     BenchPlatform& platform() { return *platform_; }
@@ -203,10 +202,9 @@ public:
 private:
     SessionOptions options_;
     std::unique_ptr<BenchPlatform> platform_;
-    sw::runner::InputRouter input_;
-    std::unique_ptr<sw::runner::FrameLoop> loop_;
     std::mt19937_64 random_;
-    std::unique_ptr<eng::Application> application_;
+    // After the platform, so that its teardown runs while the platform stands.
+    std::unique_ptr<eng::Host> host_;
 };
 
 // Reads and parses a script; null (with why) when it cannot.

@@ -1,7 +1,7 @@
 // The game binary: the runner with the game's application.
 #include "app/GameApplication.h"
-#include "runner/ApplicationFactory.h"
-#include "runner/GameInvariants.h"
+#include "desktop/GameApplicationFactory.h"
+#include "desktop/GameInvariants.h"
 #include "runner/Launcher.h"
 
 int main(int argc, char** argv)

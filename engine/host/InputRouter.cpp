@@ -1,47 +1,47 @@
-#include "runner/InputRouter.h"
+#include "engine/host/InputRouter.h"
 
 #include "engine/director/Director.h"
 #include "engine/platform/Application.h"
 
-namespace sw::runner {
+namespace eng {
 
-eng::Vec2 InputRouter::pixelToPoint(eng::Vec2 pixel)
+Vec2 InputRouter::pixelToPoint(Vec2 pixel)
 {
-    const eng::Director& director = eng::Director::instance();
+    const Director& director = Director::instance();
     const float scale = director.getPointsToPixels();
     const float height = director.getFrameSize().height;
     return {pixel.x / scale, (height - pixel.y) / scale};
 }
 
-void InputRouter::pointDown(int id, eng::Vec2 point)
+void InputRouter::pointDown(int id, Vec2 point)
 {
     if (listener_) listener_->touched(PlayerEventListener::Touch::Down, id, point);
     if (touchDownObserver_) touchDownObserver_(point);
-    eng::Director::instance().getTouchDispatcher().touchBegan(id, point);
+    Director::instance().getTouchDispatcher().touchBegan(id, point);
 }
 
-void InputRouter::pointMove(int id, eng::Vec2 point)
+void InputRouter::pointMove(int id, Vec2 point)
 {
     if (listener_) listener_->touched(PlayerEventListener::Touch::Move, id, point);
-    eng::Director::instance().getTouchDispatcher().touchMoved(id, point);
+    Director::instance().getTouchDispatcher().touchMoved(id, point);
 }
 
-void InputRouter::pointUp(int id, eng::Vec2 point)
+void InputRouter::pointUp(int id, Vec2 point)
 {
     if (listener_) listener_->touched(PlayerEventListener::Touch::Up, id, point);
-    eng::Director::instance().getTouchDispatcher().touchEnded(id, point);
+    Director::instance().getTouchDispatcher().touchEnded(id, point);
 }
 
 void InputRouter::keyBack()
 {
     if (listener_) listener_->keyBack();
-    eng::Director::instance().getKeypadDispatcher().backClicked();
+    Director::instance().getKeypadDispatcher().backClicked();
 }
 
 void InputRouter::keyMenu()
 {
     if (listener_) listener_->keyMenu();
-    eng::Director::instance().getKeypadDispatcher().menuClicked();
+    Director::instance().getKeypadDispatcher().menuClicked();
 }
 
 void InputRouter::enterBackground()
@@ -56,9 +56,9 @@ void InputRouter::enterForeground()
     if (application_) application_->applicationWillEnterForeground();
 }
 
-void InputRouter::debugKey(eng::DebugKey key)
+void InputRouter::debugKey(DebugKey key)
 {
     if (debugKeyHandler_) debugKeyHandler_(key);
 }
 
-}  // namespace sw::runner
+}  // namespace eng

@@ -1,4 +1,4 @@
-// The runner's frame: deliver pending input, run one director frame,
+// The host's frame: deliver pending input, run one director frame,
 // wait for the next. Headless every frame is 1/60 s of a virtual clock,
 // run as fast as it goes, except while the game does work that takes real
 // time (eng::RealTimeWork: a download, an unpack): then no headless frame
@@ -7,7 +7,7 @@
 // in a window dt is the real time since the last frame, capped so that a
 // stall does not leap the game ahead, unless the window is recording: then
 // every frame is 1/60 s too, so that the recording replays headless to the
-// same scene graph. The runner keeps ticking while the director is stopped
+// same scene graph. The loop keeps ticking while the director is stopped
 // (in the background).
 #pragma once
 
@@ -16,9 +16,9 @@
 #include <functional>
 #include <optional>
 
-#include "runner/InputRouter.h"
+#include "engine/host/InputRouter.h"
 
-namespace sw::runner {
+namespace eng {
 
 constexpr double kHeadlessFrameSeconds = 1.0 / 60;
 constexpr double kLongestWindowFrameSeconds = 0.1;
@@ -34,7 +34,7 @@ struct FrameTiming {
 class FrameLoop {
 public:
     // `advanceClock` moves the headless backend's virtual clock; empty in a window.
-    FrameLoop(eng::Platform& platform, InputRouter& input, std::function<void(double)> advanceClock);
+    FrameLoop(Platform& platform, InputRouter& input, std::function<void(double)> advanceClock);
 
     void tick();
     // Frames of the game clock: exact frames headless, real time in a
@@ -50,14 +50,14 @@ public:
     void setAfterFrame(std::function<void(double)> afterFrame) { afterFrame_ = std::move(afterFrame); }
     bool quitRequested() const { return input_.quitRequested(); }
     const FrameTiming& timing() const { return timing_; }
-    eng::Platform& platform() { return platform_; }
+    Platform& platform() { return platform_; }
 
 private:
     // Headless, while real-time work runs: sleeps out the rest of a frame's
     // wall-clock time since the last paced frame.
     void paceToWallClock();
 
-    eng::Platform& platform_;
+    Platform& platform_;
     InputRouter& input_;
     std::function<void(double)> advanceClock_;
     std::function<void(double)> afterFrame_;
@@ -71,4 +71,4 @@ private:
     FrameTiming timing_;
 };
 
-}  // namespace sw::runner
+}  // namespace eng

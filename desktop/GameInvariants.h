@@ -1,6 +1,6 @@
 // The game's invariants, checked by the runner's monkey after every event
-// (runner/Invariants.h). The runner sits above the game, so it may look
-// into the game's state; the game never includes the runner.
+// (runner/Invariants.h). The game binary sits above the game, so it may
+// look into the game's state; the game never includes it.
 #pragma once
 
 // Registers: at most one close-up, at most one dialogue window, the shared

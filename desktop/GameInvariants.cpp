@@ -15,7 +15,7 @@
 #include "engine/ui/MenuItem.h"
 #include "runner/DebugOverlay.h"
 #include "runner/Invariants.h"
-#include "runner/GameInvariants.h"
+#include "desktop/GameInvariants.h"
 #include "save/PrivateUserDefault.h"
 #include "stage/DialLockStageLayer.h"
 #include "stage/StageLayer.h"

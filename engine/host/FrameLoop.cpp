@@ -1,4 +1,4 @@
-#include "runner/FrameLoop.h"
+#include "engine/host/FrameLoop.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,14 +8,14 @@
 #include "engine/base/RealTimeWork.h"
 #include "engine/director/Director.h"
 
-namespace sw::runner {
+namespace eng {
 
 uint64_t framesIn(double seconds)
 {
     return seconds > 0 ? static_cast<uint64_t>(std::llround(seconds / kHeadlessFrameSeconds)) : 0;
 }
 
-FrameLoop::FrameLoop(eng::Platform& platform, InputRouter& input, std::function<void(double)> advanceClock)
+FrameLoop::FrameLoop(Platform& platform, InputRouter& input, std::function<void(double)> advanceClock)
     : platform_(platform),
       input_(input),
       advanceClock_(std::move(advanceClock)),
@@ -27,7 +27,7 @@ FrameLoop::FrameLoop(eng::Platform& platform, InputRouter& input, std::function<
 void FrameLoop::paceToWallClock()
 {
     using Clock = std::chrono::steady_clock;
-    if (!headless_ || !eng::RealTimeWork::isAnyRunning()) {
+    if (!headless_ || !RealTimeWork::isAnyRunning()) {
         lastPacedFrame_.reset();
         return;
     }
@@ -47,7 +47,7 @@ void FrameLoop::tick()
     double dt = kHeadlessFrameSeconds;
     if (!fixedStep_ && lastStart_ >= 0) dt = std::clamp(start - lastStart_, 0.0, kLongestWindowFrameSeconds);
     lastStart_ = start;
-    eng::Director& director = eng::Director::instance();
+    Director& director = Director::instance();
     director.mainLoop(static_cast<float>(dt));
     ++frames_;
     if (afterFrame_) afterFrame_(dt);
@@ -84,4 +84,4 @@ bool FrameLoop::runFor(double seconds, const std::function<bool()>& done)
     return done && done();
 }
 
-}  // namespace sw::runner
+}  // namespace eng
