@@ -180,13 +180,14 @@ def scripts_matching(*words):
 
 class Phase:
     """One run of a script in the walkthroughs' form: "#! include FILE",
-    "#! args ...", "#! save KEY VALUE", "#! then FILE" and "#! kill-when FILE"
-    directives (tests/walkthrough/walkthrough.py); expectations are the
-    tests' business and are not checked here."""
+    "#! args ...", "#! save KEY VALUE", "#! then FILE", "#! kill-when FILE"
+    and "#! serve-broken" directives (tests/walkthrough/walkthrough.py);
+    expectations are the tests' business and are not checked here."""
 
     def __init__(self, path):
         self.path, self.lines, self.args, self.saves = path, [], [], []
         self.then = self.kill_when = None
+        self.serves_broken = False
         self._read(path)
 
     def until_kill(self):
@@ -218,6 +219,8 @@ class Phase:
                     self.then = os.path.join(base, rest[0])
                 elif name == "kill-when" and len(rest) == 1:
                     self.kill_when = rest[0]
+                elif name == "serve-broken":
+                    self.serves_broken = True
 
 
 def phases_of(path, up_to_kill=False):
@@ -228,6 +231,8 @@ def phases_of(path, up_to_kill=False):
     phases = []
     while path:
         phase = Phase(path)
+        if phase.serves_broken:
+            return None, "it needs the walkthrough driver's broken archives"
         if phase.kill_when:
             lines = phase.until_kill() if up_to_kill else None
             if lines is None:
