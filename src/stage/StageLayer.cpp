@@ -250,8 +250,15 @@ void StageLayer::halfFinishMoveScene(eng::Node*)
 {
     eng::Layer* scene = createSceneLayer(static_cast<_SceneIndexs>(getSceneIndex()), true);
     // A scene is built taking touches; under a curtain that is not fully
-    // open yet it must take none until the move has finished.
-    if (isMoving()) setSceneTouchEnable(false);
+    // open yet it must take none until the move has finished, or (built
+    // at once, as a resume does) until the curtain opens, if at all.
+    if (isMoving()) {
+        setSceneTouchEnable(false);
+    } else if (!isCurtainOpen()) {
+        const bool waiting = sceneTouchWaitsForCurtain_;
+        setSceneTouchEnable(false);
+        if (waiting) setSceneTouchEnable(true);
+    }
     // The room left behind gives its pictures back before the new room's
     // are decoded.
     if (scene) eng::TextureCache::instance().viewChanged();

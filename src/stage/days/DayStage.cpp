@@ -100,6 +100,13 @@ void DayStage<Base>::setSceneTouchEnable(bool enabled)
 }
 
 template <class Base>
+void DayStage<Base>::gameResume()
+{
+    if (eng::Node* blackout = this->getBlackOutLayer()) blackout->setVisible(true);
+    Base::gameResume();
+}
+
+template <class Base>
 void DayStage<Base>::applyDayView(eng::Node* view, bool isCloseUp, const day_tables::DayView* day)
 {
     if (!view || !day) return;

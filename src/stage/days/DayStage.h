@@ -59,6 +59,9 @@ public:
     // Every menu of switchedMenus() in the shown scene and the open
     // close-up, and the arrows.
     void setSceneTouchEnable(bool enabled) override;
+    // Every day fades its resume in from the black: the curtain is closed
+    // from the first moment, so the touches switched on wait for it.
+    void gameResume() override;
 
     // Lowers the effects volume step by step until it is silent, then stops
     // every effect and puts the volume back.
