@@ -135,21 +135,35 @@ std::size_t pngLargestAllocation(const std::vector<unsigned char>& file)
     return static_cast<std::size_t>(std::max({2 * inflated, picture, 2 * uint64_t{file.size()}}) + kSlack);
 }
 
+// Calls visit(type, at, length) for each chunk of a file from its first to
+// its end chunk, `at` where the chunk's length stands; stops at a chunk that
+// does not fit in the file, or when visit returns false.
+template <class Visit>
+void forEachChunk(const std::vector<unsigned char>& file, Visit visit)
+{
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const std::size_t length = bigEndian(&file[at]);
+        if (at + 12 + length > file.size()) return;
+        const char* type = reinterpret_cast<const char*>(&file[at + 4]);
+        if (!visit(type, at, length) || std::memcmp(type, "IEND", 4) == 0) return;
+        at += 12 + length;
+    }
+}
+
 // Empty when every chunk up to the end chunk has the CRC it carries; else
 // which does not. Neither stb_image nor the row decoder looks at CRCs, so
 // a damaged header or palette would pass for a picture.
 std::string pngCrcProblem(const std::vector<unsigned char>& file)
 {
-    for (std::size_t at = 8; at + 12 <= file.size();) {
-        const std::size_t length = bigEndian(&file[at]);
-        if (at + 12 + length > file.size()) return {};  // the chunk check's to refuse
+    // A chunk that does not fit is the chunk check's to refuse.
+    std::string problem;
+    forEachChunk(file, [&](const char* type, std::size_t at, std::size_t length) {
         const uLong crc = crc32(0L, &file[at + 4], static_cast<uInt>(length + 4));
-        if (crc != bigEndian(&file[at + 8 + length]))
-            return "its " + std::string(reinterpret_cast<const char*>(&file[at + 4]), 4) + " chunk fails its CRC";
-        if (std::memcmp(&file[at + 4], "IEND", 4) == 0) break;
-        at += 12 + length;
-    }
-    return {};
+        if (crc == bigEndian(&file[at + 8 + length])) return true;
+        problem = "its " + std::string(type, 4) + " chunk fails its CRC";
+        return false;
+    });
+    return problem;
 }
 
 // Empty when the image data chunks together are one whole zlib stream,
@@ -160,21 +174,18 @@ std::string pngImageDataProblem(const std::vector<unsigned char>& file)
     if (inflateInit(&stream) != Z_OK) return "no inflater";
     std::vector<unsigned char> scratch(64 * 1024);
     int status = Z_OK;
-    for (std::size_t at = 8; at + 12 <= file.size() && status == Z_OK;) {
-        const std::size_t length = bigEndian(&file[at]);
-        if (std::memcmp(&file[at + 4], "IEND", 4) == 0) break;
-        if (std::memcmp(&file[at + 4], "IDAT", 4) == 0) {
-            stream.next_in = const_cast<unsigned char*>(&file[at + 8]);
-            stream.avail_in = static_cast<uInt>(length);
-            while (status == Z_OK && stream.avail_in > 0) {
-                stream.next_out = scratch.data();
-                stream.avail_out = static_cast<uInt>(scratch.size());
-                status = inflate(&stream, Z_NO_FLUSH);
-                if (status == Z_BUF_ERROR) status = Z_OK;
-            }
+    forEachChunk(file, [&](const char* type, std::size_t at, std::size_t length) {
+        if (std::memcmp(type, "IDAT", 4) != 0) return true;
+        stream.next_in = const_cast<unsigned char*>(&file[at + 8]);
+        stream.avail_in = static_cast<uInt>(length);
+        while (status == Z_OK && stream.avail_in > 0) {
+            stream.next_out = scratch.data();
+            stream.avail_out = static_cast<uInt>(scratch.size());
+            status = inflate(&stream, Z_NO_FLUSH);
+            if (status == Z_BUF_ERROR) status = Z_OK;
         }
-        at += 12 + length;
-    }
+        return status == Z_OK;
+    });
     inflateEnd(&stream);
     return status == Z_STREAM_END ? std::string() : "its image data is damaged";
 }
@@ -185,21 +196,19 @@ std::string pngImageDataProblem(const std::vector<unsigned char>& file)
 void fillPalette(std::vector<unsigned char>& file)
 {
     constexpr std::size_t kFullPalette = 256 * 3;
-    for (std::size_t at = 8; at + 12 <= file.size();) {
-        const std::size_t length = bigEndian(&file[at]);
-        if (std::memcmp(&file[at + 4], "IEND", 4) == 0) return;
-        if (std::memcmp(&file[at + 4], "PLTE", 4) == 0) {
-            if (length >= kFullPalette || length % 3 != 0) return;
-            const auto chunk = file.begin() + static_cast<std::ptrdiff_t>(at);
-            file.insert(chunk + 8 + static_cast<std::ptrdiff_t>(length), kFullPalette - length, 0);
-            for (int i = 0; i < 4; ++i) file[at + i] = static_cast<unsigned char>(kFullPalette >> (24 - 8 * i));
-            const uLong crc = crc32(0L, &file[at + 4], static_cast<uInt>(kFullPalette + 4));
-            for (int i = 0; i < 4; ++i)
-                file[at + 8 + kFullPalette + i] = static_cast<unsigned char>(crc >> (24 - 8 * i));
-            return;
-        }
-        at += 12 + length;
-    }
+    std::size_t at = 0, length = 0;
+    forEachChunk(file, [&](const char* type, std::size_t chunkAt, std::size_t chunkLength) {
+        if (std::memcmp(type, "PLTE", 4) != 0) return true;
+        at = chunkAt;
+        length = chunkLength;
+        return false;
+    });
+    if (at == 0 || length >= kFullPalette || length % 3 != 0) return;
+    const auto chunk = file.begin() + static_cast<std::ptrdiff_t>(at);
+    file.insert(chunk + 8 + static_cast<std::ptrdiff_t>(length), kFullPalette - length, 0);
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<unsigned char>(kFullPalette >> (24 - 8 * i));
+    const uLong crc = crc32(0L, &file[at + 4], static_cast<uInt>(kFullPalette + 4));
+    for (int i = 0; i < 4; ++i) file[at + 8 + kFullPalette + i] = static_cast<unsigned char>(crc >> (24 - 8 * i));
 }
 
 // Drops the empty image data chunks of a PNG that passed the chunk check.

@@ -19,6 +19,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/Label.h"
+#include "support/IgnoringInput.h"
 #include "window/OtherClient.h"
 
 namespace {
@@ -33,19 +34,6 @@ bool near(Rgb a, eng::Color4B b)
 {
     return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8;
 }
-
-class NoInput : public eng::InputSink {
-public:
-    void touchDown(int, eng::Vec2) override {}
-    void touchMove(int, eng::Vec2) override {}
-    void touchUp(int, eng::Vec2) override {}
-    void keyBack() override {}
-    void keyMenu() override {}
-    void debugKey(eng::DebugKey) override {}
-    void enterBackground() override {}
-    void enterForeground() override {}
-    void quit() override {}
-};
 
 class WindowRepaint : public ::testing::TestWithParam<const char*> {
 protected:
@@ -89,7 +77,7 @@ protected:
     {
         eng::Director& director = eng::Director::instance();
         const uint64_t before = director.getShownFrameCount();
-        NoInput input;
+        swtest::IgnoringInput input;
         for (int i = 0; i < count; ++i) {
             if (pauseMs) SDL_Delay(static_cast<Uint32>(pauseMs));
             window_->pollEvents(input);

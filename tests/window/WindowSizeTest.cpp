@@ -15,23 +15,16 @@
 
 #include "backends/sdl/SdlWindowPlatform.h"
 #include "runner/WindowIcon.h"
+#include "support/IgnoringInput.h"
 
 namespace {
 
 using sw::backends::SdlWindowPlatform;
 
 // The touches that reach the engine, in frame pixels.
-class TouchLog : public eng::InputSink {
+class TouchLog : public swtest::IgnoringInput {
 public:
     void touchDown(int, eng::Vec2 p) override { downs.push_back(p); }
-    void touchMove(int, eng::Vec2) override {}
-    void touchUp(int, eng::Vec2) override {}
-    void keyBack() override {}
-    void keyMenu() override {}
-    void debugKey(eng::DebugKey) override {}
-    void enterBackground() override {}
-    void enterForeground() override {}
-    void quit() override {}
 
     std::vector<eng::Vec2> downs;
 };
