@@ -178,17 +178,18 @@ def scripts_matching(*words):
     return sorted(found)
 
 
-class Phase:
-    """One run of a script in the walkthroughs' form: "#! include FILE",
-    "#! args ...", "#! save KEY VALUE", "#! then FILE", "#! kill-when FILE"
-    and "#! serve-broken" directives (tests/walkthrough/walkthrough.py);
-    expectations are the tests' business and are not checked here."""
+sys.path.insert(0, os.path.join(ROOT, "tests", "walkthrough"))
+import walkthrough  # noqa: E402  (the walkthroughs' reading of scripts and their directives)
 
-    def __init__(self, path):
-        self.path, self.lines, self.args, self.saves = path, [], [], []
-        self.then = self.kill_when = None
-        self.serves_broken = False
-        self._read(path)
+
+class Phase(walkthrough.Phase):
+    """One run of a script in the walkthroughs' form, read as their driver
+    reads it; expectations are the tests' business and are not checked
+    here."""
+
+    @property
+    def serves_broken(self):
+        return bool(self.broken)
 
     def until_kill(self):
         """A kill test's lines up to the dump that marks the moment of the
@@ -198,29 +199,6 @@ class Phase:
             if len(words) == 2 and words[0] == "dump" and words[1].endswith("/" + self.kill_when):
                 return self.lines[:index + 1]
         return None
-
-    def _read(self, path):
-        base = os.path.dirname(path)
-        with open(path, encoding="utf-8") as handle:
-            for line in handle:
-                line = line.rstrip("\n")
-                if not line.startswith("#!"):
-                    self.lines.append(line)
-                    continue
-                words = line[2:].split()
-                name, rest = (words[0], words[1:]) if words else ("", [])
-                if name == "include" and len(rest) == 1:
-                    self._read(os.path.join(base, rest[0]))
-                elif name == "args":
-                    self.args.extend(rest)
-                elif name == "save" and len(rest) == 2:
-                    self.saves.append((rest[0], int(rest[1])))
-                elif name == "then" and len(rest) == 1:
-                    self.then = os.path.join(base, rest[0])
-                elif name == "kill-when" and len(rest) == 1:
-                    self.kill_when = rest[0]
-                elif name == "serve-broken":
-                    self.serves_broken = True
 
 
 def phases_of(path, up_to_kill=False):
