@@ -7,6 +7,7 @@
 
 #include "engine/base/RealTimeWork.h"
 #include "engine/director/Director.h"
+#include "engine/storage/StorageSync.h"
 
 namespace eng {
 
@@ -39,6 +40,9 @@ void FrameLoop::paceToWallClock()
 void FrameLoop::tick()
 {
     using Clock = std::chrono::steady_clock;
+    // In a browser, what the game saved is being written back: the game,
+    // its input included, goes on once it is kept.
+    if (StorageSync::poll()) return;
     paceToWallClock();
     const auto workStart = Clock::now();
     const double start = platform_.now();

@@ -16,6 +16,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
+#include "engine/storage/StorageSync.h"
 
 namespace eng {
 
@@ -425,6 +426,8 @@ bool SettingsStore::commit()
     if (rc == SQLITE_DONE) {
         inTransaction_ = false;
         if (stampDue_ && stamps_) writeStamp();
+        // Every save passes here; in a browser it is kept only once written back.
+        StorageSync::request();
         return true;
     }
     if (sqlite3_get_autocommit(db_)) {

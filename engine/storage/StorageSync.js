@@ -1,0 +1,271 @@
+// The writable folder's durable copy in the browser: an IDBFS mount loaded
+// once before the game starts and written back (FS.syncfs(false)) when the
+// game asks, one write at a time. What happens is queued as events that the
+// engine takes once a frame and logs (engine/storage/StorageSync.cpp), so
+// every line goes through the engine's own log.
+//
+// An emscripten library (--js-library). $SwSyncScheduler and
+// $SwWatchTransactions take everything they touch as arguments, so the
+// tests run them under node without a module.
+
+var LibrarySwStorage = {
+  // One write in flight; requests while it runs fold into one more after it.
+  // `run(done)` starts a write and calls done(error or null) once.
+  $SwSyncScheduler: function(run, onSettled) {
+    var scheduler = {
+      inFlight: false,
+      again: false,
+      disabled: false,
+      request: function() {
+        if (scheduler.disabled) return false;
+        if (scheduler.inFlight) {
+          scheduler.again = true;
+          return true;
+        }
+        scheduler.start();
+        return true;
+      },
+      start: function() {
+        scheduler.inFlight = true;
+        var settled = false;
+        run(function(error) {
+          if (settled) return;
+          settled = true;
+          scheduler.inFlight = false;
+          onSettled(error || null);
+          if (scheduler.again && !scheduler.disabled) {
+            scheduler.again = false;
+            scheduler.start();
+          }
+        });
+      },
+      busy: function() {
+        return scheduler.inFlight || scheduler.again;
+      },
+    };
+    return scheduler;
+  },
+
+  // IDBFS ends a write that fails in the browser's database in ways its
+  // call-back does not always hear (an aborted transaction calls nothing;
+  // a failed request reports no error and the rest commits). The mount's
+  // database is watched instead: each read-write transaction asks
+  // `owner()` for the write it belongs to ({failed(error), ended()}) and
+  // reports its first error and its abort there. `full` makes each write
+  // fail as a full disk does (a test's setting).
+  $SwWatchTransactions: function(db, owner, full) {
+    var open = db.transaction.bind(db);
+    db.transaction = function(stores, mode) {
+      var transaction = open(stores, mode);
+      if (mode !== 'readwrite') return transaction;
+      var write = owner();
+      transaction.addEventListener('error', function(event) {
+        write.failed(event.target && event.target.error);
+      });
+      transaction.addEventListener('abort', function() {
+        write.failed(transaction.error || new Error('the transaction was aborted'));
+        write.ended();
+      });
+      if (full) {
+        var objectStore = transaction.objectStore.bind(transaction);
+        transaction.objectStore = function(name) {
+          var store = objectStore(name);
+          store.put = function() {
+            throw new DOMException('the test setting storage=full', 'QuotaExceededError');
+          };
+          return store;
+        };
+      }
+      return transaction;
+    };
+  },
+
+  $SwStorage__deps: ['$FS', '$IDBFS', '$SwSyncScheduler', '$SwWatchTransactions'],
+  $SwStorage: {
+    // 0 loading, 1 loaded (kept in IndexedDB), 2 in memory only
+    state: 0,
+    mount: null,
+    scheduler: null,
+    events: [],
+    troubles: {},
+    started: 0,
+    current: null,
+    // The longest a requested write holds the game's frames.
+    holdLimitMs: 5000,
+
+    event: function(level, text, trouble) {
+      SwStorage.events.push({level: level, text: text, trouble: trouble || 0});
+    },
+    // Each kind of trouble is told once a page; kinds 1 to 3 are the
+    // player's too (1 refused, 2 full, 3 not persistent).
+    trouble: function(kind, text) {
+      if (SwStorage.troubles[kind]) return;
+      SwStorage.troubles[kind] = true;
+      SwStorage.event('W', text, kind <= 3 ? kind : 0);
+    },
+    describe: function(error) {
+      if (!error) return 'unknown error';
+      var name = error.name || 'Error';
+      return error.message ? name + ': ' + error.message : name;
+    },
+    isQuota: function(error) {
+      return !!error && (error.name === 'QuotaExceededError' || error.code === 22);
+    },
+    // Without a database behind the folder, the game plays on in memory;
+    // nothing is ever written back, so the copy in IndexedDB (if any) stays
+    // as it was.
+    refuse: function(why) {
+      SwStorage.state = 2;
+      if (SwStorage.scheduler) SwStorage.scheduler.disabled = true;
+      SwStorage.trouble(1, 'storage refused (' + why + '); this visit plays in memory and keeps nothing');
+    },
+
+    load: function(folder, mode) {
+      try {
+        FS.mkdirTree(folder);
+      } catch (e) {
+        // there already
+      }
+      if (mode === 'refuse') return SwStorage.refuse('the test setting storage=refuse');
+      if (typeof indexedDB === 'undefined' || !indexedDB) return SwStorage.refuse('no IndexedDB');
+      try {
+        SwStorage.mount = FS.mount(IDBFS, {}, folder).mount;
+      } catch (e) {
+        return SwStorage.refuse(SwStorage.describe(e));
+      }
+      var began = Date.now();
+      var loaded = false;
+      var finish = function(error) {
+        if (loaded) return;
+        loaded = true;
+        // IDBFS reports some failures of opening its database as success:
+        // the database it opened is the proof.
+        var db = IDBFS.dbs[SwStorage.mount.mountpoint];
+        if (error || !db) return SwStorage.refuse(error ? SwStorage.describe(error) : 'IndexedDB did not open');
+        SwStorage.state = 1;
+        SwStorage.watch(db, mode === 'full');
+        SwStorage.event('I', 'loaded ' + folder + ' in ' + (Date.now() - began) + ' ms');
+        SwStorage.askPersistence();
+        SwStorage.flushWhenHidden();
+      };
+      try {
+        FS.syncfs(true, finish);
+      } catch (e) {
+        finish(e);
+      }
+    },
+
+    watch: function(db, full) {
+      SwStorage.scheduler = SwSyncScheduler(SwStorage.write, SwStorage.settled);
+      var none = {failed: function() {}, ended: function() {}};
+      SwWatchTransactions(db, function() {
+        return SwStorage.current || none;
+      }, full);
+    },
+
+    write: function(done) {
+      var write = {
+        error: null,
+        failed: function(error) {
+          if (!write.error) write.error = error || new Error('the write failed');
+        },
+        ended: function() {
+          done(write.error);
+        },
+      };
+      SwStorage.current = write;
+      SwStorage.started = Date.now();
+      try {
+        FS.syncfs(false, function(error) {
+          done(error || write.error);
+        });
+      } catch (e) {
+        done(e);
+      }
+    },
+
+    settled: function(error) {
+      SwStorage.current = null;
+      var ms = Date.now() - SwStorage.started;
+      if (!error) {
+        SwStorage.event('I', 'synced in ' + ms + ' ms');
+        return;
+      }
+      // Kept in memory and tried again at the next save: what the database
+      // holds already stays.
+      if (SwStorage.isQuota(error)) {
+        SwStorage.trouble(2, 'storage full (' + SwStorage.describe(error) + '); progress is kept in this page until a write succeeds');
+      } else {
+        SwStorage.trouble(1, 'storage refused a write (' + SwStorage.describe(error) + '); tried again at the next save');
+      }
+      SwStorage.event('W', 'sync failed after ' + ms + ' ms: ' + SwStorage.describe(error));
+    },
+
+    askPersistence: function() {
+      if (typeof navigator === 'undefined' || !navigator.storage || !navigator.storage.persist) {
+        SwStorage.trouble(3, 'the browser offers no persistent storage; it may clear the saves under pressure');
+        return;
+      }
+      navigator.storage.persist().then(function(granted) {
+        if (granted) SwStorage.event('I', 'persistent storage granted');
+        else SwStorage.trouble(3, 'the browser refused persistent storage; it may clear the saves under pressure');
+      }, function(error) {
+        SwStorage.trouble(3, 'persistent storage not granted (' + SwStorage.describe(error) + ')');
+      });
+    },
+
+    // A hidden page may never come back (a closed tab, a killed browser).
+    flushWhenHidden: function() {
+      if (typeof document === 'undefined') return;
+      var flush = function() {
+        if (SwStorage.scheduler) SwStorage.scheduler.request();
+      };
+      document.addEventListener('visibilitychange', function() {
+        if (document.visibilityState === 'hidden') flush();
+      });
+      if (typeof window !== 'undefined') window.addEventListener('pagehide', flush);
+    },
+
+    // True while a write the game asked for runs, up to the hold limit.
+    holding: function() {
+      var scheduler = SwStorage.scheduler;
+      if (!scheduler || !scheduler.busy()) return false;
+      if (Date.now() - SwStorage.started < SwStorage.holdLimitMs) return true;
+      SwStorage.trouble(4, 'a write has run for ' + (SwStorage.holdLimitMs / 1000) + ' s; the game goes on while it ends');
+      return false;
+    },
+  },
+
+  sw_storage_load__deps: ['$SwStorage'],
+  sw_storage_load: function(folder, mode) {
+    SwStorage.load(UTF8ToString(folder), UTF8ToString(mode));
+  },
+
+  sw_storage_state__deps: ['$SwStorage'],
+  sw_storage_state: function() {
+    return SwStorage.state;
+  },
+
+  sw_storage_request__deps: ['$SwStorage'],
+  sw_storage_request: function() {
+    if (SwStorage.scheduler) SwStorage.scheduler.request();
+  },
+
+  sw_storage_holding__deps: ['$SwStorage'],
+  sw_storage_holding: function() {
+    return SwStorage.holding() ? 1 : 0;
+  },
+
+  // The oldest event: its level letter's code (0 when there is none), its
+  // text into `buffer` and its trouble kind into `trouble`.
+  sw_storage_take_event__deps: ['$SwStorage'],
+  sw_storage_take_event: function(buffer, size, trouble) {
+    var event = SwStorage.events.shift();
+    if (!event) return 0;
+    stringToUTF8(event.text, buffer, size);
+    HEAP32[trouble >> 2] = event.trouble;
+    return event.level.charCodeAt(0);
+  },
+};
+
+mergeInto(LibraryManager.library, LibrarySwStorage);
