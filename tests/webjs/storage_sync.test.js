@@ -1,0 +1,164 @@
+// The browser storage's write-back (engine/storage/StorageSync.js) with the
+// file system and the database faked: writes never overlap and requests
+// during one fold into one more; a write the database aborts or refuses
+// fails; storage that is refused at the load is never written back (the
+// copy in IndexedDB is not wiped by an empty folder); a full one is told
+// once and tried again at the next request.
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert');
+const path = require('node:path');
+const {loadLibrary} = require('./library.js');
+
+const file = path.join(__dirname, '../../engine/storage/StorageSync.js');
+
+test('writes never overlap; requests during one fold into one more', () => {
+  const {library} = loadLibrary(file);
+  const pending = [];
+  const settled = [];
+  const scheduler = library.$SwSyncScheduler((done) => pending.push(done), (error) => settled.push(error));
+
+  scheduler.request();
+  assert.strictEqual(pending.length, 1);
+  for (let i = 0; i < 5; i++) scheduler.request();
+  assert.strictEqual(pending.length, 1, 'nothing starts while one runs');
+  assert.ok(scheduler.busy());
+
+  pending[0](null);
+  pending[0](null);  // a second call-back of the same write changes nothing
+  assert.strictEqual(pending.length, 2, 'the five requests made one more write');
+  assert.deepStrictEqual(settled, [null]);
+
+  pending[1](new Error('full'));
+  assert.strictEqual(pending.length, 2);
+  assert.strictEqual(settled[1].message, 'full');
+  assert.ok(!scheduler.busy());
+
+  scheduler.disabled = true;
+  assert.strictEqual(scheduler.request(), false);
+  assert.strictEqual(pending.length, 2);
+});
+
+// A database whose read-write transactions the test ends by hand.
+function fakeDatabase() {
+  const transactions = [];
+  return {
+    transactions,
+    transaction(stores, mode) {
+      const transaction = new EventTarget();
+      transaction.mode = mode;
+      transaction.error = null;
+      transaction.objectStore = () => ({put: () => ({})});
+      transactions.push(transaction);
+      return transaction;
+    },
+  };
+}
+
+test('an aborted or failing transaction is reported to the write it belongs to', () => {
+  const {library} = loadLibrary(file);
+  const db = fakeDatabase();
+  const heard = [];
+  let owner = 'first';
+  library.$SwWatchTransactions(db, () => {
+    const name = owner;
+    return {failed: (error) => heard.push(`${name} failed: ${error.name}`), ended: () => heard.push(`${name} ended`)};
+  }, false);
+
+  db.transaction(['FILE_DATA'], 'readonly').dispatchEvent(new Event('abort'));
+  assert.deepStrictEqual(heard, [], 'reads are not watched');
+
+  const first = db.transaction(['FILE_DATA'], 'readwrite');
+  owner = 'second';
+  const request = new Event('error');
+  Object.defineProperty(request, 'target', {value: {error: new DOMException('x', 'ConstraintError')}});
+  first.dispatchEvent(request);
+  first.error = new DOMException('no room', 'QuotaExceededError');
+  first.dispatchEvent(new Event('abort'));
+  assert.deepStrictEqual(heard, ['first failed: ConstraintError', 'first failed: QuotaExceededError', 'first ended']);
+});
+
+test('the full setting makes every write fail as a full disk does', () => {
+  const {library} = loadLibrary(file);
+  const db = fakeDatabase();
+  library.$SwWatchTransactions(db, () => ({failed() {}, ended() {}}), true);
+  const store = db.transaction(['FILE_DATA'], 'readwrite').objectStore('FILE_DATA');
+  assert.throws(() => store.put({}, '/sablewick/x'), {name: 'QuotaExceededError'});
+  assert.doesNotThrow(() => db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').put({}, 'x'));
+});
+
+// The storage over a fake FS whose syncfs the test answers by hand.
+function storage({indexedDB = {}, loadError = null, opens = true} = {}) {
+  const syncs = [];
+  const FS = {
+    mkdirTree() {},
+    mount: (type, options, folder) => ({mount: {mountpoint: folder}}),
+    syncfs(populate, callback) {
+      if (populate) {
+        if (opens) IDBFS.dbs['/sablewick'] = fakeDatabase();
+        return callback(loadError);
+      }
+      syncs.push(callback);
+    },
+  };
+  const IDBFS = {dbs: {}};
+  const {context} = loadLibrary(file, {FS, IDBFS, indexedDB});
+  const s = context.SwStorage;
+  return {s, syncs, lines: () => s.events.splice(0).map((e) => `${e.level}${e.trouble} ${e.text}`)};
+}
+
+const refusals = [
+  ['no IndexedDB', {indexedDB: null}, '', /no IndexedDB/],
+  ['the load failing', {loadError: new DOMException('denied', 'SecurityError')}, '', /SecurityError: denied/],
+  ['a database that never opened', {opens: false}, '', /IndexedDB did not open/],
+  ['the refuse setting', {}, 'refuse', /storage=refuse/],
+];
+for (const [name, fakes, mode, says] of refusals) {
+  test(`${name}: in memory only, told once, never written back`, () => {
+    const {s, syncs, lines} = storage(fakes);
+    s.load('/sablewick', mode);
+    assert.strictEqual(s.state, 2);
+    const told = lines();
+    assert.strictEqual(told.length, 1, told.join('\n'));
+    assert.match(told[0], /^W1 storage refused/);
+    assert.match(told[0], says);
+    s.scheduler && s.scheduler.request();
+    assert.strictEqual(syncs.length, 0, 'an empty folder never replaces what the database holds');
+    assert.strictEqual(s.holding(), false);
+  });
+}
+
+test('a full storage is told once and tried again at the next request', () => {
+  const {s, syncs, lines} = storage();
+  s.load('/sablewick', '');
+  assert.strictEqual(s.state, 1);
+  assert.match(lines()[0], /^I0 loaded \/sablewick/);
+
+  const full = new DOMException('no room', 'QuotaExceededError');
+  for (let attempt = 0; attempt < 2; attempt++) {
+    s.scheduler.request();
+    assert.strictEqual(s.holding(), true, 'the game waits for the write');
+    syncs.at(-1)(full);
+    assert.strictEqual(s.holding(), false);
+  }
+  assert.strictEqual(syncs.length, 2);
+  const told = lines();
+  assert.strictEqual(told.filter((line) => line.startsWith('W2 storage full')).length, 1, told.join('\n'));
+  assert.strictEqual(told.filter((line) => line.startsWith('W0 sync failed')).length, 2, told.join('\n'));
+
+  s.scheduler.request();
+  syncs.at(-1)(null);
+  assert.match(lines().at(-1), /^I0 synced in \d+ ms/);
+});
+
+test('a write that never ends holds the game no longer than the limit', () => {
+  const {s, syncs, lines} = storage();
+  s.load('/sablewick', '');
+  s.scheduler.request();
+  s.started -= s.holdLimitMs;
+  assert.strictEqual(s.holding(), false);
+  s.scheduler.request();
+  assert.strictEqual(syncs.length, 1, 'still no second write beside it');
+  assert.ok(lines().some((line) => /^W0 a write has run for 5 s/.test(line)));
+});
