@@ -371,6 +371,14 @@ SettingsStore::OpenResult SettingsStore::openFile(const std::string& file, std::
 
 int SettingsStore::useWriteAheadLog(const std::string& file)
 {
+#ifdef __EMSCRIPTEN__
+    // In a browser the folder is written back to the page's database whole
+    // file by whole file, and a sync costs nothing: a log of up to a
+    // checkpoint's 1000 pages would be copied at every save, the store's
+    // own file alone is. A rollback journal lives only inside a commit.
+    (void)file;
+    return runOnce(db_, "PRAGMA journal_mode=DELETE");
+#else
     // A write-ahead log makes a commit one append and one sync; a rollback
     // journal takes four syncs. Where the log cannot live (no shared
     // memory), the rollback journal stays.
@@ -381,6 +389,7 @@ int SettingsStore::useWriteAheadLog(const std::string& file)
         rc = runOnce(db_, "PRAGMA journal_mode=DELETE");
     }
     return rc;
+#endif
 }
 
 bool SettingsStore::prepareStatements(std::string& reason)

@@ -92,6 +92,8 @@ var LibrarySwStorage = {
     current: null,
     // The longest a requested write holds the game's frames.
     holdLimitMs: 5000,
+    // The longest a page waits for another page of the game to let go.
+    lockWaitMs: 3000,
 
     event: function(level, text, trouble) {
       SwStorage.events.push({level: level, text: text, trouble: trouble || 0});
@@ -128,6 +130,28 @@ var LibrarySwStorage = {
       }
       if (mode === 'refuse') return SwStorage.refuse('the test setting storage=refuse');
       if (typeof indexedDB === 'undefined' || !indexedDB) return SwStorage.refuse('no IndexedDB');
+      // Two pages of the game would each write back their own copy over
+      // the other's: the second waits a moment for the first to go (a
+      // reload) and otherwise plays in memory.
+      var locks = typeof navigator !== 'undefined' && navigator.locks;
+      if (!locks || !locks.request) return SwStorage.mountAndLoad(folder, mode);
+      var waiting = new AbortController();
+      var timer = setTimeout(function() {
+        waiting.abort();
+      }, SwStorage.lockWaitMs);
+      locks.request('sablewick-storage:' + folder, {signal: waiting.signal}, function() {
+        clearTimeout(timer);
+        SwStorage.mountAndLoad(folder, mode);
+        // Held as long as the page lives.
+        return new Promise(function() {});
+      }).catch(function(error) {
+        clearTimeout(timer);
+        if (SwStorage.state !== 0) return;
+        SwStorage.refuse(error && error.name === 'AbortError' ? 'another page of the game holds it' : SwStorage.describe(error));
+      });
+    },
+
+    mountAndLoad: function(folder, mode) {
       try {
         SwStorage.mount = FS.mount(IDBFS, {}, folder).mount;
       } catch (e) {

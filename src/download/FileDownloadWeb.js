@@ -130,7 +130,7 @@ var LibrarySwFetch = {
       });
   },
 
-  $SwFetch__deps: ['$FS', '$SwFetchTransfer', '$getWasmTableEntry'],
+  $SwFetch__deps: ['$FS', '$SwFetchTransfer', '$dynCall'],
   $SwFetch: {
     text: '',
   },
@@ -140,10 +140,9 @@ var LibrarySwFetch = {
   // failed; sw_fetch_text gives the line during the call.
   sw_fetch_start__deps: ['$SwFetch'],
   sw_fetch_start: function(path, url, user, password, lowSpeedLimit, lowSpeedTime, report) {
-    var call = getWasmTableEntry(report);
     var tell = function(kind, text, value) {
       SwFetch.text = text;
-      call(kind, value);
+      dynCall('vid', report, [kind, value]);
       SwFetch.text = '';
     };
     var file = UTF8ToString(path);

@@ -15,7 +15,7 @@ function loadLibrary(file, globals = {}) {
     mergeInto: (target, source) => Object.assign(target, source),
     LibraryManager: {library},
     URL, TextEncoder, btoa, DOMException, Date, Math, Number, String, Error, console,
-    setInterval, clearInterval, setTimeout,
+    setInterval, clearInterval, setTimeout, clearTimeout,
   });
   vm.runInContext(fs.readFileSync(file, 'utf8'), context, {filename: file});
   for (const [name, value] of Object.entries(library)) {

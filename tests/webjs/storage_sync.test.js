@@ -89,7 +89,7 @@ test('the full setting makes every write fail as a full disk does', () => {
 });
 
 // The storage over a fake FS whose syncfs the test answers by hand.
-function storage({indexedDB = {}, loadError = null, opens = true} = {}) {
+function storage({indexedDB = {}, loadError = null, opens = true, navigator = undefined} = {}) {
   const syncs = [];
   const FS = {
     mkdirTree() {},
@@ -103,7 +103,7 @@ function storage({indexedDB = {}, loadError = null, opens = true} = {}) {
     },
   };
   const IDBFS = {dbs: {}};
-  const {context} = loadLibrary(file, {FS, IDBFS, indexedDB});
+  const {context} = loadLibrary(file, {FS, IDBFS, indexedDB, navigator, AbortController});
   const s = context.SwStorage;
   return {s, syncs, lines: () => s.events.splice(0).map((e) => `${e.level}${e.trouble} ${e.text}`)};
 }
@@ -161,4 +161,42 @@ test('a write that never ends holds the game no longer than the limit', () => {
   s.scheduler.request();
   assert.strictEqual(syncs.length, 1, 'still no second write beside it');
   assert.ok(lines().some((line) => /^W0 a write has run for 5 s/.test(line)));
+});
+
+test('a second page of the game waits for the first and, not let in, plays in memory', async () => {
+  // Web Locks as the browser keeps them: one holder, the rest queued.
+  let held = false;
+  const queue = [];
+  const locks = {
+    request(name, options, callback) {
+      return new Promise((resolve, reject) => {
+        const grant = () => {
+          held = true;
+          resolve(callback({name}));
+        };
+        if (!held) return grant();
+        queue.push(grant);
+        options.signal.addEventListener('abort', () => {
+          queue.splice(queue.indexOf(grant), 1);
+          reject(new DOMException('gave up', 'AbortError'));
+        });
+      });
+    },
+  };
+  const first = storage({navigator: {locks}});
+  first.s.load('/sablewick', '');
+  assert.strictEqual(first.s.state, 1);
+
+  const second = storage({navigator: {locks}});
+  second.s.lockWaitMs = 50;
+  second.s.load('/sablewick', '');
+  assert.strictEqual(second.s.state, 0, 'it waits');
+  await new Promise((resolve) => setTimeout(resolve, 100));
+  assert.strictEqual(second.s.state, 2);
+  assert.match(second.lines()[0], /^W1 storage refused \(another page of the game holds it\)/);
+
+  const reloaded = storage({navigator: {locks}});
+  reloaded.s.load('/sablewick', '');
+  queue.shift()();  // the first page goes
+  assert.strictEqual(reloaded.s.state, 1, 'a reload gets in once the old page has gone');
 });
