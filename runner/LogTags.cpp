@@ -10,7 +10,7 @@ const std::vector<std::string>& knownLogTags()
     static const std::vector<std::string> tags = {
         // engine and backends
         "Array", "Assets", "Audio", "Dictionary", "Effect", "MeterSprite", "Music", "Platform", "Plist", "Render",
-        "ScrollView", "SettingsStore", "TableView", "Text",
+        "ScrollView", "SettingsStore", "Storage", "TableView", "Text",
         // the launcher and its tools
         "Invariant", "Monkey", "Runner", "Script",
         // the game
