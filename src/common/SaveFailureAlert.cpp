@@ -1,6 +1,7 @@
 #include "common/SaveFailureAlert.h"
 
 #include "common/AlertLayer.h"
+#include "common/PassingNotice.h"
 #include "engine/director/Director.h"
 #include "engine/storage/StorageSync.h"
 #include "engine/ui/Menu.h"
@@ -30,7 +31,9 @@ bool showStorageTrouble(eng::StorageSync::Trouble trouble)
     switch (trouble) {
     case eng::StorageSync::Trouble::Refused:
     case eng::StorageSync::Trouble::Full: return showAlert(SaveFailureAlert::kMessage);
-    case eng::StorageSync::Trouble::NotPersistent: return showAlert(SaveFailureAlert::kNotPersistentMessage);
+    // The saves are kept; only told, never in the player's way.
+    case eng::StorageSync::Trouble::NotPersistent:
+        return PassingNotice::show(SaveFailureAlert::kNotPersistentMessage, SaveFailureAlert::kNoticeTag, false);
     }
     return true;
 }
