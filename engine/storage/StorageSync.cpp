@@ -27,6 +27,7 @@ extern "C" {
 void sw_storage_load(const char* folder, const char* mode);
 int sw_storage_state();
 void sw_storage_request();
+void sw_storage_leave_out(const char* folder);
 int sw_storage_holding();
 int sw_storage_take_event(char* buffer, int size, int* trouble);
 }
@@ -70,6 +71,11 @@ void StorageSync::request()
     sw_storage_request();
 }
 
+void StorageSync::leaveOut(const std::string& folder)
+{
+    sw_storage_leave_out(folder.c_str());
+}
+
 bool StorageSync::poll()
 {
     takeEvents();
@@ -95,6 +101,7 @@ bool StorageSync::isLoaded()
 namespace eng {
 
 void StorageSync::request() {}
+void StorageSync::leaveOut(const std::string&) {}
 bool StorageSync::poll()
 {
     return false;

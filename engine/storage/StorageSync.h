@@ -28,8 +28,12 @@ public:
     using TroubleListener = std::function<bool(Trouble)>;
     static void setTroubleListener(TroubleListener listener);
 
-    // Something was saved: make the writable folder durable.
+    // Something was saved: make the writable folder durable. The write
+    // starts with the next frame, once this one's changes are all made.
     static void request();
+    // A folder below the writable one whose files are never kept (a
+    // download's temporary files): not written back, not loaded.
+    static void leaveOut(const std::string& folder);
 
     // Once a frame, before the director's frame: writes out what the
     // storage reported (the "Storage" log tag), tells the listener, and

@@ -90,6 +90,14 @@ var LibrarySwStorage = {
     troubles: {},
     started: 0,
     current: null,
+    // Asked for during the frame: the write starts when the next frame
+    // does, once everything the frame changed (a file saved, a folder
+    // removed) is in place.
+    wanted: false,
+    rewriting: false,
+    // Folders below the mount that are never written back (and never
+    // removed by a load): the download's temporary files.
+    leftOut: [],
     // The longest a requested write holds the game's frames.
     holdLimitMs: 5000,
     // The longest a page waits for another page of the game to let go.
@@ -168,6 +176,7 @@ var LibrarySwStorage = {
         if (error || !db) return SwStorage.refuse(error ? SwStorage.describe(error) : 'IndexedDB did not open');
         SwStorage.state = 1;
         SwStorage.watch(db, mode === 'full');
+        SwStorage.leaveOutOfSets();
         SwStorage.event('I', 'loaded ' + folder + ' in ' + (Date.now() - began) + ' ms');
         SwStorage.askPersistence();
         SwStorage.flushWhenHidden();
@@ -185,6 +194,33 @@ var LibrarySwStorage = {
       SwWatchTransactions(db, function() {
         return SwStorage.current || none;
       }, full);
+    },
+
+    isLeftOut: function(path) {
+      return SwStorage.leftOut.some(function(folder) {
+        return path === folder || path.indexOf(folder + '/') === 0;
+      });
+    },
+    leaveOutOfSets: function() {
+      var getLocalSet = IDBFS.getLocalSet;
+      IDBFS.getLocalSet = function(mount, callback) {
+        getLocalSet(mount, function(error, set) {
+          if (!error) {
+            Object.keys(set.entries).forEach(function(path) {
+              if (SwStorage.isLeftOut(path)) delete set.entries[path];
+            });
+          }
+          callback(error, set);
+        });
+      };
+    },
+
+    // A save or an unpack asked for a write.
+    request: function() {
+      if (!SwStorage.scheduler) return;
+      // A hidden page runs no frames: start at once.
+      if (typeof document !== 'undefined' && document.visibilityState === 'hidden') SwStorage.scheduler.request();
+      else SwStorage.wanted = true;
     },
 
     write: function(done) {
@@ -211,8 +247,18 @@ var LibrarySwStorage = {
     settled: function(error) {
       SwStorage.current = null;
       var ms = Date.now() - SwStorage.started;
+      var changed = error && (error.name === 'ErrnoError' || typeof error.errno === 'number');
+      var again = changed && !SwStorage.rewriting;
+      SwStorage.rewriting = again;
       if (!error) {
         SwStorage.event('I', 'synced in ' + ms + ' ms');
+        return;
+      }
+      // A file removed while the write read the folder: no fault of the
+      // storage; the next frame writes once more.
+      if (again) {
+        SwStorage.event('W', 'sync failed after ' + ms + ' ms: the folder changed under it (' + SwStorage.describe(error) + '); writing again');
+        SwStorage.wanted = true;
         return;
       }
       // Kept in memory and tried again at the next save: what the database
@@ -250,9 +296,14 @@ var LibrarySwStorage = {
       if (typeof window !== 'undefined') window.addEventListener('pagehide', flush);
     },
 
-    // True while a write the game asked for runs, up to the hold limit.
+    // Once a frame, at its start: starts the write the last frame asked
+    // for; true while a write runs, up to the hold limit.
     holding: function() {
       var scheduler = SwStorage.scheduler;
+      if (scheduler && SwStorage.wanted) {
+        SwStorage.wanted = false;
+        scheduler.request();
+      }
       if (!scheduler || !scheduler.busy()) return false;
       if (Date.now() - SwStorage.started < SwStorage.holdLimitMs) return true;
       SwStorage.trouble(4, 'a write has run for ' + (SwStorage.holdLimitMs / 1000) + ' s; the game goes on while it ends');
@@ -272,7 +323,13 @@ var LibrarySwStorage = {
 
   sw_storage_request__deps: ['$SwStorage'],
   sw_storage_request: function() {
-    if (SwStorage.scheduler) SwStorage.scheduler.request();
+    SwStorage.request();
+  },
+
+  sw_storage_leave_out__deps: ['$SwStorage'],
+  sw_storage_leave_out: function(folder) {
+    var path = UTF8ToString(folder).replace(/\/+$/, '');
+    if (SwStorage.leftOut.indexOf(path) < 0) SwStorage.leftOut.push(path);
   },
 
   sw_storage_holding__deps: ['$SwStorage'],

@@ -102,10 +102,15 @@ function storage({indexedDB = {}, loadError = null, opens = true, navigator = un
       syncs.push(callback);
     },
   };
-  const IDBFS = {dbs: {}};
+  const IDBFS = {
+    dbs: {},
+    getLocalSet: (mount, callback) => callback(null, {type: 'local', entries: Object.fromEntries(
+        ['/sablewick/UserDefault.sqlite', '/sablewick/temp', '/sablewick/temp/a.zip', '/sablewick/temporal']
+            .map((path) => [path, {}]))}),
+  };
   const {context} = loadLibrary(file, {FS, IDBFS, indexedDB, navigator, AbortController});
   const s = context.SwStorage;
-  return {s, syncs, lines: () => s.events.splice(0).map((e) => `${e.level}${e.trouble} ${e.text}`)};
+  return {s, syncs, IDBFS, lines: () => s.events.splice(0).map((e) => `${e.level}${e.trouble} ${e.text}`)};
 }
 
 const refusals = [
@@ -137,8 +142,9 @@ test('a full storage is told once and tried again at the next request', () => {
 
   const full = new DOMException('no room', 'QuotaExceededError');
   for (let attempt = 0; attempt < 2; attempt++) {
-    s.scheduler.request();
-    assert.strictEqual(s.holding(), true, 'the game waits for the write');
+    s.request();
+    assert.strictEqual(syncs.length, attempt, 'nothing starts inside the frame that saved');
+    assert.strictEqual(s.holding(), true, 'the next frame starts the write and waits for it');
     syncs.at(-1)(full);
     assert.strictEqual(s.holding(), false);
   }
@@ -199,4 +205,41 @@ test('a second page of the game waits for the first and, not let in, plays in me
   reloaded.s.load('/sablewick', '');
   queue.shift()();  // the first page goes
   assert.strictEqual(reloaded.s.state, 1, 'a reload gets in once the old page has gone');
+});
+
+test('a save and the removal of a folder in one frame make one write, after both', () => {
+  const {s, syncs} = storage();
+  s.load('/sablewick', '');
+  s.request();
+  s.request();
+  assert.strictEqual(syncs.length, 0);
+  assert.strictEqual(s.holding(), true);
+  assert.strictEqual(s.holding(), true);
+  assert.strictEqual(syncs.length, 1);
+});
+
+test('a folder changed under a write is written once more, then it counts as refused', () => {
+  const {s, syncs, lines} = storage();
+  s.load('/sablewick', '');
+  lines();
+  const gone = Object.assign(new Error('FS error'), {name: 'ErrnoError', errno: 44});
+  s.request();
+  s.holding();
+  syncs.at(-1)(gone);
+  assert.strictEqual(s.holding(), true, 'the next frame writes again');
+  syncs.at(-1)(gone);
+  assert.strictEqual(s.holding(), false);
+  assert.strictEqual(syncs.length, 2);
+  const told = lines();
+  assert.match(told[0], /^W0 sync failed .*the folder changed under it/);
+  assert.ok(told.some((line) => line.startsWith('W1 storage refused a write')), told.join('\n'));
+});
+
+test('a folder left out is neither written back nor loaded', () => {
+  const {s, IDBFS} = storage();
+  s.leftOut.push('/sablewick/temp');
+  s.load('/sablewick', '');
+  let entries;
+  IDBFS.getLocalSet({mountpoint: '/sablewick'}, (error, set) => (entries = Object.keys(set.entries)));
+  assert.deepStrictEqual(entries, ['/sablewick/UserDefault.sqlite', '/sablewick/temporal']);
 });
