@@ -41,8 +41,12 @@ void FrameLoop::tick()
 {
     using Clock = std::chrono::steady_clock;
     // In a browser, what the game saved is being written back: the game,
-    // its input included, goes on once it is kept.
-    if (StorageSync::poll()) return;
+    // its input included, goes on once it is kept. The wait still hands
+    // the tab back to the browser, which runs the write.
+    if (StorageSync::poll()) {
+        platform_.waitForFrame(Director::instance().getAnimationInterval());
+        return;
+    }
     paceToWallClock();
     const auto workStart = Clock::now();
     const double start = platform_.now();

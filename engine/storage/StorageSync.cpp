@@ -24,8 +24,6 @@ void StorageSync::setTroubleListener(TroubleListener listener)
 
 // engine/storage/StorageSync.js
 extern "C" {
-void sw_storage_load(const char* folder, const char* mode);
-int sw_storage_state();
 void sw_storage_request();
 void sw_storage_leave_out(const char* folder);
 int sw_storage_holding();
@@ -36,7 +34,6 @@ namespace eng {
 
 namespace {
 constexpr const char* kTag = "Storage";
-constexpr int kLoading = 0;
 
 // Troubles heard but not yet told: each waits for a listener that can tell it.
 std::deque<StorageSync::Trouble> g_untold;
@@ -83,17 +80,6 @@ bool StorageSync::poll()
     return sw_storage_holding() != 0;
 }
 
-void StorageSync::load(const std::string& folder, const std::string& testMode)
-{
-    sw_storage_load(folder.c_str(), testMode.c_str());
-}
-
-bool StorageSync::isLoaded()
-{
-    takeEvents();
-    return sw_storage_state() != kLoading;
-}
-
 }  // namespace eng
 
 #else
@@ -105,11 +91,6 @@ void StorageSync::leaveOut(const std::string&) {}
 bool StorageSync::poll()
 {
     return false;
-}
-void StorageSync::load(const std::string&, const std::string&) {}
-bool StorageSync::isLoaded()
-{
-    return true;
 }
 
 }  // namespace eng

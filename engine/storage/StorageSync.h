@@ -1,7 +1,7 @@
 // Making the writable folder durable. Natively a file is durable once
 // written and all of this does nothing. In the browser the folder is a
-// copy in memory of the page's IndexedDB: it is loaded before the game
-// starts and written back when the game has saved something (a committed
+// copy in memory of the page's IndexedDB: it is loaded before main() runs
+// (StorageSync.js, from the page's settings) and written back when the game has saved something (a committed
 // store, a finished unpack), and while that write runs the host holds its
 // frames, so the game goes on only once what it saved is kept. Writes
 // never overlap; requests during one fold into one more after it.
@@ -39,15 +39,6 @@ public:
     // storage reported (the "Storage" log tag), tells the listener, and
     // answers whether to hold this frame.
     static bool poll();
-
-    // The browser's page entry, before anything reads the folder: mounts
-    // the page's database at `folder` and loads it. `testMode` "refuse" or
-    // "full" makes the storage behave so (tests); anything else is ignored.
-    // Natively there is nothing to load.
-    static void load(const std::string& folder, const std::string& testMode = "");
-    // False while the load runs; the game starts after it, with the
-    // folder kept (or, the storage refused, in memory only).
-    static bool isLoaded();
 };
 
 }  // namespace eng

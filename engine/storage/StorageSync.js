@@ -1,6 +1,8 @@
 // The writable folder's durable copy in the browser: an IDBFS mount loaded
 // once before the game starts and written back (FS.syncfs(false)) when the
-// game asks, one write at a time. What happens is queued as events that the
+// game asks, one write at a time. The page names the folder in its Module
+// settings (`sablewickStorage: {folder, mode}`); the load runs before
+// main() (a run dependency), so the game never sees the folder unloaded. What happens is queued as events that the
 // engine takes once a frame and logs (engine/storage/StorageSync.cpp), so
 // every line goes through the engine's own log.
 //
@@ -81,6 +83,7 @@ var LibrarySwStorage = {
   },
 
   $SwStorage__deps: ['$FS', '$IDBFS', '$SwSyncScheduler', '$SwWatchTransactions'],
+  $SwStorage__postset: 'addOnPreRun(function() { SwStorage.preRun(); });',
   $SwStorage: {
     // 0 loading, 1 loaded (kept in IndexedDB), 2 in memory only
     state: 0,
@@ -100,6 +103,8 @@ var LibrarySwStorage = {
     leftOut: [],
     // The longest a requested write holds the game's frames.
     holdLimitMs: 5000,
+    // Beside the saves once the player has been told the browser may clear them.
+    refusalMark: '.persistence-refused-told',
     // The longest a page waits for another page of the game to let go.
     lockWaitMs: 3000,
 
@@ -125,12 +130,30 @@ var LibrarySwStorage = {
     // nothing is ever written back, so the copy in IndexedDB (if any) stays
     // as it was.
     refuse: function(why) {
-      SwStorage.state = 2;
+      SwStorage.loaded(2);
       if (SwStorage.scheduler) SwStorage.scheduler.disabled = true;
       SwStorage.trouble(1, 'storage refused (' + why + '); this visit plays in memory and keeps nothing');
     },
 
+    // Called before main(): holds the program's start until the load ends.
+    preRun: function() {
+      var settings = Module['sablewickStorage'];
+      if (!settings || !settings.folder) return;
+      addRunDependency('sablewick-storage');
+      SwStorage.whenLoaded = function() {
+        removeRunDependency('sablewick-storage');
+      };
+      SwStorage.load(String(settings.folder), String(settings.mode || ''));
+    },
+    whenLoaded: null,
+    loaded: function(state) {
+      if (SwStorage.state !== 0) return;
+      SwStorage.state = state;
+      if (SwStorage.whenLoaded) SwStorage.whenLoaded();
+    },
+
     load: function(folder, mode) {
+      folder = folder.replace(/(.)\/+$/, '$1');
       try {
         FS.mkdirTree(folder);
       } catch (e) {
@@ -174,11 +197,11 @@ var LibrarySwStorage = {
         // the database it opened is the proof.
         var db = IDBFS.dbs[SwStorage.mount.mountpoint];
         if (error || !db) return SwStorage.refuse(error ? SwStorage.describe(error) : 'IndexedDB did not open');
-        SwStorage.state = 1;
+        SwStorage.loaded(1);
         SwStorage.watch(db, mode === 'full');
         SwStorage.leaveOutOfSets();
         SwStorage.event('I', 'loaded ' + folder + ' in ' + (Date.now() - began) + ' ms');
-        SwStorage.askPersistence();
+        SwStorage.askPersistence(folder);
         SwStorage.flushWhenHidden();
       };
       try {
@@ -271,16 +294,28 @@ var LibrarySwStorage = {
       SwStorage.event('W', 'sync failed after ' + ms + ' ms: ' + SwStorage.describe(error));
     },
 
-    askPersistence: function() {
-      if (typeof navigator === 'undefined' || !navigator.storage || !navigator.storage.persist) {
-        SwStorage.trouble(3, 'the browser offers no persistent storage; it may clear the saves under pressure');
-        return;
-      }
+    askPersistence: function(folder) {
+      var refused = function(why) {
+        // The player hears it once in this browser: it would refuse at
+        // every visit. The mark is kept with the saves.
+        var mark = folder + '/' + SwStorage.refusalMark;
+        var told = FS.analyzePath(mark).exists;
+        if (!told) {
+          try {
+            FS.writeFile(mark, '');
+          } catch (e) {
+            // told again next time
+          }
+        }
+        SwStorage.trouble(told ? 5 : 3, why + '; it may clear the saves under pressure');
+      };
+      if (typeof navigator === 'undefined' || !navigator.storage || !navigator.storage.persist)
+        return refused('the browser offers no persistent storage');
       navigator.storage.persist().then(function(granted) {
         if (granted) SwStorage.event('I', 'persistent storage granted');
-        else SwStorage.trouble(3, 'the browser refused persistent storage; it may clear the saves under pressure');
+        else refused('the browser refused persistent storage');
       }, function(error) {
-        SwStorage.trouble(3, 'persistent storage not granted (' + SwStorage.describe(error) + ')');
+        refused('persistent storage not granted (' + SwStorage.describe(error) + ')');
       });
     },
 
@@ -309,16 +344,6 @@ var LibrarySwStorage = {
       SwStorage.trouble(4, 'a write has run for ' + (SwStorage.holdLimitMs / 1000) + ' s; the game goes on while it ends');
       return false;
     },
-  },
-
-  sw_storage_load__deps: ['$SwStorage'],
-  sw_storage_load: function(folder, mode) {
-    SwStorage.load(UTF8ToString(folder), UTF8ToString(mode));
-  },
-
-  sw_storage_state__deps: ['$SwStorage'],
-  sw_storage_state: function() {
-    return SwStorage.state;
   },
 
   sw_storage_request__deps: ['$SwStorage'],

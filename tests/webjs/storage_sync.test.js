@@ -89,9 +89,14 @@ test('the full setting makes every write fail as a full disk does', () => {
 });
 
 // The storage over a fake FS whose syncfs the test answers by hand.
-function storage({indexedDB = {}, loadError = null, opens = true, navigator = undefined} = {}) {
+function storage({indexedDB = {}, loadError = null, opens = true, navigator = undefined, Module = {}} = {}) {
+  const dependencies = [];
   const syncs = [];
+  const files = new Set();
   const FS = {
+    files,
+    analyzePath: (path) => ({exists: files.has(path)}),
+    writeFile: (path) => files.add(path),
     mkdirTree() {},
     mount: (type, options, folder) => ({mount: {mountpoint: folder}}),
     syncfs(populate, callback) {
@@ -108,9 +113,13 @@ function storage({indexedDB = {}, loadError = null, opens = true, navigator = un
         ['/sablewick/UserDefault.sqlite', '/sablewick/temp', '/sablewick/temp/a.zip', '/sablewick/temporal']
             .map((path) => [path, {}]))}),
   };
-  const {context} = loadLibrary(file, {FS, IDBFS, indexedDB, navigator, AbortController});
+  const {context} = loadLibrary(file, {
+    FS, IDBFS, indexedDB, navigator, AbortController, Module,
+    addRunDependency: (name) => dependencies.push('+' + name),
+    removeRunDependency: (name) => dependencies.push('-' + name),
+  });
   const s = context.SwStorage;
-  return {s, syncs, IDBFS, lines: () => s.events.splice(0).map((e) => `${e.level}${e.trouble} ${e.text}`)};
+  return {s, syncs, IDBFS, FS, dependencies, lines: () => Array.from(s.events.splice(0), (e) => `${e.level}${e.trouble} ${e.text}`)};
 }
 
 const refusals = [
@@ -242,4 +251,31 @@ test('a folder left out is neither written back nor loaded', () => {
   let entries;
   IDBFS.getLocalSet({mountpoint: '/sablewick'}, (error, set) => (entries = Object.keys(set.entries)));
   assert.deepStrictEqual(entries, ['/sablewick/UserDefault.sqlite', '/sablewick/temporal']);
+});
+
+test('the page settings load the folder before main() runs, refused or not', () => {
+  for (const [fakes, state] of [[{}, 1], [{indexedDB: null}, 2]]) {
+    const {s, dependencies} = storage({...fakes, Module: {sablewickStorage: {folder: '/sablewick/', mode: ''}}});
+    s.preRun();
+    assert.strictEqual(s.state, state);
+    assert.deepStrictEqual(dependencies, ['+sablewick-storage', '-sablewick-storage']);
+  }
+  const without = storage();
+  without.s.preRun();
+  assert.strictEqual(without.s.state, 0, 'a page that names no folder loads none');
+  assert.deepStrictEqual(without.dependencies, []);
+});
+
+test('a browser that refuses persistent storage is told to the player once, and logged at every visit', async () => {
+  const refuses = {storage: {persist: async () => false}};
+  const first = storage({navigator: refuses});
+  first.s.load('/sablewick', '');
+  await new Promise((resolve) => setImmediate(resolve));
+  assert.deepStrictEqual(first.lines().slice(1), ['W3 the browser refused persistent storage; it may clear the saves under pressure']);
+
+  const next = storage({navigator: refuses});
+  for (const mark of first.FS.files) next.FS.files.add(mark);  // what the write-back kept
+  next.s.load('/sablewick', '');
+  await new Promise((resolve) => setImmediate(resolve));
+  assert.deepStrictEqual(next.lines().slice(1), ['W0 the browser refused persistent storage; it may clear the saves under pressure']);
 });
