@@ -303,6 +303,7 @@ var LibrarySwStorage = {
         if (!told) {
           try {
             FS.writeFile(mark, '');
+            SwStorage.request();
           } catch (e) {
             // told again next time
           }
