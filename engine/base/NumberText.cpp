@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 namespace eng {
 
@@ -158,20 +159,40 @@ Decimal stepped(Decimal decimal, bool up)
     return decimal;
 }
 
+// A decimal of precision digits that reads back to value, if one does: the
+// nearest, or else its neighbour on the other side of value (the gap below
+// a power of two is half the gap above, so the nearest can miss where the
+// neighbour reads back); none further away can.
+template <class T>
+std::optional<Decimal> readingBack(T value, int precision)
+{
+    Decimal candidate = nearest(value, precision);
+    const T back = convert<T>(candidate.text());
+    if (back == value) return candidate;
+    Decimal other = stepped(candidate, back < value);
+    if (convert<T>(other.text()) == value) return other;
+    return std::nullopt;
+}
+
 // The fewest digits that read back to value (finite, > 0); among those, the
-// nearest. The nearest decimal of a length can miss where a neighbour on the
-// other side reads back (the gap below a power of two is half the gap above).
+// nearest. Some decimal of n digits reading back means one of n + 1 does, so
+// the count is searched by halves: the browser's printf is slow.
 template <class T>
 Decimal shortest(T value)
 {
-    const int most = std::numeric_limits<T>::max_digits10;
-    for (int precision = 1;; ++precision) {
-        Decimal candidate = nearest(value, precision);
-        const T back = convert<T>(candidate.text());
-        if (back == value || precision == most) return candidate;
-        Decimal other = stepped(candidate, back < value);
-        if (convert<T>(other.text()) == value) return other;
+    int fewest = 1;
+    int most = std::numeric_limits<T>::max_digits10;  // always reads back
+    Decimal best = *readingBack(value, most);
+    while (fewest < most) {
+        const int middle = (fewest + most) / 2;
+        if (auto decimal = readingBack(value, middle)) {
+            best = *decimal;
+            most = middle;
+        } else {
+            fewest = middle + 1;
+        }
     }
+    return best;
 }
 
 template <class T>
