@@ -236,7 +236,8 @@ std::string numberTextFallback(float value) { return formatWith(value); }
 }  // namespace detail
 
 namespace {
-// libc++ before 17 has the integer forms only, and says so by leaving this undefined.
+// Defined only where the floating-point forms are there too; the browser
+// build's libc++ has the integer forms alone and leaves it undefined.
 #if defined(__cpp_lib_to_chars)
 template <class T>
 NumberRead readAny(std::string_view text, T& value)

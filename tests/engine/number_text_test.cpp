@@ -19,7 +19,7 @@ namespace {
 using eng::NumberRead;
 namespace detail = eng::detail;
 
-// memcpy rather than std::bit_cast, which libc++ 14 lacks.
+// memcpy rather than std::bit_cast, which the browser build's libc++ lacks.
 template <class To, class From>
 To bitsAs(From from)
 {
