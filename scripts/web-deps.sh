@@ -26,8 +26,7 @@ script_path=$(readlink -f "${BASH_SOURCE[0]}")
 source_packages=(zlib pugixml sqlite3 googletest libstb freetype libsdl2 libsdl2-ttf libsdl2-mixer)
 
 # No threads (the page runs without SharedArrayBuffer), -O2 for everything:
-# the libraries' own hot loops (blits, inflate, glyph rendering) are worth it,
-# and the final link's wasm-opt shrinks what is left.
+# the libraries' hot loops (blits, inflate, glyph rendering) run each frame.
 opt_flags="-O2"
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
@@ -141,6 +140,7 @@ fetch_sources() {
 # ---- builds -------------------------------------------------------------
 
 # Everything below installs into $stage, which becomes the prefix at the end.
+
 # emcmake configure + ninja build + install, timing each.
 cmake_build() {
   local name=$1 src=$2 stage=$3; shift 3
@@ -254,10 +254,24 @@ relocate_pc_files() {
 
 pc_version() { sed -n 's/^Version: *//p' "$1"; }
 
+build_sdl2() {
+  local stage=$1 t
+  t=$(now); say "SDL2 ${version[libsdl2]} (emscripten video and audio, no threads)"
+  cmake_build sdl2 "${srcdir[libsdl2]}" "$stage" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DSDL_STATIC_PIC=OFF
+  say "  SDL2: $(elapsed "$t") s"
+}
+
 build_all() {
-  local stage=$1 t p
+  local stage=$1 t sdl2_job
   mkdir -p "$work/logs" "$work/build" "$stage/lib/pkgconfig"
   rm -f "$work"/logs/*.log
+
+  # SDL2's configure takes minutes of one compiler call after another, and
+  # needs nothing built here: the other libraries build meanwhile.
+  build_sdl2 "$stage" &
+  sdl2_job=$!
+  trap 'kill "$sdl2_job" 2>/dev/null || true' EXIT
 
   t=$(now); say "zlib ${version[zlib]}"
   build_zlib "$stage"; say "  zlib: $(elapsed "$t") s"
@@ -287,10 +301,9 @@ build_all() {
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   say "  freetype: $(elapsed "$t") s"
 
-  t=$(now); say "SDL2 ${version[libsdl2]} (emscripten video and audio, no threads)"
-  cmake_build sdl2 "${srcdir[libsdl2]}" "$stage" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DSDL_STATIC_PIC=OFF
-  say "  SDL2: $(elapsed "$t") s"
+  say "waiting for SDL2"
+  wait "$sdl2_job" || die "SDL2 failed (log: $work/logs/sdl2.log)"
+  trap - EXIT
 
   t=$(now); say "SDL2_ttf ${version[libsdl2-ttf]} (Debian's freetype above, no harfbuzz)"
   cmake_build sdl2_ttf "${srcdir[libsdl2-ttf]}" "$stage" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF \
@@ -332,6 +345,8 @@ check_stage() {
   if grep -l -e '-pthread' "$stage"/lib/pkgconfig/*.pc; then
     die "a .pc file above asks for threads"
   fi
+  grep -q '^#define SDL_THREADS_DISABLED 1' "$stage/include/SDL2/SDL_config.h" \
+    || die "SDL2 was configured with threads"
 }
 
 # Puts the staged prefix in place: one atomic exchange when an old prefix
