@@ -377,13 +377,20 @@ main() {
   resolve_versions
   key=$(compute_key)
   if [ "${1:-}" = "--key" ]; then echo "$key"; return; fi
+  # Two builds at once would share the staging folder: the second waits and
+  # then finds the prefix up to date.
+  mkdir -p "$(dirname "$prefix")"
+  exec 9>"$prefix.lock"
+  if ! flock -n 9; then
+    say "another scripts/web-deps.sh is building $prefix: waiting for it"
+    flock 9
+  fi
   if [ -f "$prefix/.complete" ] && [ "$(cat "$prefix/.complete")" = "$key" ]; then
     say "$prefix is up to date (same sources, compiler and script): nothing to do"
     return
   fi
   say "building into $prefix (sources and builds in $work, $jobs jobs)"
   fetch_sources
-  mkdir -p "$(dirname "$prefix")"
   local stage="$prefix.new"
   rm -rf "$stage"
   build_all "$stage"
