@@ -26,7 +26,9 @@ trap 'rm -rf "$out"' EXIT
 # The compile and link flags of the given packages, as words in cflags and ldflags.
 flags() {
   local c l
-  c=$(pkg-config --cflags "$@") && l=$(pkg-config --libs "$@") || die "the prefix lacks one of: $*"
+  if ! c=$(pkg-config --cflags "$@") || ! l=$(pkg-config --libs "$@"); then
+    die "the prefix lacks one of: $*"
+  fi
   read -r -a cflags <<<"$c"
   read -r -a ldflags <<<"$l"
 }

@@ -252,8 +252,6 @@ relocate_pc_files() {
   done
 }
 
-pc_version() { sed -n 's/^Version: *//p' "$1"; }
-
 build_sdl2() {
   local stage=$1 t
   t=$(now); say "SDL2 ${version[libsdl2]} (emscripten video and audio, no threads)"
