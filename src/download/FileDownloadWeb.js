@@ -71,6 +71,7 @@ var LibrarySwFetch = {
       return finish(false, 'cannot open the file for writing: ' + describe(e));
     }
     io.log('I', 'fetching ' + shown);
+    var began = io.now();
 
     controller = new io.AbortController();
     var received = 0;
@@ -111,7 +112,7 @@ var LibrarySwFetch = {
             // read; the declared length catches the rest.
             if (declared !== null && !encoded && Number(declared) !== received)
               return finish(false, 'received ' + received + ' of ' + declared + ' bytes');
-            return finish(true, 'fetched ' + shown + ': ' + received + ' bytes');
+            return finish(true, 'fetched ' + shown + ': ' + received + ' bytes in ' + (io.now() - began) + ' ms');
           }
           try {
             io.write(file, part.value);
