@@ -32,7 +32,7 @@ public:
     // starts with the next frame, once this one's changes are all made.
     static void request();
     // A folder below the writable one whose files are never kept (a
-    // download's temporary files): not written back, not loaded.
+    // download's temporary files): never written back.
     static void leaveOut(const std::string& folder);
 
     // Once a frame, before the director's frame: writes out what the

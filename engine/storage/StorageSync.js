@@ -98,8 +98,8 @@ var LibrarySwStorage = {
     // removed) is in place.
     wanted: false,
     rewriting: false,
-    // Folders below the mount that are never written back (and never
-    // removed by a load): the download's temporary files.
+    // Folders below the mount that are never written back: the download's
+    // temporary files.
     leftOut: [],
     // The longest a requested write holds the game's frames.
     holdLimitMs: 5000,
