@@ -4,7 +4,7 @@
 # that the page's own server serves them.
 set(SW_WEB_PACK "${CMAKE_SOURCE_DIR}/build/assets" CACHE PATH "Browser build: the generated asset pack (scripts/generate-assets.sh)")
 set(SW_WEB_CJK_FONT "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc" CACHE FILEPATH "Browser build: the CJK font subset into the pack")
-set(SW_WEB_OPT "-Oz" CACHE STRING "Browser build: the link's optimisation level (-O2 or -Oz)")
+set(SW_WEB_OPT "-O2" CACHE STRING "Browser build: the link's optimisation level (-O2, or -Oz for a smaller, slower program)")
 if(NOT EXISTS ${SW_WEB_PACK}/index.tsv)
   message(FATAL_ERROR "${SW_WEB_PACK} is no generated asset pack: run scripts/generate-assets.sh ${SW_WEB_PACK}")
 endif()
