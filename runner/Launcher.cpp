@@ -170,6 +170,7 @@ public:
     {
         ScriptDriver driver(host_.loop(), host_.input(), random_, outputDir);
         if (exploring_) driver.explore();
+        if (listener_) listener_->scriptStarts(host_.loop());
         const bool ok = driver.run(script, failure);
         quitCommanded_ = driver.quitCommanded();
         screenshots_ = driver.screenshots();

@@ -14,6 +14,7 @@
 #include "runner/CommandLine.h"
 
 namespace eng {
+class FrameLoop;
 class Host;
 }
 
@@ -28,6 +29,8 @@ public:
     virtual ~RunListener() = default;
     // After every frame of the run, the script's included.
     virtual void frameEnded() {}
+    // A script is about to play on `loop`.
+    virtual void scriptStarts(eng::FrameLoop&) {}
     // A script ended: passed, or failed with the driver's `failure`. True
     // to play on in the window after a failure as after a pass.
     virtual bool scriptEnded(bool passed, const std::string& failure) = 0;

@@ -30,7 +30,7 @@ sw_include_root(sablewick_web PRIVATE web)
 target_link_libraries(sablewick_web PRIVATE sw_desktop)
 add_dependencies(sablewick_web web_font)
 set_target_properties(sablewick_web PROPERTIES OUTPUT_NAME sablewick SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${site}
-                                             LINK_DEPENDS "${font};${SW_WEB_PACK}/index.tsv")
+                                             LINK_DEPENDS "${font};${SW_WEB_PACK}/index.tsv;${CMAKE_SOURCE_DIR}/web/fsync.js")
 # A script's frames yield to the browser from inside the script driver's
 # loops (Asyncify); only the frame loop's calls into the platform are
 # indirect on that way, so indirect calls are otherwise left alone and the
@@ -44,6 +44,7 @@ target_link_options(sablewick_web PRIVATE
   -sINITIAL_MEMORY=67108864
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/fsync.js"
   # SDL's audio resumes the audio context through these; the names begin
   # with a dollar, which no shell line keeps: read from a file.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-funcs.json

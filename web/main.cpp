@@ -16,6 +16,7 @@
 #include "desktop/GameInvariants.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/host/FrameLoop.h"
 #include "engine/host/Host.h"
 #include "runner/Launcher.h"
 
@@ -34,6 +35,15 @@ public:
         if (firstFrameSaid_ || eng::Director::instance().getShownFrameCount() == 0) return;
         firstFrameSaid_ = true;
         ENG_LOGI(kTag, "first frame");
+    }
+
+    // Scripts count frames as a headless run does (each frame 1/60 s of
+    // game time, `wait` a number of frames), so that the walkthroughs
+    // written for those play alike here whatever the page's frame rate.
+    void scriptStarts(eng::FrameLoop& loop) override
+    {
+        loop.setFixedStep(true);
+        loop.setCountsFrames(true);
     }
 
     bool scriptEnded(bool passed, const std::string& failure) override

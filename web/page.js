@@ -5,6 +5,7 @@
 //   frame=WxH         the frame's size in pixels (default 640x960)
 //   log-tags=A,B      only these tags are logged
 //   seed=N            the game's random seed
+//   weekday=N         the weekday the game sees, 0 (Monday) to 6
 (function () {
   'use strict';
 
@@ -35,7 +36,7 @@
     '--resource-url', new URL(query.get('resource-url') || 'zipgames/', location.href).href,
     '--frame', frame[0],
   ];
-  for (const [name, flag] of [['log-tags', '--log-tags'], ['seed', '--seed']]) {
+  for (const [name, flag] of [['log-tags', '--log-tags'], ['seed', '--seed'], ['weekday', '--weekday']]) {
     if (query.has(name)) args.push(flag, query.get(name));
   }
   const scriptUrl = query.get('script');

@@ -67,9 +67,10 @@ void FrameLoop::tick()
 
 bool FrameLoop::runFor(double seconds, const std::function<bool()>& done)
 {
-    if (headless_) {
-        const uint64_t count = framesIn(seconds);
-        for (uint64_t i = 0; i < count; ++i) {
+    if (headless_ || countsFrames_) {
+        // Frames the director ran, not ticks: a tick may hold its frame.
+        const uint64_t end = frames_ + framesIn(seconds);
+        while (frames_ < end && !(countsFrames_ && quitRequested())) {
             if (done && done()) return true;
             tick();
         }
