@@ -62,6 +62,8 @@ void FrameLoop::tick()
     }
 
     if (advanceClock_) advanceClock_(kHeadlessFrameSeconds);
+    // In a page playing a script this wait is where the browser gets its
+    // turn: a tick that leaves out its frame still ends with it.
     platform_.waitForFrame(director.getAnimationInterval());
 }
 
