@@ -15,7 +15,7 @@ set(font ${font_dir}/sablewick-cjk.ttf)
 # Only the glyphs the game can draw: its texts are in the pack, its
 # archives, the sources and the scripts.
 file(GLOB_RECURSE font_inputs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h
-     ${CMAKE_SOURCE_DIR}/tests/walkthrough/*.script ${CMAKE_SOURCE_DIR}/runner/*.script)
+     ${CMAKE_SOURCE_DIR}/tests/*.script ${CMAKE_SOURCE_DIR}/tests/*.part ${CMAKE_SOURCE_DIR}/runner/*.script)
 add_custom_command(OUTPUT ${font}
   COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/webpack/subset_font.py --font ${SW_WEB_CJK_FONT} --out ${font}
           --pack ${SW_WEB_PACK} --source ${CMAKE_SOURCE_DIR}

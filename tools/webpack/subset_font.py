@@ -5,7 +5,7 @@ browser build's pack (the whole font is most of the page's download).
 The characters are every one found in the game's texts, erring on the
 side of too many: every text file of the asset pack and of the day
 archives (server/zipgames/*.zip), every source of src/, the scripts
-(tests/walkthrough/, runner/), and whole blocks a player may see anyway
+(runner/, tests/), and whole blocks a player may see anyway
 (printable ASCII, Latin-1, general punctuation, CJK punctuation, full-width
 forms). Prints how many characters, glyphs and bytes went in.
 
@@ -34,7 +34,7 @@ def text_of(data):
 
 def files_under(folder, suffixes):
     for root, dirs, names in os.walk(folder):
-        dirs[:] = sorted(d for d in dirs if not d.startswith("."))
+        dirs[:] = sorted(d for d in dirs if not d.startswith(".") and d != "node_modules")
         for name in sorted(names):
             if name.endswith(suffixes):
                 yield os.path.join(root, name)
@@ -52,8 +52,9 @@ def pack_texts(pack):
 
 
 def source_texts(repo):
-    for folder in ("src", os.path.join("tests", "walkthrough"), "runner"):
-        for path in files_under(os.path.join(repo, folder), TEXT_SUFFIXES):
+    places = [("src", TEXT_SUFFIXES), ("runner", (".script",)), ("tests", (".script", ".part"))]
+    for folder, suffixes in places:
+        for path in files_under(os.path.join(repo, folder), suffixes):
             with open(path, "rb") as f:
                 yield text_of(f.read())
 
@@ -76,12 +77,15 @@ def main(argv):
     args = parser.parse_args(argv)
 
     wanted = characters(args.pack, args.source)
-    font = TTFont(args.font, fontNumber=0, lazy=False)
+    # The font's own time stamp kept: the same pack gives the same bytes.
+    font = TTFont(args.font, fontNumber=0, lazy=False, recalcTimestamp=False)
     mapped = set(font.getBestCmap())
     options = subset.Options()
     options.layout_features = ["*"]
     options.name_IDs = ["*"]
     options.notdef_outline = True
+    # FontForge's time stamps: nothing a renderer reads.
+    options.drop_tables += ["FFTM"]
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=sorted(wanted & mapped))
     subsetter.subset(font)
