@@ -13,6 +13,8 @@ const std::vector<std::string>& knownLogTags()
         "ScrollView", "SettingsStore", "Storage", "TableView", "Text",
         // the launcher and its tools
         "Invariant", "Monkey", "Runner", "Script",
+        // the web page's entry
+        "Web",
         // the game
         "AlertLayer", "AppMain", "CommonFunction", "Conversation", "DesktopHost", "FileDownload", "GameApplication",
         "ItemLayer", "NativeInterface", "PrivateFileUtil", "ResourceDownload", "Save", "StageList",
