@@ -4,8 +4,9 @@
 //   monday        ms from navigation to Monday's first line (the title's
 //                 start button, Monday's button, the download and unpack,
 //                 the chapter picture), played by a short script
-//   frame         ms of each frame the page draws in Monday's first line,
-//                 untouched, for a few seconds after that
+//   frame         ms of each frame the page draws: on the way to Monday
+//                 (where pictures are decoded) and in Monday's first line,
+//                 untouched, for a few seconds after
 //   memory        the program's memory (bytes) once Monday is on screen,
 //                 and how many of the page's workers run a thread
 // Each round is a fresh browser and a fresh profile.
@@ -41,7 +42,8 @@ const MONDAY_SCRIPT = 'waitfor 10/17 30\ntap 10/17\nwaitfor @main_select_btn_mon
   'tap @main_select_btn_mon.png\nwaitfor 2/10/9 120\n';
 
 // Stamps log lines with the page's clock, and times each call-back that
-// draws (a WebGL draw call in it; a pixel read back waits for the drawing).
+// draws (a WebGL draw call in it; a pixel read back waits for the drawing),
+// with the page's clock at its start.
 const INSTRUMENT = `(() => {
   window.__stamps = {};
   const log = console.log.bind(console);
@@ -64,9 +66,9 @@ const INSTRUMENT = `(() => {
     draws = 0;
     const start = performance.now();
     try { return callback.apply(this, args); } finally {
-      if (window.__timeFrames && draws > 0) {
+      if (draws > 0) {
         gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
-        window.__frames.push(performance.now() - start);
+        window.__frames.push([start, performance.now() - start]);
       }
     }
   };
@@ -120,9 +122,12 @@ async function round(url) {
     await page.goto(`${url}index.html?weekday=6&seed=7&script=measure-monday.script`);
     const first = await waitForStamp(page, 'I/Web: first frame', 60000);
     const monday = await waitForStamp(page, 'I/Web: script passed', 180000);
-    await page.evaluate(() => { window.__timeFrames = true; });
     await new Promise((r) => setTimeout(r, Number(values.seconds) * 1000));
-    const frames = await page.evaluate(() => { window.__timeFrames = false; return window.__frames; });
+    const all = await page.evaluate(() => window.__frames);
+    // Frames on the way (the pictures decoded for the stage select and the
+    // day), and frames in Monday's first line once it is there.
+    const way = all.filter(([at]) => at < monday).map(([, ms]) => ms);
+    const frames = all.filter(([at]) => at > monday).map(([, ms]) => ms);
     // The program's globals (the build is no module): its memory, and the
     // workers that ran a thread (none without threads).
     const { memory, workers } = await page.evaluate(() => ({
@@ -131,7 +136,7 @@ async function round(url) {
     }));
     const failed = lines.filter((l) => l.startsWith('E/'));
     if (failed.length) throw new Error(failed.join('\n'));
-    return { first, monday, frames, memory, workers };
+    return { first, monday, way, frames, memory, workers };
   });
 }
 
@@ -161,6 +166,7 @@ try {
     const rounds = [];
     for (let i = 0; i < Number(values.rounds); i++) rounds.push(await round(server.url));
     const frames = rounds.flatMap((r) => r.frames);
+    const way = rounds.flatMap((r) => r.way);
     console.log(JSON.stringify({
       site: values.site,
       firstFrameMs: rounds.map((r) => Math.round(r.first)),
@@ -170,6 +176,10 @@ try {
       frames: frames.length,
       medianFrameMs: Number(median(frames).toFixed(2)),
       p90FrameMs: Number([...frames].sort((a, b) => a - b)[Math.floor(frames.length * 0.9)].toFixed(2)),
+      wayFrames: way.length,
+      wayMedianFrameMs: Number(median(way).toFixed(2)),
+      wayLongestFrameMs: rounds.map((r) => Math.round(Math.max(...r.way))),
+      wayFramesOver50Ms: rounds.map((r) => r.way.filter((ms) => ms > 50).length),
       memoryBytes: rounds.map((r) => r.memory),
       threadsRunning: rounds.map((r) => r.workers),
     }));
