@@ -36,8 +36,9 @@ say "building $dir"
 cmake --build "$dir" -j "$(nproc)"
 
 say "the site: $dir/site"
-for file in sablewick.wasm sablewick.js sablewick.data; do
+for file in sablewick.wasm sablewick.js sablewick.worker.js sablewick.data; do
   path="$dir/site/$file"
+  [ -f "$path" ] || continue  # the worker's script: threads only
   printf '    %-16s %9d bytes, %9d gzipped\n' "$file" "$(stat -c %s "$path")" "$(gzip -9 -c "$path" | wc -c)"
 done
 echo "    zipgames/        $(ls "$dir/site/zipgames" | wc -l) archives"
