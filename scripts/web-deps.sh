@@ -123,7 +123,7 @@ compute_key() {
   echo "emcc $(emcc --version 2>/dev/null | head -n1 | awk '{print $NF == "()" ? $(NF-1) : $NF}')"
   local unmarked=  #@threads
   if [ -n "$threads" ]; then echo "threads -pthread"; else unmarked=$(mktemp); fi  #@threads
-  if [ -n "$unmarked" ]; then grep -v '#@threads$' "$script_path" >"$unmarked" || true; script_path=$unmarked; fi  #@threads
+  if [ -n "$unmarked" ]; then grep -v '#@threads$' "$script_path" >"$unmarked" || true; local script_path=$unmarked; fi  #@threads
   echo "script $(sha256sum "$script_path" | cut -c1-16)"
   if [ -n "$unmarked" ]; then rm -f "$unmarked"; fi  #@threads
 }
