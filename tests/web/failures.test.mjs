@@ -1,0 +1,81 @@
+// What goes wrong in a browser: a resource server that is down, storage
+// the browser refuses, storage that is full. Each time the player gets the
+// game's own message, play goes on, and nothing already stored is lost.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import {
+  closedPortUrl, GamePage, launch, playPhase, readWalkthrough, startServer, untilKill, WALKTHROUGHS, WEB_SCRIPTS,
+} from './harness.mjs';
+
+const script = (name) => readWalkthrough(path.join(WEB_SCRIPTS, name))[0];
+// The sound switched off on the title and saved: what must not be lost.
+const soundOff = () => untilKill(readWalkthrough(path.join(WALKTHROUGHS, 'frontend_sound.script'))[0]);
+
+function scratchProfile(t) {
+  const profile = mkdtempSync(path.join(tmpdir(), 'sw-web-profile-'));
+  t.after(() => rmSync(profile, { recursive: true, force: true }));
+  return profile;
+}
+
+async function withBrowser(profile, body) {
+  const browser = await launch({ profile });
+  try {
+    return await body(browser);
+  } finally {
+    await browser.close();
+  }
+}
+
+// The game's own words for storage it cannot use, as the page logs them.
+const STORAGE_REFUSED = /^W\/Storage: /;
+const STORAGE_FULL = /^W\/Storage: /;
+
+test('a resource server that is down: the download screen says so, and nothing is lost', { timeout: 600000 }, async (t) => {
+  const server = await startServer();
+  t.after(server.stop);
+  const profile = scratchProfile(t);
+  await withBrowser(profile, async (browser) => {
+    await playPhase(browser, server.url, soundOff());
+    const down = await closedPortUrl();
+    const game = await playPhase(browser, server.url, script('server_down.script'), { settings: { 'resource-url': down } });
+    assert.ok(game.requests.some((url) => url.startsWith(down)), `the page never tried ${down}`);
+  });
+  await withBrowser(profile, (browser) => playPhase(browser, server.url, script('after_failure.script')));
+});
+
+// IndexedDB throwing on open, as a browser that refuses storage does.
+const REFUSE_INDEXEDDB = `IDBFactory.prototype.open = function () {
+  throw new DOMException('The user denied permission to access the database.', 'SecurityError');
+};`;
+
+test('storage the browser refuses: the game says so once and plays on', { timeout: 600000 }, async (t) => {
+  const server = await startServer();
+  t.after(server.stop);
+  await withBrowser(null, async (browser) => {
+    const game = await playPhase(browser, server.url, script('monday_opening.script'), { initScripts: [REFUSE_INDEXEDDB] });
+    const told = game.lines.filter((line) => STORAGE_REFUSED.test(line));
+    assert.equal(told.length, 1, `expected the refusal told once, got:\n${told.join('\n')}\n${game.tail()}`);
+  });
+});
+
+test('storage that is full: the game says so and plays on, and what was stored stays', { timeout: 900000 }, async (t) => {
+  const server = await startServer();
+  t.after(server.stop);
+  const profile = scratchProfile(t);
+  await withBrowser(profile, (browser) => playPhase(browser, server.url, soundOff()));
+  await withBrowser(profile, async (browser) => {
+    // What the profile holds now and a little more: the day's archives do not fit.
+    const game = await GamePage.open(browser, server.url, { weekday: 6 });
+    await game.page.goto(`${server.url}index.html`);
+    const used = await game.page.evaluate(async () => (await navigator.storage.estimate()).usage);
+    const cdp = await browser.context.newCDPSession(game.page);
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin: server.url.replace(/\/$/, ''), quotaSize: used + 65536 });
+    await game.run(script('monday_opening.script'));
+    const told = game.lines.filter((line) => STORAGE_FULL.test(line));
+    assert.ok(told.length >= 1, `the full storage was not told:\n${game.tail()}`);
+  });
+  await withBrowser(profile, (browser) => playPhase(browser, server.url, script('after_failure.script')));
+});
