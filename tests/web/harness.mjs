@@ -16,6 +16,8 @@ export const WALKTHROUGHS = path.join(ROOT, 'tests', 'walkthrough');
 export const WEB_SCRIPTS = path.join(ROOT, 'tests', 'web');
 const CHROMIUM = process.env.SW_CHROMIUM || '/usr/bin/chromium';
 
+// The game's writable folder in the page's file system (IndexedDB behind it).
+export const PAGE_WRITABLE = '/sablewick/';
 // Where the scripts' @WORK@ and @SHOTS@ point in the page's file system.
 export const PAGE_WORK = '/tmp';
 export const PAGE_SHOTS = '/tmp';
@@ -244,10 +246,42 @@ export class GamePage {
     return this.lines.filter((line) => line.includes(text)).length;
   }
 
-  // The `#! expect-log` and `#! expect-fetch` checks of the phase, on the
-  // console and the browser's own requests.
-  checkPhase(phase = this.phase) {
+  // The save file's keys and values as the game sees them now, read out of
+  // the page's file system with the sqlite3 client.
+  async readSave() {
+    const files = await this.page.evaluate((folder) => {
+      const out = {};
+      for (const name of ['UserDefault.sqlite', 'UserDefault.sqlite-wal']) {
+        try {
+          out[name] = Array.from(window.Module.FS.readFile(folder + name));
+        } catch (error) {
+          // no such file: a fresh store, or no WAL
+        }
+      }
+      return out;
+    }, PAGE_WRITABLE);
+    if (!files['UserDefault.sqlite']) throw new Error(`the page has no ${PAGE_WRITABLE}UserDefault.sqlite`);
+    const dir = mkdtempSync(path.join(tmpdir(), 'sw-web-save-'));
+    try {
+      for (const [name, bytes] of Object.entries(files)) writeFileSync(path.join(dir, name), Buffer.from(bytes));
+      const rows = execFileSync('sqlite3', ['-separator', '\t', path.join(dir, 'UserDefault.sqlite'),
+        'SELECT key, value FROM user_default;'], { encoding: 'utf8' });
+      return new Map(rows.split('\n').filter(Boolean).map((row) => row.split('\t')));
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  }
+
+  // The phase's `#! expect-log`, `#! expect-fetch` and `#! expect-save`
+  // checks, on the console, the browser's own requests and the save file.
+  async checkPhase(phase = this.phase) {
     const problems = [];
+    if (phase.expectSaves.length) {
+      const save = await this.readSave();
+      for (const [key, value] of phase.expectSaves) {
+        if (save.get(key) !== value) problems.push(`the save file holds ${key} = '${save.get(key)}', expected '${value}'`);
+      }
+    }
     for (const [count, text] of phase.expectLogs) {
       const found = this.count(text);
       if (found !== count) problems.push(`${found} console line(s) contain '${text}', expected ${count}`);
@@ -264,6 +298,8 @@ export class GamePage {
   // Loads the page (again, in this tab) with the phase's script and
   // settings, waits for the script's end and checks the phase.
   async run(phase, { settings = {}, timeout = 600000 } = {}) {
+    if (phase.saves.length) throw new Error(`${phase.name}: the page cannot be given save keys before a run`);
+    if (phase.killWhen) throw new Error(`${phase.name}: a kill test; play untilKill(phase) and close the browser`);
     const fromArgs = settingsFromArgs(phase.args);
     if (fromArgs.weekday !== undefined && fromArgs.weekday !== this.weekday) {
       throw new Error(`${phase.name}: weekday ${fromArgs.weekday}, but the tab was opened for ${this.weekday}`);
@@ -271,7 +307,7 @@ export class GamePage {
     await this.feed(phase);
     await this.goto({ ...fromArgs.settings, ...settings });
     await this.waitForLog(SCRIPT_PASSED, timeout);
-    this.checkPhase();
+    await this.checkPhase();
   }
 
   async canvasShot(file) {
