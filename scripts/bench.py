@@ -712,21 +712,20 @@ class Bench:
             script = os.path.join(self.scratch, "web-frame.script")
             with open(script, "w", encoding="utf-8") as out:
                 out.write("".join("#! args %s %s\n" % pair for pair in zip(phase.args[::2], phase.args[1::2])))
-                out.write("\n".join(lines_to_moment(phase.lines, moment)) + "\n")
+                # The frame statistics (F1) change every frame, so the page
+                # draws each one, as frame-measure makes the native side do.
+                out.write("\n".join(lines_to_moment(phase.lines, moment) + ["key f1", "wait 0.1"]) + "\n")
             found = records(bench_page + ["frame", "--script", script, "--seconds", "5"])
             page = pick(found, "frame")
             if not figure.take(page):
                 return
-            drawn = [frame["ms"] for frame in page["ours"] if frame["draws"] > 0]
-            if not drawn:
-                figure.failure = "the page drew no frame in %d at the moment" % len(page["ours"])
-                return
+            drawn = [frame["ms"] for frame in page["ours"]]
             ours, peer = statistics.median(drawn), statistics.median(native["frame"]["ours"])
             figure.fill(ours, peer, len(drawn),
-                        "the busiest Monday close-up of %s: the page's animation-frame call-back (input, update, "
-                        "draw into WebGL; %d of %d frames drew), wall ms, against bench_game's frame-measure "
-                        "(update and draw, thread CPU)" % (os.path.relpath(phase.path, ROOT), len(drawn),
-                                                           len(page["ours"])))
+                        "the busiest Monday close-up of %s: in the page each drawn frame's call-back (input, update, "
+                        "draw into WebGL; the frame statistics shown so that every frame draws; wall ms, %d frames "
+                        "in %d s), against bench_game's frame-measure (update and draw, thread CPU)"
+                        % (os.path.relpath(phase.path, ROOT), len(drawn), page["seconds"]))
 
     def page_sizes(self, site):
         """The page's download: every file of the site but the day archives

@@ -23,11 +23,11 @@ const STAMP_FIRST_FRAME = `(() => {
   };
 })();`;
 
-// Times every animation-frame call-back once the page sets __timeFrames,
-// counting the WebGL draw calls each one made (a frame with none drew
-// nothing new).
+// Times every call-back that runs the game's frames, once the page sets
+// __timeFrames, counting the WebGL draw calls each one made (a call-back
+// with none drew no frame). The browser's main loop runs them from
+// animation frames; a script's frames resume from timers.
 const TIME_FRAMES = `(() => {
-  const request = window.requestAnimationFrame.bind(window);
   let draws = 0;
   for (const type of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
     if (!type) continue;
@@ -37,12 +37,19 @@ const TIME_FRAMES = `(() => {
     }
   }
   window.__frames = [];
-  window.requestAnimationFrame = (callback) => request((now) => {
+  const timed = (callback) => function (...args) {
     draws = 0;
     const start = performance.now();
-    callback(now);
-    if (window.__timeFrames) window.__frames.push({ ms: performance.now() - start, draws });
-  });
+    try {
+      return callback.apply(this, args);
+    } finally {
+      if (window.__timeFrames && draws > 0) window.__frames.push({ ms: performance.now() - start, draws });
+    }
+  };
+  const request = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => request(timed(callback));
+  const later = window.setTimeout.bind(window);
+  window.setTimeout = (callback, ...rest) => later(typeof callback === 'function' ? timed(callback) : callback, ...rest);
 })();`;
 
 async function firstFrame(server, rounds) {
@@ -71,7 +78,7 @@ async function frame(server, script, seconds) {
     await game.page.evaluate(() => { window.__timeFrames = true; });
     await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
     const frames = await game.page.evaluate(() => { window.__timeFrames = false; return window.__frames; });
-    if (!frames.length) throw new Error('the page ran no frame');
+    if (!frames.length) throw new Error(`the page drew no frame in ${seconds} s`);
     return { name: 'frame', ours: frames, seconds };
   } finally {
     await browser.close();
