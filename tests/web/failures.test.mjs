@@ -29,9 +29,10 @@ async function withBrowser(profile, body) {
   }
 }
 
-// The game's own words for storage it cannot use, as the page logs them.
-const STORAGE_REFUSED = /^W\/Storage: /;
-const STORAGE_FULL = /^W\/Storage: /;
+// The log's words for storage the game cannot use (the player's are the
+// save alert, which the scripts wait for and close).
+const STORAGE_REFUSED = /^W\/Storage: storage refused \(/;
+const STORAGE_FULL = /^W\/Storage: storage full \(QuotaExceededError/;
 
 test('a resource server that is down: the download screen says so, and nothing is lost', { timeout: 600000 }, async (t) => {
   const server = await startServer();
@@ -55,7 +56,7 @@ test('storage the browser refuses: the game says so once and plays on', { timeou
   const server = await startServer();
   t.after(server.stop);
   await withBrowser(null, async (browser) => {
-    const game = await playPhase(browser, server.url, script('monday_opening.script'), { initScripts: [REFUSE_INDEXEDDB] });
+    const game = await playPhase(browser, server.url, script('storage_refused.script'), { initScripts: [REFUSE_INDEXEDDB] });
     const told = game.lines.filter((line) => STORAGE_REFUSED.test(line));
     assert.equal(told.length, 1, `expected the refusal told once, got:\n${told.join('\n')}\n${game.tail()}`);
   });
@@ -73,9 +74,9 @@ test('storage that is full: the game says so and plays on, and what was stored s
     const used = await game.page.evaluate(async () => (await navigator.storage.estimate()).usage);
     const cdp = await browser.context.newCDPSession(game.page);
     await cdp.send('Storage.overrideQuotaForOrigin', { origin: server.url.replace(/\/$/, ''), quotaSize: used + 65536 });
-    await game.run(script('monday_opening.script'));
+    await game.run(script('storage_full.script'));
     const told = game.lines.filter((line) => STORAGE_FULL.test(line));
-    assert.ok(told.length >= 1, `the full storage was not told:\n${game.tail()}`);
+    assert.equal(told.length, 1, `expected the full storage told once, got:\n${told.join('\n')}\n${game.tail()}`);
   });
   await withBrowser(profile, (browser) => playPhase(browser, server.url, script('after_failure.script')));
 });
