@@ -1,21 +1,16 @@
 #include "runner/Recorder.h"
 
 #include <algorithm>
-#include <charconv>
 #include <fstream>
 
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 
 namespace sw::runner {
 
 namespace {
 // Shortest text that reads back to the same float.
-std::string exact(float value)
-{
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return ec == std::errc() ? std::string(buffer, end) : "0";
-}
+std::string exact(float value) { return eng::numberText(value); }
 }  // namespace
 
 Recorder::Recorder(std::function<uint64_t()> frame) : frame_(std::move(frame)), lastFrame_(frame_())
@@ -26,9 +21,7 @@ Recorder::Recorder(std::function<uint64_t()> frame) : frame_(std::move(frame)), 
 std::string Recorder::waitFor(uint64_t frames)
 {
     // Enough digits that seconds x 60, rounded, gives the frames back.
-    char buffer[40];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(frames) / 60.0);
-    return "wait " + std::string(buffer, ec == std::errc() ? end : buffer);
+    return "wait " + eng::numberText(static_cast<double>(frames) / 60.0);
 }
 
 void Recorder::touched(Touch phase, int id, eng::Vec2 point)

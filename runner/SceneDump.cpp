@@ -1,9 +1,9 @@
 #include "runner/SceneDump.h"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 
+#include "engine/base/NumberText.h"
 #include "engine/scene/Node.h"
 
 namespace sw::runner {
@@ -56,9 +56,7 @@ public:
             out_ += "null";
             return;
         }
-        char buffer[32];
-        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-        out_.append(buffer, ec == std::errc() ? end : buffer);
+        out_ += eng::numberText(value);
     }
 
     void string(const std::string& text)

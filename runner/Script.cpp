@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/base/NumberText.h"
+
 namespace sw::runner {
 
 namespace {
@@ -35,17 +37,15 @@ std::vector<std::string> words(const std::string& text)
     return out;
 }
 
-bool parseDouble(const std::string& text, double& value)
+template <class T>
+bool parseReal(const std::string& text, T& value)
 {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+    return eng::readWholeNumber(text, value) && std::isfinite(value);
 }
 
-bool parseFloat(const std::string& text, float& value)
-{
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
-}
+bool parseDouble(const std::string& text, double& value) { return parseReal(text, value); }
+
+bool parseFloat(const std::string& text, float& value) { return parseReal(text, value); }
 
 bool parseInt(const std::string& text, int& value)
 {

@@ -1,7 +1,8 @@
 #include "engine/objects/GeometryStrings.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "engine/base/NumberText.h"
 
 namespace eng {
 
@@ -21,13 +22,11 @@ public:
     bool number(float& out)
     {
         skipSpaces();
-        // from_chars takes a minus but not a plus.
+        // readNumber takes a minus but not a plus.
         if (pos_ + 1 < text_.size() && text_[pos_] == '+' && text_[pos_ + 1] != '-') ++pos_;
-        const char* begin = text_.data() + pos_;
-        const char* end = text_.data() + text_.size();
-        auto result = std::from_chars(begin, end, out);
-        if (result.ec != std::errc() || !std::isfinite(out)) return false;
-        pos_ += static_cast<std::size_t>(result.ptr - begin);
+        NumberRead result = readNumber(text_.substr(pos_), out);
+        if (result.error != std::errc() || !std::isfinite(out)) return false;
+        pos_ += result.length;
         return true;
     }
 

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 #include "engine/objects/Number.h"
 #include "engine/objects/String.h"
 #include "engine/storage/FileUtils.h"
@@ -105,8 +106,8 @@ private:
         return truth;
     }
 
-    // from_chars takes a minus but not a plus; a plus is fine, "+-1" is not.
-    static std::string_view numberText(const std::string& text)
+    // from_chars and readNumber take a minus but not a plus; a plus is fine, "+-1" is not.
+    static std::string_view withoutPlus(const std::string& text)
     {
         std::string_view digits = trimmed(text);
         if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-') digits.remove_prefix(1);
@@ -115,7 +116,7 @@ private:
 
     RefPtr<Ref> integer(const std::string& text)
     {
-        std::string_view digits = numberText(text);
+        std::string_view digits = withoutPlus(text);
         int number = 0;
         auto result = std::from_chars(digits.data(), digits.data() + digits.size(), number);
         if (digits.empty() || result.ec != std::errc() || result.ptr != digits.data() + digits.size()) {
@@ -128,12 +129,9 @@ private:
 
     RefPtr<Ref> real(const std::string& text)
     {
-        std::string_view digits = numberText(text);
+        std::string_view digits = withoutPlus(text);
         double number = 0;
-        auto result = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-        if (digits.empty() || result.ec != std::errc() || result.ptr != digits.data() + digits.size()) {
-            return fail("bad <real> \"" + excerpt(text) + "\"");
-        }
+        if (!readWholeNumber(digits, number)) return fail("bad <real> \"" + excerpt(text) + "\"");
         auto* object = new Real();
         object->init(number);
         return adopt(object);

@@ -1,8 +1,8 @@
 #include "engine/objects/String.h"
 
 #include "engine/base/Format.h"
+#include "engine/base/NumberText.h"
 
-#include <charconv>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -27,11 +27,10 @@ double leadingNumber(const std::string& text)
 {
     const char* p = skipSpaces(text.data(), text.data() + text.size());
     const char* end = text.data() + text.size();
-    // from_chars takes a minus but not a plus.
+    // readNumber takes a minus but not a plus.
     if (p != end && *p == '+') ++p;
     double value = 0;
-    auto result = std::from_chars(p, end, value);
-    if (result.ec != std::errc()) return 0;
+    if (readNumber(std::string_view(p, static_cast<std::size_t>(end - p)), value).error != std::errc()) return 0;
     return value;
 }
 }  // namespace

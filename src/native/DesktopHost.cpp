@@ -2,10 +2,10 @@
 
 #include <sys/statvfs.h>
 
-#include <charconv>
 #include <initializer_list>
 
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 #include "native/DesktopNotice.h"
 
 namespace {
@@ -32,12 +32,7 @@ std::string arg(int value) { return std::to_string(value); }
 
 std::string arg(bool value) { return value ? "true" : "false"; }
 
-std::string arg(float value)
-{
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
+std::string arg(float value) { return eng::numberText(value); }
 
 void logCall(const char* method, std::initializer_list<std::string> args = {})
 {
