@@ -47,10 +47,8 @@ export async function startServer({ isolation = false, site = SITE } = {}) {
   if (!existsSync(path.join(site, 'index.html'))) {
     throw new Error(`no web build at ${site} (scripts/web-build.sh makes it)`);
   }
-  const port = await freePort();
-  const args = [path.join(ROOT, 'scripts', 'serve-web.py'), '--port', String(port), '--no-cache'];
+  const args = [path.join(ROOT, 'scripts', 'serve-web.py'), site, '--port', '0', '--no-cache', '--quiet'];
   if (isolation) args.push('--isolation');
-  if (site !== SITE) args.push('--site', site);
   const child = spawn('python3', args, { stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   const url = await new Promise((resolve, reject) => {
@@ -158,8 +156,8 @@ export class GamePage {
     this.waiters = [];
     this.phase = null;
     page.on('console', (message) => this.add(message.text()));
-    page.on('pageerror', (error) => this.errors.push(String(error)));
-    page.on('crash', () => this.errors.push('the page crashed'));
+    page.on('pageerror', (error) => this.fail(String(error)));
+    page.on('crash', () => this.fail('the page crashed'));
     page.on('request', (request) => this.requests.push(request.url()));
   }
 
@@ -193,7 +191,14 @@ export class GamePage {
   async goto(settings) {
     this.lines.length = 0;
     this.requests.length = 0;
+    this.errors.length = 0;
     await this.page.goto(this.url(settings), { waitUntil: 'load' });
+  }
+
+  // A page error (the program aborting among them) ends every wait at once.
+  fail(error) {
+    this.errors.push(error);
+    for (const waiter of [...this.waiters]) waiter(null);
   }
 
   add(line) {
@@ -213,9 +218,9 @@ export class GamePage {
         fn(value);
       };
       const check = (line) => {
-        const match = line.match(pattern);
+        const match = line !== null && line.match(pattern);
         if (match) return done(resolve, match);
-        const failed = line.match(SCRIPT_FAILED);
+        const failed = line !== null && line.match(SCRIPT_FAILED);
         if (failed && !String(pattern).includes('script failed')) {
           return done(reject, new Error(`the script failed: ${this.where(failed[1])}${failed[1]}\n${this.tail()}`));
         }
@@ -228,6 +233,7 @@ export class GamePage {
         check(line);
         if (!this.waiters.includes(check)) return;
       }
+      if (this.errors.length) check(null);
     });
   }
 
