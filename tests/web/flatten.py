@@ -15,13 +15,21 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import walkthrough  # noqa: E402
 
 
+def page_lines(phase, work, shots):
+    """The phase's lines for the game; the screenshots that `#! shots-only`
+    sends to a scratch folder go to the shots folder too (the page's file
+    system has no such folder, and the tests look at neither)."""
+    other = os.path.join(work, "screenshots-other") + "/"
+    return [line.replace(other, shots.rstrip("/") + "/") for line in walkthrough.script_lines(phase, work, shots)]
+
+
 def phases(path, work, shots):
     out = []
     while path:
         phase = walkthrough.Phase(path)
         out.append({
             "name": os.path.basename(phase.path),
-            "text": "\n".join(walkthrough.script_lines(phase, work, shots)) + "\n",
+            "text": "\n".join(page_lines(phase, work, shots)) + "\n",
             "origins": phase.origins,
             "args": phase.args,
             "saves": phase.saves,

@@ -105,6 +105,15 @@ export async function launch({ profile, frame } = {}) {
   };
 }
 
+// Persistent storage granted to the page's origin, as a browser does for
+// a site its player uses (headless Chromium refuses it by default).
+export async function grantPersistentStorage(browser, origin) {
+  const page = browser.context.pages()[0] || await browser.context.newPage();
+  const cdp = await browser.context.newCDPSession(page);
+  // The grant lasts while this session does: it is left open.
+  await cdp.send('Browser.grantPermissions', { permissions: ['durableStorage'], origin: origin.replace(/\/$/, '') });
+}
+
 // The device's weekday the way --weekday sets it natively (0 Monday .. 6
 // Sunday): the page's clock shifted to the next such day, running on.
 function weekdayInit(weekday) {

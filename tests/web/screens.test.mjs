@@ -8,15 +8,18 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { difference, readPng } from './imagediff.mjs';
 import {
-  GamePage, launch, NATIVE_BUILD, PAGE_SHOTS, readWalkthrough, ROOT, SCRIPT_PASSED, settingsFromArgs, startServer,
+  GamePage, grantPersistentStorage, launch, NATIVE_BUILD, PAGE_SHOTS, readWalkthrough, ROOT, SCRIPT_PASSED, settingsFromArgs, startServer,
   WEB_SCRIPTS,
 } from './harness.mjs';
 
 // The renderers differ (SDL's software renderer on the desktop, WebGL in
-// the page) in blending and sampling by a level or two; text is drawn by
-// the same FreeType from the same font. A missing sprite, a shifted
-// layout or a wrong colour moves far more than this.
-export const TOLERANCE = { mean: 1.5, off: 48, offShare: 0.005 };
+// the page) in blending and in rounding a picture's edge to a pixel; text
+// is drawn by the same FreeType from the same glyphs. Measured here: mean
+// 0.1 to 1.2 per channel, at most 0.13 % of pixels off by more than 24 with
+// the one-pixel allowance. A notice over the frame, a missing hot spot
+// (60 x 60 is 0.6 %) or the frame moved by three pixels (1.9 %) is well
+// outside this.
+export const TOLERANCE = { mean: 2.0, off: 24, offShare: 0.003 };
 const SHOTS = ['title', 'dialogue', 'room', 'result'];
 
 test('the page draws the title, a dialogue, a room and a result as the desktop does', { timeout: 600000 }, async (t) => {
@@ -33,6 +36,8 @@ test('the page draws the title, a dialogue, a room and a result as the desktop d
   t.after(server.stop);
   const browser = await launch();
   t.after(browser.close);
+  // Else the page's notice that the browser may clear the saves covers part of the title.
+  await grantPersistentStorage(browser, server.url);
   const [phase] = readWalkthrough(script);
   const game = await GamePage.open(browser, server.url, { weekday: settingsFromArgs(phase.args).weekday });
   await game.feed(phase);
@@ -52,6 +57,9 @@ test('the page draws the title, a dialogue, a room and a result as the desktop d
   for (const { name, mean, offShare } of figures) {
     t.diagnostic(`${name}: mean ${mean.toFixed(3)}, ${(offShare * 100).toFixed(3)} % of pixels off by > ${TOLERANCE.off}`);
   }
+  // The measure tells two different screens apart at all.
+  const apart = difference(readPng(path.join(desktop, 'title.png')), readPng(path.join(desktop, 'dialogue.png')), TOLERANCE.off);
+  assert.ok(apart.offShare > TOLERANCE.offShare && apart.mean > TOLERANCE.mean, 'the title and a dialogue measure alike');
   for (const { name, mean, offShare } of figures) {
     assert.ok(mean <= TOLERANCE.mean && offShare <= TOLERANCE.offShare,
       `${name}: mean difference ${mean.toFixed(3)} (at most ${TOLERANCE.mean}), ` +
