@@ -723,8 +723,9 @@ class Bench:
             ours, peer = statistics.median(drawn), statistics.median(native["frame"]["ours"])
             figure.fill(ours, peer, len(drawn),
                         "the busiest Monday close-up of %s: in the page each drawn frame's call-back (input, update, "
-                        "draw into WebGL; the frame statistics shown so that every frame draws; wall ms, %d frames "
-                        "in %d s), against bench_game's frame-measure (update and draw, thread CPU)"
+                        "draw, and a pixel read back so that WebGL has drawn it on Chromium's software GPU; the "
+                        "frame statistics shown so that every frame draws; wall ms, %d frames in %d s), against "
+                        "bench_game's frame-measure (update and draw on SDL's software renderer, thread CPU)"
                         % (os.path.relpath(phase.path, ROOT), len(drawn), page["seconds"]))
 
     def page_sizes(self, site):
