@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the asset generator and the tests
 # need, and nothing that is already there. The tests' own are listed apart.
+#
+#   scripts/install-deps.sh          the native builds
+#   scripts/install-deps.sh --web    also the browser build's
 set -euo pipefail
+
+web=false
+case "${1:-}" in
+  --web) web=true ;;
+  "") ;;
+  *) echo "usage: $0 [--web]" >&2; exit 2 ;;
+esac
 
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -27,6 +37,16 @@ test_only_packages=(
   golang-src
 )
 packages+=("${test_only_packages[@]}")
+
+# The browser build: the compiler, the browser its tests drive, the font
+# subsetter, and what scripts/web-deps.sh needs to fetch and build Debian's
+# sources of the libraries (apt-get source, autotools for minizip, tclsh for
+# SQLite's amalgamation).
+web_packages=(
+  emscripten nodejs chromium python3-fonttools
+  dpkg-dev autoconf automake libtool tcl
+)
+if $web; then packages+=("${web_packages[@]}"); fi
 
 missing=()
 for p in "${packages[@]}"; do
