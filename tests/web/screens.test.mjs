@@ -17,8 +17,8 @@ import {
 // is drawn by the same FreeType from the same glyphs. Measured here: mean
 // 0.1 to 1.2 per channel, at most 0.13 % of pixels off by more than 24 with
 // the one-pixel allowance. A notice over the frame, a missing hot spot
-// (60 x 60 is 0.6 %) or the frame moved by three pixels (1.9 %) is well
-// outside this.
+// (60 x 60 would be 0.6 %) or the frame moved by three pixels (1.9 %) is
+// well outside this.
 export const TOLERANCE = { mean: 2.0, off: 24, offShare: 0.003 };
 const SHOTS = ['title', 'dialogue', 'room', 'result'];
 
