@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 for tool in node npm /usr/bin/chromium; do
-  command -v "$tool" >/dev/null || { echo "web-test: $tool is missing (scripts/install-deps.sh --web)" >&2; exit 1; }
+  command -v "$tool" >/dev/null || { echo "web-test: $tool is missing (scripts/install-deps.sh --web installs it)" >&2; exit 1; }
 done
 
 install_only=0
