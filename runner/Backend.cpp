@@ -10,11 +10,15 @@ namespace sw::runner {
 
 bool hasDisplay()
 {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#else
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(name);
         if (value && *value) return true;
     }
     return false;
+#endif
 }
 
 void showStartupError(const std::string& line)

@@ -125,8 +125,9 @@ void reportStartupError(const std::string& line, bool windowExpected, std::ostre
 // reverse so that the singletons are clean for the next run.
 class GameSession {
 public:
-    GameSession(Backend backend, const Options& options, uint64_t seed)
+    GameSession(Backend backend, const Options& options, uint64_t seed, RunListener* listener)
         : backend_(std::move(backend)),
+          listener_(listener),
           platform_(*backend_.platform, overlay_),
           random_(seed),
           host_(&platform_, {static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight)},
@@ -141,6 +142,8 @@ public:
         }
         host_.input().setDebugKeyHandler([this](eng::DebugKey key) { debugKey(key); });
         if (options.explore) watchInvariants();
+        if (listener_ && !options.explore)
+            host_.loop().setAfterFrame([this](double) { listener_->frameEnded(); });
     }
 
     bool launch(const ApplicationMaker& makeApplication, std::ostream& err)
@@ -167,6 +170,7 @@ public:
     {
         ScriptDriver driver(host_.loop(), host_.input(), random_, outputDir);
         if (exploring_) driver.explore();
+        if (listener_) listener_->scriptStarts(host_.loop());
         const bool ok = driver.run(script, failure);
         quitCommanded_ = driver.quitCommanded();
         screenshots_ = driver.screenshots();
@@ -177,6 +181,7 @@ public:
     void playInWindow()
     {
         if (quitCommanded_ || host_.loop().isHeadless()) return;
+        if (listener_ && listener_->runFrames(host_)) return;
         host_.runUntilQuit();
     }
 
@@ -213,7 +218,10 @@ private:
                          static_cast<unsigned long long>(host_.loop().frames()));
             }
         };
-        host_.loop().setAfterFrame([note](double seconds) { note(frameFailures(seconds)); });
+        host_.loop().setAfterFrame([this, note](double seconds) {
+            note(frameFailures(seconds));
+            if (listener_) listener_->frameEnded();
+        });
         host_.input().setTouchDownObserver([note](eng::Vec2 point) { note(touchFailures(point)); });
     }
 
@@ -235,6 +243,7 @@ private:
     }
 
     Backend backend_;
+    RunListener* listener_;
     DebugOverlay overlay_;
     OverlayPlatform platform_;
     bool exploring_ = false;
@@ -260,7 +269,8 @@ struct LogScope {
 
 }  // namespace
 
-int runGame(const Options& givenOptions, const ApplicationMaker& makeApplication, std::ostream& out, std::ostream& err)
+int runGame(const Options& givenOptions, const ApplicationMaker& makeApplication, std::ostream& out, std::ostream& err,
+            RunListener* listener)
 {
     const DefaultPaths defaults = resolveDefaultPaths();
     if (givenOptions.help) {
@@ -333,14 +343,17 @@ int runGame(const Options& givenOptions, const ApplicationMaker& makeApplication
 
     int code = kExitOk;
     {
-        GameSession session(std::move(backend), options, seed);
+        GameSession session(std::move(backend), options, seed, listener);
         if (!session.launch(makeApplication, err)) {
             code = kExitFailed;
         } else {
             std::string failure;
-            if (script && !session.play(*script, demoDir, failure)) {
+            const bool passed = !script || session.play(*script, demoDir, failure);
+            const bool playOn = script && listener && listener->scriptEnded(passed, failure);
+            if (!passed) {
                 err << failure << "\n";
                 code = kExitFailed;
+                if (playOn) session.playInWindow();
             } else if (!session.brokenInvariant().empty()) {
                 err << session.brokenCount() << " invariant(s) broken, the first: " << session.brokenInvariant()
                     << "\n";

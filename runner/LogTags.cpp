@@ -10,9 +10,11 @@ const std::vector<std::string>& knownLogTags()
     static const std::vector<std::string> tags = {
         // engine and backends
         "Array", "Assets", "Audio", "Dictionary", "Effect", "MeterSprite", "Music", "Platform", "Plist", "Render",
-        "ScrollView", "SettingsStore", "TableView", "Text",
+        "ScrollView", "SettingsStore", "Storage", "TableView", "Text",
         // the launcher and its tools
         "Invariant", "Monkey", "Runner", "Script",
+        // the web page's entry
+        "Web",
         // the game
         "AlertLayer", "AppMain", "CommonFunction", "Conversation", "DesktopHost", "FileDownload", "GameApplication",
         "ItemLayer", "NativeInterface", "PrivateFileUtil", "ResourceDownload", "Save", "StageList",

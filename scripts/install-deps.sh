@@ -30,11 +30,13 @@ packages=(
 # (llvmpipe) behind SDL's GPU renderers; Go's
 # sources for their test files nobody here wrote (zip archives, the PNG
 # suite), read by the picture decoder's tests and the fuzzers' seeds; and
-# Xlib for a second X client that covers the window under test.
+# Xlib for a second X client that covers the window under test; node for
+# the tests of the browser build's JavaScript.
 test_only_packages=(
   xvfb xauth x11-utils xfonts-base libx11-dev
   libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgles2
   golang-src
+  nodejs
 )
 packages+=("${test_only_packages[@]}")
 

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/base/Log.h"
 
 namespace sw::backends {
@@ -21,6 +25,7 @@ bool isDisplay(const char* driver)
     return asked && std::strstr(asked, driver);
 }
 
+#ifndef __EMSCRIPTEN__
 // The usable area of the first display (without task bars and docks), less
 // a margin for the window's title bar and borders, which SDL cannot tell
 // before the window exists.
@@ -33,6 +38,7 @@ SDL_Rect usableArea()
     area.h = std::max(0, area.h - kDecorationMargin);
     return area;
 }
+#endif
 }  // namespace
 
 double fittingWindowScale(int frameWidth, int frameHeight, int areaWidth, int areaHeight)
@@ -67,6 +73,12 @@ bool SdlWindowPlatform::open(int frameWidth, int frameHeight, const std::string&
         ENG_LOGE("Platform", "bad frame size %dx%d", frameWidth, frameHeight);
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // Only our frame wait hands the tab back to the browser: SDL's own
+    // sleep after each present would unwind through frames Asyncify does
+    // not instrument.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         ENG_LOGE("Platform", "no display: %s", SDL_GetError());
         return false;
@@ -76,12 +88,21 @@ bool SdlWindowPlatform::open(int frameWidth, int frameHeight, const std::string&
         ENG_LOGE("Platform", "no display (SDL video driver %s)", SDL_GetCurrentVideoDriver());
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // The window is the page's canvas: the page sizes it (letter-boxed in
+    // the page), SDL follows that size and makes its backing store the
+    // size times the device pixel ratio.
+    const double scale = 1.0;
+    const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
     const SDL_Rect area = usableArea();
     // Without a usable area (a driver that has none) the frame's own size.
     const double scale = area.w > 0 ? fittingWindowScale(frameWidth, frameHeight, area.w, area.h) : 1.0;
+    const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+#endif
     const int windowWidth = static_cast<int>(frameWidth * scale), windowHeight = static_cast<int>(frameHeight * scale);
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight,
-                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+                               flags);
     if (!window_) {
         ENG_LOGE("Platform", "cannot open a window: %s", SDL_GetError());
         return false;
@@ -190,12 +211,25 @@ void SdlWindowPlatform::waitForFrame(double seconds)
 {
     const auto target = frameStart_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     const auto current = Clock::now();
+#ifdef __EMSCRIPTEN__
+    // Under the browser's main loop the browser paces the frames; a script
+    // runs its frames from its own loops, and each wait hands the tab back
+    // to the browser (Asyncify), which a sleep would freeze.
+    int mode = 0, value = 0;
+    emscripten_get_main_loop_timing(&mode, &value);
+    if (mode == 0) {
+        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(target - current).count();
+        emscripten_sleep(static_cast<unsigned>(std::max<long long>(0, rest)));
+    }
+    frameStart_ = current < target && mode == 0 ? target : Clock::now();
+#else
     if (current < target) {
         std::this_thread::sleep_until(target);
         frameStart_ = target;
     } else {
         frameStart_ = current;
     }
+#endif
 }
 
 }  // namespace sw::backends

@@ -12,9 +12,15 @@ WorkerPool& WorkerPool::instance()
 
 WorkerPool::WorkerPool()
 {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A browser build without threads: no workers, the work runs on the
+    // main thread (see submit).
+    const unsigned count = 0;
+#else
     // The main thread draws meanwhile: leave it a core.
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
     const unsigned count = std::min(4u, cores - 1);
+#endif
     for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { work(); });
 }
 
@@ -32,6 +38,12 @@ WorkerPool::~WorkerPool()
 
 void WorkerPool::submit(std::shared_ptr<BackgroundJob> job, Urgency urgency)
 {
+    // Without workers, work a frame waits for runs at once; later work
+    // waits to be taken (or asked after: BackgroundTask::isDone).
+    if (!hasWorkers() && urgency == Urgency::Soon && !isHeld()) {
+        job->run();
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (urgency == Urgency::Soon) {
@@ -56,11 +68,24 @@ bool WorkerPool::withdraw(const BackgroundJob* job)
 
 void WorkerPool::setHeld(bool held)
 {
+    std::vector<std::shared_ptr<BackgroundJob>> soon;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         held_ = held;
+        if (!held && !hasWorkers()) {
+            soon.assign(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(soonCount_));
+            queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(soonCount_));
+            soonCount_ = 0;
+        }
     }
     queueChanged_.notify_all();
+    for (const auto& job : soon) job->run();
+}
+
+bool WorkerPool::isHeld()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return held_;
 }
 
 void WorkerPool::work()

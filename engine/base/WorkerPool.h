@@ -1,7 +1,9 @@
 // A few worker threads for slow, self-contained work started early and
 // needed later (decoding pictures and sounds). A task's result is taken
 // on the main thread; taking one that no worker has begun runs it right
-// there instead of waiting behind the others.
+// there instead of waiting behind the others. A build without threads
+// (the browser's) has no workers: urgent work runs when submitted, the
+// rest when taken or asked after.
 #pragma once
 
 #include <atomic>
@@ -34,10 +36,13 @@ public:
     bool withdraw(const BackgroundJob* job);
     // While held, workers begin no job (tests: work asked for before it began).
     void setHeld(bool held);
+    // False in a build without threads: every job runs on the main thread.
+    bool hasWorkers() const { return !workers_.empty(); }
 
 private:
     WorkerPool();
     void work();
+    bool isHeld();
 
     std::mutex mutex_;
     std::condition_variable queueChanged_;
@@ -64,9 +69,11 @@ public:
         doneChanged_.notify_all();
     }
 
-    // The result is there to take without waiting.
+    // The result is there to take without waiting. Without workers the
+    // work runs here, once asked after.
     bool isDone()
     {
+        if (!WorkerPool::instance().hasWorkers() && WorkerPool::instance().withdraw(this)) run();
         std::lock_guard<std::mutex> lock(mutex_);
         return done_;
     }

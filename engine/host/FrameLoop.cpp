@@ -7,6 +7,7 @@
 
 #include "engine/base/RealTimeWork.h"
 #include "engine/director/Director.h"
+#include "engine/storage/StorageSync.h"
 
 namespace eng {
 
@@ -38,6 +39,16 @@ void FrameLoop::paceToWallClock()
 
 void FrameLoop::tick()
 {
+    // In a browser, what the game saved is being written back: the game,
+    // its input included, goes on once it is kept.
+    if (!StorageSync::poll()) runFrame();
+    // In a page playing a script this wait is where the browser gets its
+    // turn: a tick that leaves out its frame still ends with it.
+    platform_.waitForFrame(Director::instance().getAnimationInterval());
+}
+
+void FrameLoop::runFrame()
+{
     using Clock = std::chrono::steady_clock;
     paceToWallClock();
     const auto workStart = Clock::now();
@@ -62,14 +73,14 @@ void FrameLoop::tick()
     }
 
     if (advanceClock_) advanceClock_(kHeadlessFrameSeconds);
-    platform_.waitForFrame(director.getAnimationInterval());
 }
 
 bool FrameLoop::runFor(double seconds, const std::function<bool()>& done)
 {
-    if (headless_) {
-        const uint64_t count = framesIn(seconds);
-        for (uint64_t i = 0; i < count; ++i) {
+    if (headless_ || countsFrames_) {
+        // Frames the director ran, not ticks: a tick may hold its frame.
+        const uint64_t end = frames_ + framesIn(seconds);
+        while (frames_ < end && !(countsFrames_ && quitRequested())) {
             if (done && done()) return true;
             tick();
         }

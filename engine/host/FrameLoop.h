@@ -46,6 +46,9 @@ public:
     bool isHeadless() const { return headless_; }
     // Every frame 1/60 s of game time, whatever the clock says.
     void setFixedStep(bool fixed) { fixedStep_ = fixed; }
+    // runFor counts frames as headless, in a window too (a page playing a
+    // script), the frames still paced by the platform's wait.
+    void setCountsFrames(bool counts) { countsFrames_ = counts; }
     // Called after every frame with the frame's seconds of game time.
     void setAfterFrame(std::function<void(double)> afterFrame) { afterFrame_ = std::move(afterFrame); }
     bool quitRequested() const { return input_.quitRequested(); }
@@ -53,6 +56,8 @@ public:
     Platform& platform() { return platform_; }
 
 private:
+    // Input, the director's frame, the clock; not the wait.
+    void runFrame();
     // Headless, while real-time work runs: sleeps out the rest of a frame's
     // wall-clock time since the last paced frame.
     void paceToWallClock();
@@ -63,6 +68,7 @@ private:
     std::function<void(double)> afterFrame_;
     bool headless_;
     bool fixedStep_;
+    bool countsFrames_ = false;
     uint64_t frames_ = 0;
     std::optional<std::chrono::steady_clock::time_point> lastPacedFrame_;
     double lastStart_ = -1;

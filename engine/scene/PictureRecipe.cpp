@@ -219,6 +219,9 @@ public:
         // The main thread takes the bands as they come while a frame waits
         // for them (Director::kPumpSeconds of each): a megabyte waiting is
         // enough. A picture no frame draws any more does not keep its worker long.
+        // Without workers the decode runs on the main thread: nobody takes
+        // bands meanwhile.
+        if (!WorkerPool::instance().hasWorkers()) return;
         shared_.changed.wait_for(lock, kMostWaiting, [this] {
             return shared_.cancelled || shared_.queuedBytes <= kMostQueuedBytes;
         });

@@ -16,6 +16,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
+#include "engine/storage/StorageSync.h"
 
 namespace eng {
 
@@ -370,6 +371,14 @@ SettingsStore::OpenResult SettingsStore::openFile(const std::string& file, std::
 
 int SettingsStore::useWriteAheadLog(const std::string& file)
 {
+#ifdef __EMSCRIPTEN__
+    // In a browser the folder is written back to the page's database whole
+    // file by whole file, and a sync costs nothing: a log of up to a
+    // checkpoint's 1000 pages would be copied at every save, the store's
+    // own file alone is. A rollback journal lives only inside a commit.
+    (void)file;
+    return runOnce(db_, "PRAGMA journal_mode=DELETE");
+#else
     // A write-ahead log makes a commit one append and one sync; a rollback
     // journal takes four syncs. Where the log cannot live (no shared
     // memory), the rollback journal stays.
@@ -380,6 +389,7 @@ int SettingsStore::useWriteAheadLog(const std::string& file)
         rc = runOnce(db_, "PRAGMA journal_mode=DELETE");
     }
     return rc;
+#endif
 }
 
 bool SettingsStore::prepareStatements(std::string& reason)
@@ -425,6 +435,8 @@ bool SettingsStore::commit()
     if (rc == SQLITE_DONE) {
         inTransaction_ = false;
         if (stampDue_ && stamps_) writeStamp();
+        // Every save passes here; in a browser it is kept only once written back.
+        StorageSync::request();
         return true;
     }
     if (sqlite3_get_autocommit(db_)) {

@@ -8,6 +8,7 @@
 // not at all. The write-ahead log (synchronous=FULL) makes a commit atomic
 // and durable with one sync: a process killed mid-batch leaves the store as
 // it was before the batch, its log beside it for the next open to replay.
+// In a browser it keeps a rollback journal instead (see useWriteAheadLog).
 //
 // The file is opened on first use. A file that is not a usable store
 // (not a database, failing SQLite's integrity check, or with a user_default

@@ -8,6 +8,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/storage/FileUtils.h"
+#include "engine/storage/StorageSync.h"
 #include "frontend/TitleLayer.h"
 #include "game/GameLayer.h"
 #include "game/HelloWorld.h"
@@ -136,7 +137,9 @@ bool GameApplication::applicationDidFinishLaunching()
     // A save the storage refuses is told to the player once a run.
     SaveFailureAlert::install();
 
-    // Leftovers of a download or an unpack that did not finish.
+    // Leftovers of a download or an unpack that did not finish; the
+    // download's files are worth keeping only once unpacked.
+    eng::StorageSync::leaveOut(ResourceDownloadLayer::getTemporaryPath());
     PrivateFileUtil::removeDir(ResourceDownloadLayer::getTemporaryPath().c_str());
     PrivateFileUtil::removeUnpackLeftovers(ResourceDownloadLayer::getResourcePath().c_str());
 

@@ -1,4 +1,5 @@
 #include "download/FileDownload.h"
+#include "download/FileDownloadShared.h"
 
 #include "engine/base/Log.h"
 
@@ -7,7 +8,6 @@
 #include <pthread.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <string>
 #include <system_error>
@@ -18,11 +18,6 @@ constexpr const char* kTag = "FileDownload";
 // libcurl's default of 16 KiB costs a write and a progress call every 16 KiB;
 // archives run to megabytes.
 constexpr long kReceiveBufferBytes = 512 * 1024;
-
-std::atomic<bool> g_running{false};
-std::atomic<bool> g_success{false};
-std::atomic<long> g_lowSpeedLimit{FileDownload::kDefaultLowSpeedLimit};
-std::atomic<long> g_lowSpeedTime{FileDownload::kDefaultLowSpeedTime};
 
 // libcurl and the two dozen libraries behind it (TLS, Kerberos, LDAP...)
 // are loaded at the first download instead of at launch, where relocating
@@ -193,43 +188,20 @@ void* workerMain(void* argument)
 {
     {
         std::unique_ptr<Job> job(static_cast<Job*>(argument));
-        const bool ok = runTransfer(*job);
-        if (ok) g_success.store(true);
-        job->state->success.store(ok);
-        // Before the process-wide flag: a poll that sees the worker
-        // stopped sees its object stopped too, and the outcome of both.
-        job->state->running.store(false);
+        file_download::finish(*job->state, runTransfer(*job));
     }
-    g_running.store(false);
     return nullptr;
 }
 
 }  // namespace
 
-std::unique_ptr<FileDownload> FileDownload::create()
-{
-    return std::unique_ptr<FileDownload>(new FileDownload());
-}
-
-bool FileDownload::download(const char* path, const char* url, double size)
-{
-    return download(path, url, size, "", "");
-}
-
 bool FileDownload::download(const char* path, const char* url, double size, const char* user,
                             const char* password)
 {
-    bool idle = false;
-    if (!g_running.compare_exchange_strong(idle, true)) return false;
-    g_success.store(false);
-    if (!path || !url) {
-        ENG_LOGW(kTag, "download needs a path and an address");
-        g_running.store(false);
-        return false;
-    }
+    if (!file_download::claim(path, url)) return false;
     const Curl* curl = curlOnce();
     if (!curl) {
-        g_running.store(false);
+        file_download::release();
         return false;
     }
 
@@ -239,8 +211,8 @@ bool FileDownload::download(const char* path, const char* url, double size, cons
     job->user = user ? user : "";
     job->password = password ? password : "";
     job->expectedSize = size;
-    job->lowSpeedLimit = g_lowSpeedLimit.load();
-    job->lowSpeedTime = g_lowSpeedTime.load();
+    job->lowSpeedLimit = file_download::lowSpeedLimit();
+    job->lowSpeedTime = file_download::lowSpeedTime();
     job->state = state_;
     job->curl = curl;
     state_->success.store(false);
@@ -251,40 +223,10 @@ bool FileDownload::download(const char* path, const char* url, double size, cons
     const int error = pthread_create(&thread, nullptr, workerMain, job.get());
     if (error != 0) {
         ENG_LOGW(kTag, "cannot start the download thread: %s", std::generic_category().message(error).c_str());
-        state_->running.store(false);
-        g_running.store(false);
+        file_download::finish(*state_, false);
         return true;
     }
     job.release();  // the worker owns it now
     pthread_detach(thread);
     return true;
-}
-
-bool FileDownload::isWorkThread()
-{
-    return g_running.load();
-}
-
-bool FileDownload::isWorkSuccess()
-{
-    return g_success.load();
-}
-
-void FileDownload::setLowSpeedLimit(long bytesPerSecond, long seconds)
-{
-    g_lowSpeedLimit.store(bytesPerSecond);
-    g_lowSpeedTime.store(seconds);
-}
-
-void FileDownload::resetLowSpeedLimit()
-{
-    setLowSpeedLimit(kDefaultLowSpeedLimit, kDefaultLowSpeedTime);
-}
-
-int FileDownload::percentOf(double received, double expected)
-{
-    if (!(expected > 0) || !(received > 0)) return 0;
-    const double percent = received / expected * 100.0;
-    if (!(percent < static_cast<double>(INT_MAX))) return INT_MAX;
-    return static_cast<int>(percent);
 }

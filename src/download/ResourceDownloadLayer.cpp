@@ -18,6 +18,7 @@
 #include "engine/scene/Animation.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/FileUtils.h"
+#include "engine/storage/StorageSync.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
@@ -384,6 +385,8 @@ void ResourceDownloadLayer::workUnZip()
 void ResourceDownloadLayer::finishUnZip(const UnpackOutcome& outcome)
 {
     workUnZipFlag_ = false;
+    // The folders moved into place are kept before the day starts on them.
+    if (outcome.unpacked > 0) eng::StorageSync::request();
     if (outcome.lastSucceeded)
         didFinishDownload(true);
     else

@@ -6,11 +6,13 @@
 
 #include <string>
 
+#include "common/PassingNotice.h"
+
 namespace DesktopNotice {
 
 // The notice node's tag on the running scene, above everything the game adds.
 constexpr int kTag = 9901;
-constexpr float kSeconds = 3.0f;
+constexpr float kSeconds = PassingNotice::kSeconds;
 
 // Shows "what" (one line saying what the phone would do) over the running
 // scene, in place of an earlier notice; nothing while no scene runs.

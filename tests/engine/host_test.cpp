@@ -61,6 +61,24 @@ private:
     int polls_ = 0;
 };
 
+// A window whose frames take a second each, far from 60 a second.
+class SlowWindowPlatform : public eng::Platform {
+public:
+    explicit SlowWindowPlatform(HeadlessPlatform& inner) : inner_(inner) {}
+    eng::RenderDevice& renderDevice() override { return inner_.renderDevice(); }
+    eng::TextRenderer& textRenderer() override { return inner_.textRenderer(); }
+    eng::AudioEngine& audio() override { return inner_.audio(); }
+    bool drawsEveryFrame() const override { return false; }
+    void pollEvents(eng::InputSink&) override {}
+    double now() const override { return seconds_; }
+    void waitForFrame(double) override { seconds_ += 1; }
+    bool isHeadless() const override { return false; }
+
+private:
+    HeadlessPlatform& inner_;
+    double seconds_ = 0;
+};
+
 class HostTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -139,6 +157,28 @@ TEST_F(HostTest, EachIterationIsOneFrameOfTheVirtualClock)
     for (int i = 0; i < 3; ++i) host.iteration();
     EXPECT_EQ(host.loop().frames(), 3u);
     EXPECT_DOUBLE_EQ(platform->now(), 3 * HeadlessPlatform::kFrameSeconds);
+}
+
+TEST_F(HostTest, AWindowCountingFramesRunsSecondsAsFramesWhateverItsClock)
+{
+    struct Case {
+        bool countsFrames;
+        uint64_t frames;
+    };
+    // Half a second: on the window's clock one slow frame; counted, 30 of 1/60 s.
+    for (const Case& c : {Case{false, 1}, Case{true, 30}}) {
+        SCOPED_TRACE(c.countsFrames ? "counting" : "on the clock");
+        SlowWindowPlatform window(*platform_);
+        eng::Host host(&window, {640, 960});
+        ASSERT_EQ(host.launch(std::make_unique<NotingApplication>(true, notes_)), eng::Host::Launch::Launched);
+        double gameSeconds = 0;
+        host.loop().setAfterFrame([&gameSeconds](double seconds) { gameSeconds += seconds; });
+        host.loop().setFixedStep(c.countsFrames);
+        host.loop().setCountsFrames(c.countsFrames);
+        host.loop().runFor(0.5);
+        EXPECT_EQ(host.loop().frames(), c.frames);
+        EXPECT_NEAR(gameSeconds, c.frames * eng::kHeadlessFrameSeconds, 1e-9);
+    }
 }
 
 TEST_F(HostTest, RunsUntilThePlayerCloses)
