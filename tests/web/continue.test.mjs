@@ -18,6 +18,9 @@ test('a Monday saved mid-play continues after a browser restart', { timeout: 900
   await browser.close();
 
   browser = await launch({ profile });
-  t.after(browser.close);
-  await playPhase(browser, server.url, second);
+  try {
+    await playPhase(browser, server.url, second);
+  } finally {
+    await browser.close();
+  }
 });
