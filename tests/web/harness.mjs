@@ -305,6 +305,9 @@ export class GamePage {
       const found = this.requests.filter((url) => path.basename(new URL(url).pathname) === file).length;
       if (found !== count) problems.push(`the page asked for ${file} ${found} time(s), expected ${count}`);
     }
+    // Emscripten's own word that two write-backs of the storage ran at once.
+    const overlapping = this.lines.filter((line) => line.includes('FS.syncfs operations in flight at once'));
+    if (overlapping.length) problems.push(`write-backs of the storage overlapped: ${overlapping[0]}`);
     const missing = this.lines.filter((line) => line.includes('missing picture'));
     if (missing.length) problems.push(`missing pictures:\n  ${missing.join('\n  ')}`);
     if (problems.length) throw new Error(`${phase.name}: ${problems.join('\n')}`);
