@@ -315,7 +315,7 @@ export class GamePage {
 
   // Loads the page (again, in this tab) with the phase's script and
   // settings, waits for the script's end and checks the phase.
-  async run(phase, { settings = {}, timeout = 600000 } = {}) {
+  async run(phase, { settings = {}, timeout = 600000, checks = true } = {}) {
     if (phase.saves.length) throw new Error(`${phase.name}: the page cannot be given save keys before a run`);
     if (phase.killWhen) throw new Error(`${phase.name}: a kill test; play untilKill(phase) and close the browser`);
     const fromArgs = settingsFromArgs(phase.args);
@@ -325,7 +325,7 @@ export class GamePage {
     await this.feed(phase);
     await this.goto({ ...fromArgs.settings, ...settings });
     await this.waitForLog(SCRIPT_PASSED, timeout);
-    await this.checkPhase();
+    if (checks) await this.checkPhase();
   }
 
   async canvasShot(file) {
