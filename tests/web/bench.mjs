@@ -9,7 +9,7 @@
 //                            game's whole frame: input, update, draw) for
 //                            S seconds untouched
 import { parseArgs } from 'node:util';
-import { GamePage, FIRST_FRAME, launch, readWalkthrough, SCRIPT_PASSED, settingsFromArgs, startServer } from './harness.mjs';
+import { GamePage, FIRST_FRAME, launch, readWalkthrough, startServer } from './harness.mjs';
 
 // Stamps the first-frame line with the page's own clock (milliseconds
 // since navigation started) the moment it is written.
@@ -80,8 +80,7 @@ async function frame(server, script, seconds) {
   const [phase] = readWalkthrough(script);
   const browser = await launch();
   try {
-    const { weekday } = settingsFromArgs(phase.args);
-    const game = await GamePage.open(browser, server.url, { weekday, initScripts: [TIME_FRAMES] });
+    const game = await GamePage.open(browser, server.url, { initScripts: [TIME_FRAMES] });
     await game.run(phase);
     await game.page.evaluate(() => { window.__timeFrames = true; });
     await new Promise((resolve) => setTimeout(resolve, seconds * 1000));

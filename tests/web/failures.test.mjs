@@ -70,7 +70,7 @@ test('storage that is full: the game says so and plays on, and what was stored s
   let scene;
   await withBrowser(profile, async (browser) => {
     // What the profile holds now and a little more: the day's archives do not fit.
-    const game = await GamePage.open(browser, server.url, { weekday: 6 });
+    const game = await GamePage.open(browser, server.url);
     await game.page.goto(`${server.url}index.html`);
     const used = await game.page.evaluate(async () => (await navigator.storage.estimate()).usage);
     const cdp = await browser.context.newCDPSession(game.page);

@@ -114,35 +114,16 @@ export async function grantPersistentStorage(browser, origin) {
   await cdp.send('Browser.grantPermissions', { permissions: ['durableStorage'], origin: origin.replace(/\/$/, '') });
 }
 
-// The device's weekday the way --weekday sets it natively (0 Monday .. 6
-// Sunday): the page's clock shifted to the next such day, running on.
-function weekdayInit(weekday) {
-  return `(() => {
-    const RealDate = Date;
-    const now = RealDate.now();
-    const wanted = (${weekday} + 1) % 7;
-    const shift = ((wanted - new RealDate(now).getDay() + 7) % 7) * 86400000;
-    class ShiftedDate extends RealDate {
-      constructor(...args) { if (args.length) super(...args); else super(RealDate.now() + shift); }
-      static now() { return RealDate.now() + shift; }
-    }
-    globalThis.Date = ShiftedDate;
-  })();`;
-}
-
 // Page settings for a phase's `#! args`: those the page has; any other
 // flag is an error, not silently dropped.
 export function settingsFromArgs(args) {
   const settings = {};
-  let weekday;
   for (let i = 0; i < args.length; i += 2) {
     const [flag, value] = [args[i], args[i + 1]];
-    if (flag === '--weekday') weekday = Number(value);
-    else if (flag === '--frame') settings.frame = value;
-    else if (flag === '--seed') settings.seed = value;
-    else throw new Error(`the page has no setting for ${flag}`);
+    if (!['--weekday', '--frame', '--seed'].includes(flag)) throw new Error(`the page has no setting for ${flag}`);
+    settings[flag.slice(2)] = value;
   }
-  return { settings, weekday };
+  return settings;
 }
 
 // A walkthrough's phases (its includes in place), read by the driver's reader.
@@ -171,11 +152,9 @@ export class GamePage {
   }
 
   // A new tab; init scripts run before the page's own on every load.
-  static async open(browser, origin, { weekday, initScripts = [] } = {}) {
+  static async open(browser, origin, { initScripts = [] } = {}) {
     const page = await browser.context.newPage();
     const game = new GamePage(page, origin);
-    game.weekday = weekday;
-    if (weekday !== undefined) await page.addInitScript(weekdayInit(weekday));
     for (const script of initScripts) await page.addInitScript(script);
     return game;
   }
@@ -318,12 +297,8 @@ export class GamePage {
   async run(phase, { settings = {}, timeout = 600000, checks = true } = {}) {
     if (phase.saves.length) throw new Error(`${phase.name}: the page cannot be given save keys before a run`);
     if (phase.killWhen) throw new Error(`${phase.name}: a kill test; play untilKill(phase) and close the browser`);
-    const fromArgs = settingsFromArgs(phase.args);
-    if (fromArgs.weekday !== undefined && fromArgs.weekday !== this.weekday) {
-      throw new Error(`${phase.name}: weekday ${fromArgs.weekday}, but the tab was opened for ${this.weekday}`);
-    }
     await this.feed(phase);
-    await this.goto({ ...fromArgs.settings, ...settings });
+    await this.goto({ ...settingsFromArgs(phase.args), ...settings });
     await this.waitForLog(SCRIPT_PASSED, timeout);
     if (checks) await this.checkPhase();
   }
@@ -353,8 +328,7 @@ export function untilKill(phase) {
 
 // Plays one walkthrough phase in a new tab and waits for its end.
 export async function playPhase(browser, origin, phase, { settings = {}, timeout = 600000, initScripts } = {}) {
-  const { weekday } = settingsFromArgs(phase.args);
-  const game = await GamePage.open(browser, origin, { weekday, initScripts });
+  const game = await GamePage.open(browser, origin, { initScripts });
   await game.run(phase, { settings, timeout });
   return game;
 }

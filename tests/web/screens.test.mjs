@@ -39,9 +39,9 @@ test('the page draws the title, a dialogue, a room and a result as the desktop d
   // Else the page's notice that the browser may clear the saves covers part of the title.
   await grantPersistentStorage(browser, server.url);
   const [phase] = readWalkthrough(script);
-  const game = await GamePage.open(browser, server.url, { weekday: settingsFromArgs(phase.args).weekday });
+  const game = await GamePage.open(browser, server.url);
   await game.feed(phase);
-  await game.goto(settingsFromArgs(phase.args).settings);
+  await game.goto(settingsFromArgs(phase.args));
   const shots = {};
   for (const name of SHOTS) {
     await game.waitForLog(new RegExp(`^I/Runner: screenshot saved to ${PAGE_SHOTS}/${name}\\.png`), 300000);
