@@ -12,13 +12,21 @@
 #
 #   scripts/web-deps.sh            build if the key changed
 #   scripts/web-deps.sh --key      print the key the prefix would get
+#   scripts/web-deps.sh --threads  the same with -pthread, for measuring only  #@threads
+#                                  (SW_WEB_THREADS=1 too; docs/web.md)  #@threads
 #
 # Needs: scripts/install-deps.sh --web (emscripten, dpkg-dev, autotools, tcl).
 set -euo pipefail
+# The threaded variant's lines end in the mark at the end of this one; the  #@threads
+# default prefix's key leaves them out, so they never rebuild it.  #@threads
+threads=${SW_WEB_THREADS:-}  #@threads
+if [ "${1:-}" = --threads ]; then threads=1; shift; fi  #@threads
 
 prefix=${SW_WEB_DEPS:-$HOME/.cache/sablewick/web-deps}
+if [ -n "$threads" ]; then prefix=${SW_WEB_DEPS_THREADS:-$HOME/.cache/sablewick/web-deps-threads}; fi  #@threads
 prefix=${prefix%/}
 work=$(dirname "$prefix")/web-deps-work
+if [ -n "$threads" ]; then work=$work-threads; fi  #@threads
 jobs=${SW_WEB_DEPS_JOBS:-6}
 script_path=$(readlink -f "${BASH_SOURCE[0]}")
 
@@ -28,6 +36,9 @@ source_packages=(zlib pugixml sqlite3 googletest libstb freetype libsdl2 libsdl2
 # No threads (the page runs without SharedArrayBuffer), -O2 for everything:
 # the libraries' hot loops (blits, inflate, glyph rendering) run each frame.
 opt_flags="-O2"
+# Every object of a link with threads needs the atomics -pthread compiles in;  #@threads
+# SDL keeps its own threads off (the game's workers are std::thread).  #@threads
+if [ -n "$threads" ]; then opt_flags+=" -pthread"; fi  #@threads
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 sudo_cmd=()
@@ -110,7 +121,11 @@ compute_key() {
   local p
   for p in "${source_packages[@]}"; do echo "$p ${version[$p]}"; done
   echo "emcc $(emcc --version 2>/dev/null | head -n1 | awk '{print $NF == "()" ? $(NF-1) : $NF}')"
+  local unmarked=  #@threads
+  if [ -n "$threads" ]; then echo "threads -pthread"; else unmarked=$(mktemp); fi  #@threads
+  if [ -n "$unmarked" ]; then grep -v '#@threads$' "$script_path" >"$unmarked" || true; local script_path=$unmarked; fi  #@threads
   echo "script $(sha256sum "$script_path" | cut -c1-16)"
+  if [ -n "$unmarked" ]; then rm -f "$unmarked"; fi  #@threads
 }
 
 # ---- sources ------------------------------------------------------------

@@ -37,9 +37,19 @@ set_target_properties(sablewick_web PROPERTIES OUTPUT_NAME sablewick SUFFIX ".js
 # rest of the program is not instrumented. docs/web.md has the figures.
 file(WRITE ${CMAKE_BINARY_DIR}/web-library-funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 set(asyncify_add "main,eng::FrameLoop::*,sw::runner::*,sw::backends::SdlWindowPlatform::waitForFrame*")
+if(SW_WEB_THREADS)
+  # The worker pool's four workers start with the page, not at their first
+  # job (a new worker needs the browser's event loop, which a waiting main
+  # thread does not return to).
+  # Memory grows as without threads, for a like comparison (Emscripten
+  # warns that JavaScript then reads the shared memory more slowly).
+  set(web_threads -pthread -sUSE_PTHREADS=1 -sPTHREAD_POOL_SIZE=4 -sENVIRONMENT=web,worker -Wno-pthreads-mem-growth)
+else()
+  set(web_threads -sENVIRONMENT=web)
+endif()
 target_link_options(sablewick_web PRIVATE
   ${SW_WEB_OPT}
-  -sENVIRONMENT=web
+  ${web_threads}
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
   -sFORCE_FILESYSTEM=1

@@ -6,22 +6,26 @@ namespace eng {
 
 WorkerPool& WorkerPool::instance()
 {
-    static WorkerPool pool;
+    static WorkerPool pool(machineWorkers());
     return pool;
 }
 
-WorkerPool::WorkerPool()
+unsigned WorkerPool::machineWorkers()
 {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     // A browser build without threads: no workers, the work runs on the
     // main thread (see submit).
-    const unsigned count = 0;
+    return 0;
 #else
     // The main thread draws meanwhile: leave it a core.
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-    const unsigned count = std::min(4u, cores - 1);
+    return std::min(4u, cores - 1);
 #endif
-    for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { work(); });
+}
+
+WorkerPool::WorkerPool(unsigned workers)
+{
+    for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
 }
 
 WorkerPool::~WorkerPool()

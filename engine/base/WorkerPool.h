@@ -29,8 +29,14 @@ enum class Urgency { Soon, Later };
 
 class WorkerPool {
 public:
+    // The game's pool: as many workers as the machine spares (none in a
+    // browser build without threads).
     static WorkerPool& instance();
+    // A pool of its own (tests; 0 workers is the browser's way).
+    explicit WorkerPool(unsigned workers);
     ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
     void submit(std::shared_ptr<BackgroundJob> job, Urgency urgency = Urgency::Later);
     // Takes back a job no worker has begun; true when it was still queued.
     bool withdraw(const BackgroundJob* job);
@@ -40,7 +46,7 @@ public:
     bool hasWorkers() const { return !workers_.empty(); }
 
 private:
-    WorkerPool();
+    static unsigned machineWorkers();
     void work();
     bool isHeld();
 
@@ -57,7 +63,10 @@ private:
 template <class Result>
 class BackgroundTask : public BackgroundJob {
 public:
-    explicit BackgroundTask(std::function<Result()> work) : work_(std::move(work)) {}
+    explicit BackgroundTask(std::function<Result()> work, WorkerPool& pool = WorkerPool::instance())
+        : work_(std::move(work)), pool_(pool)
+    {
+    }
 
     void run() override
     {
@@ -73,7 +82,7 @@ public:
     // work runs here, once asked after.
     bool isDone()
     {
-        if (!WorkerPool::instance().hasWorkers() && WorkerPool::instance().withdraw(this)) run();
+        if (!pool_.hasWorkers() && pool_.withdraw(this)) run();
         std::lock_guard<std::mutex> lock(mutex_);
         return done_;
     }
@@ -82,7 +91,7 @@ public:
     // Waits for the result (running the work here when no worker began it).
     Result take()
     {
-        if (WorkerPool::instance().withdraw(this)) run();
+        if (pool_.withdraw(this)) run();
         std::unique_lock<std::mutex> lock(mutex_);
         doneChanged_.wait(lock, [this] { return done_; });
         return std::move(result_);
@@ -90,6 +99,7 @@ public:
 
 private:
     std::function<Result()> work_;
+    WorkerPool& pool_;
     std::mutex mutex_;
     std::condition_variable doneChanged_;
     bool done_ = false;
@@ -100,10 +110,11 @@ private:
 // Starts `work` on a worker.
 template <class Result>
 std::shared_ptr<BackgroundTask<Result>> startInBackground(std::function<Result()> work,
-                                                          Urgency urgency = Urgency::Later)
+                                                          Urgency urgency = Urgency::Later,
+                                                          WorkerPool& pool = WorkerPool::instance())
 {
-    auto task = std::make_shared<BackgroundTask<Result>>(std::move(work));
-    WorkerPool::instance().submit(task, urgency);
+    auto task = std::make_shared<BackgroundTask<Result>>(std::move(work), pool);
+    pool.submit(task, urgency);
     return task;
 }
 

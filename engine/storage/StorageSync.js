@@ -247,12 +247,22 @@ var LibrarySwStorage = {
     },
 
     write: function(done) {
+      // FS.syncfs counts the writes in flight until IDBFS calls back, which
+      // it never does for an aborted transaction (a full disk): the write
+      // then ends here and takes itself off that count, or the next write
+      // would start while the dead one still counts as running.
+      var heard = false;
+      var uncounted = false;
       var write = {
         error: null,
         failed: function(error) {
           if (!write.error) write.error = error || new Error('the write failed');
         },
         ended: function() {
+          if (!heard && !uncounted) {
+            uncounted = true;
+            FS.syncFSRequests--;
+          }
           done(write.error);
         },
       };
@@ -260,6 +270,10 @@ var LibrarySwStorage = {
       SwStorage.started = Date.now();
       try {
         FS.syncfs(false, function(error) {
+          heard = true;
+          // Too late for a write already ended: FS has taken it off the
+          // count once more.
+          if (uncounted) FS.syncFSRequests++;
           done(error || write.error);
         });
       } catch (e) {

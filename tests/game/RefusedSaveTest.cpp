@@ -35,9 +35,9 @@ protected:
     void refuseSaves() { disk_.refuse(); }
     void acceptSaves() { disk_.accept(); }
 
-    static int alertsShown()
+    static int alertsShown() { return alertsOn(eng::Director::instance().getRunningScene()); }
+    static int alertsOn(eng::Node* scene)
     {
-        eng::Node* scene = eng::Director::instance().getRunningScene();
         int alerts = 0;
         for (eng::Node* child : scene->getChildren())
             if (dynamic_cast<AlertLayer*>(child) && child->getTag() == SaveFailureAlert::kTag) ++alerts;
@@ -73,6 +73,36 @@ TEST_F(RefusedSaveTest, EarnedStarsShowTheAlertComesOnceAndTheNextSaveStoresTheD
                          "ORDER BY key"),
               (std::vector<RawDatabase::Row>{{"Mirelund_Stage0_SecretEvent", "1"},
                                              {"Mirelund_Stage0_StageClear", "1"}}));
+}
+
+// A save that fails just before the screen changes (the download screen
+// handing over to the day): the alert comes with the next screen and stays
+// until the player closes it.
+TEST_F(RefusedSaveTest, TheAlertFollowsTheNextScreenUntilTheButtonClosesIt)
+{
+    refuseSaves();
+    PrivateUserDefault::setSound(false);
+    ASSERT_EQ(alertsShown(), 1);
+
+    auto replaceWithFreshScene = [this] {
+        eng::Scene* next = eng::Scene::create();
+        eng::Director::instance().replaceScene(next);
+        runFor(0.1f);
+        return next;
+    };
+    eng::Scene* next = replaceWithFreshScene();
+    ASSERT_EQ(eng::Director::instance().getRunningScene(), next);
+    EXPECT_EQ(alertsOn(next), 1) << "carried to the screen that replaced it";
+    PrivateUserDefault::setSound(true);
+    runFor(0.1f);
+    EXPECT_EQ(alertsOn(next), 1) << "still one alert";
+
+    auto* alert = dynamic_cast<AlertLayer*>(next->getChildByTag(SaveFailureAlert::kTag));
+    ASSERT_NE(alert, nullptr);
+    alert->menuAlertOK(nullptr);
+    runFor(0.5f);
+    EXPECT_EQ(alertsOn(next), 0);
+    EXPECT_EQ(alertsOn(replaceWithFreshScene()), 0) << "closed is closed";
 }
 
 }  // namespace

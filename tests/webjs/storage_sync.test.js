@@ -104,8 +104,14 @@ function storage({indexedDB = {}, loadError = null, opens = true, navigator = un
         if (opens) IDBFS.dbs['/sablewick'] = fakeDatabase();
         return callback(loadError);
       }
-      syncs.push(callback);
+        // As Emscripten's FS counts the writes in flight.
+      FS.syncFSRequests++;
+      syncs.push((error) => {
+        FS.syncFSRequests--;
+        callback(error);
+      });
     },
+    syncFSRequests: 0,
   };
   const IDBFS = {
     dbs: {},
@@ -165,6 +171,29 @@ test('a full storage is told once and tried again at the next request', () => {
   s.scheduler.request();
   syncs.at(-1)(null);
   assert.match(lines().at(-1), /^I0 synced in \d+ ms/);
+});
+
+// IDBFS never calls back for a transaction the disk aborts: the write
+// ends on the abort and no longer counts in flight when the next starts.
+test('a write aborted by a full disk leaves no write counted in flight, even if IDBFS calls back later', () => {
+  const {s, syncs, FS} = storage();
+  s.load('/sablewick', '');
+  const full = new DOMException('no room', 'QuotaExceededError');
+  s.request();
+  s.holding();
+  assert.strictEqual(FS.syncFSRequests, 1);
+  s.current.failed(full);
+  s.current.ended();
+  assert.strictEqual(s.holding(), false);
+  assert.strictEqual(FS.syncFSRequests, 0, 'the aborted write is off the count');
+
+  s.request();
+  s.holding();
+  assert.strictEqual(FS.syncFSRequests, 1, 'the next write alone');
+  syncs[0](full);  // a late call-back of the aborted one
+  assert.strictEqual(FS.syncFSRequests, 1, 'still the next write alone');
+  syncs[1](null);
+  assert.strictEqual(FS.syncFSRequests, 0);
 });
 
 test('a write that never ends holds the game no longer than the limit', () => {
