@@ -39,7 +39,8 @@ test('a resource server that is down: the download screen says so, and nothing i
   t.after(server.stop);
   const profile = scratchProfile(t);
   await withBrowser(profile, async (browser) => {
-    await playPhase(browser, server.url, soundOff());
+    // Closed, as a player closes a tab: a second page of the game would play in memory.
+    await (await playPhase(browser, server.url, soundOff())).close();
     const down = await closedPortUrl();
     const game = await playPhase(browser, server.url, script('server_down.script'), { settings: { 'resource-url': down } });
     assert.ok(game.requests.some((url) => url.startsWith(down)), `the page never tried ${down}`);
@@ -80,11 +81,10 @@ test('storage that is full: the game says so and plays on, and what was stored s
     assert.equal(told.length, 1, `expected the full storage told once, got:\n${told.join('\n')}\n${game.tail()}`);
     scene = JSON.parse(await game.page.evaluate((file) => window.Module.FS.readFile(file, { encoding: 'utf8' }),
       `${PAGE_WORK}/storage_full_scene.json`));
-    await t.test('the write-backs never overlap', { todo: 'the next write-back starts while the failed one is still counted in flight' },
-      () => game.checkPhase());
+    await t.test('the write-backs never overlap', () => game.checkPhase());
   });
   await t.test('the sound setting stored before is still there at the next launch, and Monday downloads',
     () => withBrowser(profile, (browser) => playPhase(browser, server.url, script('after_failure.script'))));
-  await t.test('the player sees the save alert over the day', { todo: 'the alert goes onto the download screen, which the day replaces' },
+  await t.test('the player sees the save alert over the day',
     () => assert.ok(scene.scene.children.some((node) => node.tag === 9001 && node.visible), 'no save alert (9001) on the scene'));
 });
