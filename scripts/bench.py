@@ -14,6 +14,7 @@ end as met or MISSED.
 
 import argparse
 import glob
+import gzip
 import json
 import os
 import re
@@ -65,6 +66,8 @@ class Figure:
         self.ratio = ratio if ratio is not None else ours / peer if peer else None
 
     def met(self):
+        if self.limit is None:
+            return None  # a figure to read, with no goal
         if self.peer is None and self.ours is not None:
             return self.ours <= self.limit + 1e-9
         if self.ratio is None:
@@ -87,6 +90,10 @@ class Figure:
             "note": (NOT_BUILT + ": " + self.missing if self.missing
                      else "FAILED: " + self.failure if self.failure else self.note),
         }
+
+
+def verdict(met):
+    return "" if met is None else "met" if met else "MISSED"
 
 
 def log(message):
@@ -251,6 +258,25 @@ def screen_scripts():
     return sorted(glob.glob(os.path.join(ROOT, "scripts", "monkey", "*.script"))) + starts
 
 
+def lines_to_moment(lines, moment):
+    """A script's lines up to the moment frame-scan names: the commands
+    before its command, then that command (a wait only for the moment's
+    frames within it)."""
+    out, index = [], -1
+    for line in lines:
+        text = line.split(" #")[0].strip()
+        if not text or text.startswith("#"):
+            out.append(line)
+            continue
+        index += 1
+        if index == moment["command"]:
+            words = text.split()
+            out.append("wait %.4f" % (moment["frame"] / 60) if words[0] == "wait" else line)
+            break
+        out.append(line)
+    return out
+
+
 def time_to_line(command, marker, timeout=120):
     """Wall milliseconds from launch until the program prints marker."""
     start = time.perf_counter()
@@ -297,6 +323,10 @@ class Bench:
             Figure("memory (week in a window)", "MB", "≤ 2.0", 2.0),
             Figure("idle frames drawn", "frames/s", "0", 0),
             Figure("idle CPU", "CPU-s/s", "≤ 0.05", 0.05),
+            Figure("page download: wasm (gzip)", "MB", "≤ 2 MB", 2.0),
+            Figure("page download: all (gzip)", "MB", "≤ 4 MB", 4.0),
+            Figure("page: navigation to the title's first frame", "ms", "≤ 500 ms", 500.0),
+            Figure("page: Monday frame (page ÷ native)", "ms", "none (a ratio)", None),
         ]
 
     def figure(self, name):
@@ -469,14 +499,8 @@ class Bench:
         if self.wanted("frame") or self.wanted("memory"):
             log("bench: frame (%s) ..." % relative)
             figure = self.figure("frame")
-            phase = phases_of(walkthrough)[0][0]
-            scan = records([self.program("bench_game"), "frame-scan"] + self.prepared(phase, 0, "frame"))
-            moment = pick(scan, "frame-scan")
-            if figure.take(moment):
-                self.frame_moment = (phase, moment)
-                found = records([self.program("bench_game"), "frame-measure",
-                                 "--command", str(moment["command"]), "--frame", str(moment["frame"]),
-                                 "--frames", str(self.count(121))] + self.prepared(phase, 0, "frame"))
+            found = self.frame_measure(figure)
+            if found is not None:
                 fill_from(figure, pick(found, "frame"))
                 record = pick(found, "frame") or {}
                 if "textureBytes" in record:
@@ -493,6 +517,26 @@ class Bench:
             ours, _, note = found
             figure.fill(ours, self.frame_texture_mb, 3,
                         note + "; peer: the textures the busiest frame draws (" + relative + ")")
+
+    def frame_measure(self, figure):
+        """bench_game's frame-measure at the busiest Monday moment of the
+        Monday walkthrough (found by frame-scan, once); None, with the
+        reason in the figure, when there is no such moment."""
+        walkthrough = monday_walkthrough()
+        if walkthrough is None:
+            figure.missing = "no Monday walkthrough script (tests/**/*walkthrough*mon*.script)"
+            return None
+        if self.frame_moment is None:
+            phase = phases_of(walkthrough)[0][0]
+            scan = records([self.program("bench_game"), "frame-scan"] + self.prepared(phase, 0, "frame"))
+            moment = pick(scan, "frame-scan")
+            if not figure.take(moment):
+                return None
+            self.frame_moment = (phase, moment)
+        phase, moment = self.frame_moment
+        return records([self.program("bench_game"), "frame-measure",
+                        "--command", str(moment["command"]), "--frame", str(moment["frame"]),
+                        "--frames", str(self.count(121))] + self.prepared(phase, 0, "frame"))
 
     def week_memory(self):
         figure = self.figure("memory (week)")
@@ -623,6 +667,90 @@ class Bench:
             note = record.get("note", "")
         return statistics.median(ours), statistics.median(busiest), note
 
+    # --- the browser build: its page's download, its start, its frames
+
+    WEB_ROWS = ("page download: wasm (gzip)", "page download: all (gzip)",
+                "page: navigation to the title's first frame", "page: Monday frame (page ÷ native)")
+
+    def web_figures(self, game_built, why_not):
+        rows = [self.figure(name) for name in self.WEB_ROWS if self.wanted(name)]
+        if not rows:
+            return
+        site = os.path.join(ROOT, "build-web", "site")
+        if not os.path.exists(os.path.join(site, "index.html")):
+            for figure in rows:
+                # Building it takes the dependency prefix and minutes: the bench leaves that to its script.
+                figure.missing = "no web build in build-web/site (scripts/web-build.sh makes it)"
+            return
+        self.page_sizes(site)
+        install = run([os.path.join(ROOT, "scripts", "web-test.sh"), "--install-only"])
+        if install.returncode != 0:
+            for figure in (figure for figure in rows if figure.name.startswith("page:")):
+                figure.failure = "tests/web's npm packages do not install: " + install.stderr.strip()[-300:]
+            return
+        bench_page = ["node", os.path.join(ROOT, "tests", "web", "bench.mjs")]
+        name = "page: navigation to the title's first frame"
+        if self.wanted(name):
+            log("bench: %s (headless Chromium, loopback) ..." % name)
+            found = records(bench_page + ["first-frame", "--rounds", str(self.count(7))])
+            record = pick(found, "first-frame")
+            if record is not None and "ours" in record:
+                record = dict(record, peer=[], note="performance.now() at \"I/Web: first frame\" in a fresh "
+                                                    "profile each round, served by scripts/serve-web.py")
+            fill_from(self.figure(name), record)
+        name = "page: Monday frame (page ÷ native)"
+        if self.wanted(name):
+            figure = self.figure(name)
+            if not game_built:
+                figure.missing = why_not
+                return
+            log("bench: %s ..." % name)
+            native = self.frame_measure(figure)
+            if native is None or not figure.take(pick(native, "frame")):
+                return
+            phase, moment = self.frame_moment
+            script = os.path.join(self.scratch, "web-frame.script")
+            with open(script, "w", encoding="utf-8") as out:
+                out.write("".join("#! args %s %s\n" % pair for pair in zip(phase.args[::2], phase.args[1::2])))
+                # The frame statistics (F1) change every frame, so the page
+                # draws each one, as frame-measure makes the native side do.
+                out.write("\n".join(lines_to_moment(phase.lines, moment) + ["key f1", "wait 0.1"]) + "\n")
+            found = records(bench_page + ["frame", "--script", script, "--seconds", "5"])
+            page = pick(found, "frame")
+            if not figure.take(page):
+                return
+            drawn = [frame["ms"] for frame in page["ours"]]
+            ours, peer = statistics.median(drawn), statistics.median(native["frame"]["ours"])
+            figure.fill(ours, peer, len(drawn),
+                        "the busiest Monday close-up of %s: in the page each drawn frame's call-back (input, update, "
+                        "draw, and a pixel read back so that WebGL has drawn it on Chromium's software GPU; the "
+                        "frame statistics shown so that every frame draws; wall ms, %d frames in %d s), against "
+                        "bench_game's frame-measure (update and draw on SDL's software renderer, thread CPU)"
+                        % (os.path.relpath(phase.path, ROOT), len(drawn), page["seconds"]))
+
+    def page_sizes(self, site):
+        """The page's download: every file of the site but the day archives
+        (zipgames/, fetched per day), each gzip -9 as a host would serve it."""
+        sizes = {}
+        for folder, subfolders, files in os.walk(site):
+            subfolders[:] = [d for d in subfolders if os.path.relpath(os.path.join(folder, d), site) != "zipgames"]
+            for name in files:
+                with open(os.path.join(folder, name), "rb") as handle:
+                    data = handle.read()
+                sizes[os.path.relpath(os.path.join(folder, name), site)] = (len(data), len(gzip.compress(data, 9)))
+        listed = ", ".join("%s %.2f MB (%.2f raw)" % (name, packed / 1e6, raw / 1e6)
+                           for name, (raw, packed) in sorted(sizes.items(), key=lambda item: -item[1][1])[:5])
+        wasm = {name: size for name, size in sizes.items() if name.endswith(".wasm")}
+        for figure, chosen in ((self.figure("page download: wasm (gzip)"), wasm),
+                               (self.figure("page download: all (gzip)"), sizes)):
+            if not self.wanted(figure.name):
+                continue
+            if not chosen:
+                figure.failure = "build-web/site holds no .wasm file"
+                continue
+            figure.fill(sum(packed for _, packed in chosen.values()) / 1e6, None, 1,
+                        "%d file(s) of build-web/site but zipgames/; largest: %s" % (len(chosen), listed))
+
     # --- why a figure misses its goal
 
     def profile_runs(self, name):
@@ -715,6 +843,7 @@ class Bench:
         if not game_built:
             for name in game_rows:
                 self.figure(name).missing = why_not
+            self.web_figures(False, why_not)
             return
         if self.wanted("save") or self.wanted("save (SQLite WAL)"):
             self.save()
@@ -727,6 +856,7 @@ class Bench:
             self.week_memory()
         self.window_figures()
         self.idle_figures()
+        self.web_figures(True, "")
 
     def report(self, out_path):
         rows = [f.row() for f in self.figures if self.wanted(f.name)]
@@ -736,14 +866,13 @@ class Bench:
             if not self.wanted(f.name):
                 continue
             if not (f.missing or f.failure) and f.peer is None and f.ours is not None:
-                lines.append((f.name, "%.3g %s" % (f.ours, f.unit), "—", "—", f.goal, "met" if f.met() else "MISSED"))
+                lines.append((f.name, "%.3g %s" % (f.ours, f.unit), "—", "—", f.goal, verdict(f.met())))
                 continue
             if f.missing or f.failure or f.ratio is None:
                 lines.append((f.name, NOT_BUILT if f.missing else "FAILED" if f.failure else "n/a", "", "", f.goal, ""))
                 continue
             value = (lambda v: "%.3g %s" % (v, f.unit)) if f.unit != "calls/frame" else (lambda v: "%d" % v)
-            lines.append((f.name, value(f.ours), value(f.peer), "%.2f" % f.ratio, f.goal,
-                          "met" if f.met() else "MISSED"))
+            lines.append((f.name, value(f.ours), value(f.peer), "%.2f" % f.ratio, f.goal, verdict(f.met())))
         widths = [max(len(str(row[i])) for row in [header] + lines) for i in range(len(header))]
         print("| " + " | ".join(str(h).ljust(w) for h, w in zip(header, widths)) + " |")
         print("|" + "|".join("-" * (w + 2) for w in widths) + "|")

@@ -43,11 +43,14 @@ packages+=("${test_only_packages[@]}")
 # The browser build: the compiler, the browser its tests drive, the font
 # subsetter, and what scripts/web-deps.sh needs to fetch and build Debian's
 # sources of the libraries (apt-get source, autotools for minizip, tclsh for
-# SQLite's amalgamation).
+# SQLite's amalgamation). The web tests install their pinned packages with
+# npm: Debian's own package only where the node at hand brings none (a
+# node of another origin ships its npm and conflicts with Debian's).
 web_packages=(
   emscripten nodejs chromium python3-fonttools
   dpkg-dev autoconf automake libtool tcl
 )
+command -v npm >/dev/null || web_packages+=(npm)
 if $web; then packages+=("${web_packages[@]}"); fi
 
 missing=()
