@@ -9,6 +9,7 @@
 //                            game's whole frame: input, update, draw) for
 //                            S seconds untouched
 import { parseArgs } from 'node:util';
+import { frameTimerScript } from './frame_timer.mjs';
 import { GamePage, FIRST_FRAME, launch, readWalkthrough, startServer } from './harness.mjs';
 
 // Stamps the first-frame line with the page's own clock (milliseconds
@@ -23,42 +24,7 @@ const STAMP_FIRST_FRAME = `(() => {
   };
 })();`;
 
-// Times every call-back that runs the game's frames, once the page sets
-// __timeFrames, counting the WebGL draw calls each one made (a call-back
-// with none drew no frame). A frame that drew reads a pixel back, which
-// waits until WebGL has drawn it, so its time holds the drawing (here
-// Chromium's software GPU) as the native frame's holds SDL's software
-// renderer. The browser's main loop runs the call-backs from animation
-// frames; a script's frames resume from timers.
-const TIME_FRAMES = `(() => {
-  let draws = 0;
-  let gl = null;
-  const pixel = new Uint8Array(4);
-  for (const type of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
-    if (!type) continue;
-    for (const name of ['drawArrays', 'drawElements']) {
-      const original = type.prototype[name];
-      type.prototype[name] = function (...args) { draws++; gl = this; return original.apply(this, args); };
-    }
-  }
-  window.__frames = [];
-  const timed = (callback) => function (...args) {
-    draws = 0;
-    const start = performance.now();
-    try {
-      return callback.apply(this, args);
-    } finally {
-      if (window.__timeFrames && draws > 0) {
-        gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
-        window.__frames.push({ ms: performance.now() - start, draws });
-      }
-    }
-  };
-  const request = window.requestAnimationFrame.bind(window);
-  window.requestAnimationFrame = (callback) => request(timed(callback));
-  const later = window.setTimeout.bind(window);
-  window.setTimeout = (callback, ...rest) => later(typeof callback === 'function' ? timed(callback) : callback, ...rest);
-})();`;
+const TIME_FRAMES = frameTimerScript({ gated: true });
 
 async function firstFrame(server, rounds) {
   const ms = [];

@@ -21,6 +21,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 import { pathToFileURL } from 'node:url';
+import { frameTimerScript } from '../../tests/web/frame_timer.mjs';
 
 const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 const { values } = parseArgs({
@@ -41,9 +42,7 @@ const { chromium } = await import(pathToFileURL(path.resolve(values.playwright, 
 const MONDAY_SCRIPT = 'waitfor 10/17 30\ntap 10/17\nwaitfor @main_select_btn_mon.png 30\n' +
   'tap @main_select_btn_mon.png\nwaitfor 2/10/9 120\n';
 
-// Stamps log lines with the page's clock, and times each call-back that
-// draws (a WebGL draw call in it; a pixel read back waits for the drawing),
-// with the page's clock at its start.
+// Stamps log lines with the page's clock; TIME_FRAMES times each frame.
 const INSTRUMENT = `(() => {
   window.__stamps = {};
   const log = console.log.bind(console);
@@ -53,30 +52,8 @@ const INSTRUMENT = `(() => {
       if (line.startsWith(key) && !(key in window.__stamps)) window.__stamps[key] = performance.now();
     log(...args);
   };
-  let draws = 0, gl = null;
-  const pixel = new Uint8Array(4);
-  for (const type of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
-    for (const name of ['drawArrays', 'drawElements']) {
-      const original = type.prototype[name];
-      type.prototype[name] = function (...args) { draws++; gl = this; return original.apply(this, args); };
-    }
-  }
-  window.__frames = [];
-  const timed = (callback) => function (...args) {
-    draws = 0;
-    const start = performance.now();
-    try { return callback.apply(this, args); } finally {
-      if (draws > 0) {
-        gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
-        window.__frames.push([start, performance.now() - start]);
-      }
-    }
-  };
-  const request = window.requestAnimationFrame.bind(window);
-  window.requestAnimationFrame = (callback) => request(timed(callback));
-  const later = window.setTimeout.bind(window);
-  window.setTimeout = (callback, ...rest) => later(typeof callback === 'function' ? timed(callback) : callback, ...rest);
 })();`;
+const TIME_FRAMES = frameTimerScript();
 
 function serve(site, isolation) {
   const args = [path.join(ROOT, 'scripts/serve-web.py'), site, '--port', '0', '--no-cache', '--quiet'];
@@ -105,6 +82,7 @@ async function withPage(fn) {
     page.on('console', (m) => lines.push(m.text()));
     page.on('pageerror', (e) => lines.push(`pageerror: ${e.message}`));
     await page.addInitScript(INSTRUMENT);
+    await page.addInitScript(TIME_FRAMES);
     return await fn(page, lines);
   } finally {
     await context.close();
@@ -126,8 +104,8 @@ async function round(url) {
     const all = await page.evaluate(() => window.__frames);
     // Frames on the way (the pictures decoded for the stage select and the
     // day), and frames in Monday's first line once it is there.
-    const way = all.filter(([at]) => at < monday).map(([, ms]) => ms);
-    const frames = all.filter(([at]) => at > monday).map(([, ms]) => ms);
+    const way = all.filter(({ start }) => start < monday).map(({ ms }) => ms);
+    const frames = all.filter(({ start }) => start > monday).map(({ ms }) => ms);
     // The program's globals (the build is no module): its memory, and the
     // workers that ran a thread (none without threads).
     const { memory, workers } = await page.evaluate(() => ({
