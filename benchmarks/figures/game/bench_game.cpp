@@ -160,6 +160,16 @@ struct ScreenWorst {
     int textureChanges = 0;
 };
 
+// Plays the run's whole script; false, with the record marked unavailable
+// (`where` said after "failed"), when it fails.
+bool playThrough(Run& run, const Setup& setup, Record& record, const std::string& where = "")
+{
+    std::string failure;
+    if (play(*run.session, run.script, failure)) return true;
+    record.unavailable = setup.script + " failed" + where + ": " + failure;
+    return false;
+}
+
 Record screens(const Setup& setup)
 {
     Record record("draw calls", "calls/frame");
@@ -188,11 +198,7 @@ Record screens(const Setup& setup)
             screen.textureChanges = changes;
         }
     };
-    std::string failure;
-    if (!play(*run.session, run.script, failure)) {
-        record.unavailable = setup.script + " failed: " + failure;
-        return record;
-    }
+    if (!playThrough(run, setup, record)) return record;
     std::string list = "[";
     for (const auto& [name, screen] : worst) {
         record.ours.push_back(screen.drawCalls);
@@ -333,11 +339,7 @@ Record memory(const Setup& setup)
         record.unavailable = run.why;
         return record;
     }
-    std::string failure;
-    if (!play(*run.session, run.script, failure)) {
-        record.unavailable = setup.script + " failed: " + failure;
-        return record;
-    }
+    if (!playThrough(run, setup, record)) return record;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double peakResident = static_cast<double>(usage.ru_maxrss) * 1024;
@@ -472,11 +474,7 @@ Record idle(const Setup& setup, int seconds)
         record.unavailable = run.why;
         return record;
     }
-    std::string failure;
-    if (!play(*run.session, run.script, failure)) {
-        record.unavailable = setup.script + " failed in the window: " + failure;
-        return record;
-    }
+    if (!playThrough(run, setup, record, " in the window")) return record;
     eng::Director& director = eng::Director::instance();
     const uint64_t shownBefore = director.getShownFrameCount();
     const uint64_t framesBefore = director.getFrameCount();
