@@ -17,6 +17,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "support/CaseName.h"
+#include "window/RendererWindow.h"
 #include "window/FrameComparison.h"
 
 namespace {
@@ -90,12 +91,8 @@ class WindowBlend : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(std::getenv("DISPLAY")) << "run under a display: tests/window/run-with-display.sh";
-        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, GetParam());
-        window = sw::backends::SdlWindowPlatform::create(kWidth, kHeight, "blend test");
-        ASSERT_TRUE(window) << "no window";
-        ASSERT_EQ(window->rendererName(), GetParam()) << "SDL picked another renderer";
+        swtest::openOnRenderer(GetParam(), kWidth, kHeight, "blend test", window);
+        if (HasFatalFailure()) return;
         headless = sw::backends::HeadlessPlatform::create(kWidth, kHeight);
         ASSERT_TRUE(headless);
     }

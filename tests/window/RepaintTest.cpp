@@ -20,6 +20,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/ui/Label.h"
 #include "support/IgnoringInput.h"
+#include "window/RendererWindow.h"
 #include "window/OtherClient.h"
 
 namespace {
@@ -39,12 +40,8 @@ class WindowRepaint : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(std::getenv("DISPLAY")) << "run under a display: tests/window/run-with-display.sh";
-        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, GetParam());
-        window_ = sw::backends::SdlWindowPlatform::create(kWidth, kHeight, "repaint test");
-        ASSERT_TRUE(window_) << "no window";
-        ASSERT_EQ(window_->rendererName(), GetParam());
+        swtest::openOnRenderer(GetParam(), kWidth, kHeight, "repaint test", window_);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(other().connected()) << "no second connection to the display";
         xWindow_ = swtest::x11WindowOf(window_->window());
         ASSERT_NE(xWindow_, 0u) << "not an X11 window";
